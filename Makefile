@@ -1,0 +1,44 @@
+# Marivex — top-level commands. Everything goes through CMake + Ninja; `deps`
+# installs what is missing (and does nothing, offline, when all is there).
+
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+RELEASE_DIR := build/release
+TEST_DIR    := build/test
+
+.PHONY: all deps run test bench build release clean format
+
+all: release
+
+deps:
+	@bash tools/deps.sh
+
+$(RELEASE_DIR)/build.ninja:
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+release: deps $(RELEASE_DIR)/build.ninja
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+build: release
+
+run: release
+	./$(RELEASE_DIR)/marivex $(ARGS)
+
+$(TEST_DIR)/build.ninja:
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=ON
+
+test: deps $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: release
+	@set -e; for b in $(RELEASE_DIR)/bench/*; do \
+	  if [ -x "$$b" ] && [ -f "$$b" ]; then echo "== $$b"; "$$b"; fi; \
+	done
+
+format:
+	find src tests bench tools -name '*.[ch]pp' | xargs clang-format -i
+
+clean:
+	rm -rf build

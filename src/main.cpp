@@ -1,0 +1,2 @@
+// Marivex entry point.
+int main() { return 0; }
