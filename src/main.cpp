@@ -1,2 +1,66 @@
-// Marivex entry point.
-int main() { return 0; }
+// Marivex entry point: reads the command line, then runs the app until it quits.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "engine/App.hpp"
+#include "engine/Log.hpp"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Marivex: Klondike solitaire with an aquarium around it"};
+    mx::AppOptions options;
+    options.headless = false;
+    options.handle_signals = true;
+
+    std::string data_dir, window, screenshot;
+    std::optional<std::int64_t> frames;
+    std::optional<double> seconds;
+    std::optional<std::uint64_t> seed;
+    std::optional<int> device_memory;
+
+    cli.add_option("--data-dir", data_dir, "Folder for the saved record, preferences and logs");
+    cli.add_flag("--headless", options.headless, "Run without a window on a virtual clock");
+    cli.add_option("--frames", frames, "Quit after N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", seconds, "Quit after S seconds of game time")->check(CLI::PositiveNumber);
+    cli.add_option("--window", window, "Window size in pixels, WxH (default 540x960)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                static const std::regex re("^([0-9]{1,5})x([0-9]{1,5})$");
+                std::smatch m;
+                if (!std::regex_match(v, m, re)) return "expected WxH, for example 540x960";
+                int w = std::stoi(m[1]), h = std::stoi(m[2]);
+                if (w < 64 || h < 64 || w > 16384 || h > 16384) return "each side must be 64..16384 pixels";
+                return {};
+            },
+            "WxH"));
+    cli.add_option("--device-memory", device_memory, "Device memory in MB")->check(CLI::Range(1, 1 << 22));
+    cli.add_option("--screenshot", screenshot, "Write the last frame to this PNG file");
+    cli.add_option("--seed", seed, "Seed of the random generator");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+
+    options.data_dir = data_dir;
+    if (!window.empty()) {
+        auto x = window.find('x');
+        options.window_width = std::stoi(window.substr(0, x));
+        options.window_height = std::stoi(window.substr(x + 1));
+    }
+    if (device_memory) options.device.memory_mb = *device_memory;
+    options.seed = seed;
+    if (!screenshot.empty() && options.headless) options.offscreen = true;
+
+    mx::App app(options);
+    if (!app.Start()) {
+        std::fprintf(stderr, "marivex: %s\n", app.LastError().c_str());
+        return 1;
+    }
+    if (!screenshot.empty()) app.SetScreenshotOnExit(screenshot);
+    return app.Run(frames, seconds);
+}

@@ -1,0 +1,21 @@
+# Runs the game once from a fresh data folder and checks how it ended.
+#   cmake -DEXE=... -DDIR=... -DARGS="a;b" [-DEXPECT_FAIL=1] [-DEXPECT_FILE=path] -P CliCheck.cmake
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+execute_process(COMMAND ${EXE} --data-dir ${DIR} ${ARGS}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(EXPECT_FAIL)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "expected a non-zero exit, got 0\n${out}${err}")
+  endif()
+  if(err STREQUAL "" AND out STREQUAL "")
+    message(FATAL_ERROR "expected a message explaining the failure")
+  endif()
+else()
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "exit ${rc}\n${out}${err}")
+  endif()
+endif()
+if(EXPECT_FILE AND NOT EXISTS ${EXPECT_FILE})
+  message(FATAL_ERROR "${EXPECT_FILE} was not written\n${out}${err}")
+endif()

@@ -1,0 +1,210 @@
+#pragma once
+// One deal of Klondike as plain values: the piles, the undo history, the locks, the
+// counters, the clock and the phase. Every rule, move, undo, score change and clock
+// second is decided here; the view plays the returned Effects and lays cards out
+// from piles(). Copyable (tests compare copies); a move allocates nothing.
+// Main thread only. Times are seconds.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "board/core/CollectSoundSystem.hpp"
+#include "board/core/DisableSystem.hpp"
+#include "board/core/Effects.hpp"
+#include "board/core/IRandom.hpp"
+#include "board/core/Move.hpp"
+#include "board/core/MovesSystem.hpp"
+#include "board/core/Piles.hpp"
+#include "board/core/ScoreSystem.hpp"
+#include "board/core/SolitaireResult.hpp"
+#include "board/core/SolitaireStart.hpp"
+#include "board/core/StepBufferSystem.hpp"
+#include "board/core/TimingSystem.hpp"
+
+namespace board {
+
+enum class Phase : std::uint8_t {
+    Dealing,    // laid out; input waits for the deal animation (StartPlaying)
+    Playing,    // the player moves cards; a reported loss does not end it
+    Finishing,  // won: the last card is up or the auto-finish runs; no more input
+    Won,        // the result has been sent
+};
+
+// What the board needs from outside at a deal's start, as plain values.
+struct StartInputs {
+    int play_win_number = 0;                  // won deals so far: the fish needs more than 3
+    std::function<std::int64_t()> now_ticks;  // the game clock in 100 ns ticks, for results
+};
+
+class Game {
+public:
+    static constexpr float kTapLock = 0.1f;
+    static constexpr float kDrawLock = 0.125f;
+    static constexpr float kRecycleLock = 0.2f;
+    static constexpr float kStepLock = 0.25f;  // undo after a move, drags after a draw or a turn
+    static constexpr int kTableauToFoundation = 10;
+    static constexpr int kWasteToFoundation = 15;
+    static constexpr int kWasteToTableau = 5;
+    static constexpr int kFoundationToTableau = 10;
+    static constexpr int kWinBonus = 700000;
+    static constexpr const char* kRunningCompleted = "running_completed";
+    static constexpr PileId kNoPile = 0xFF;
+
+    // Lays the deal out (refusing, with one error line, a description that is not a
+    // deal), places the event tokens and restores the undo history, which is dropped
+    // with one error line when it does not fit the board.
+    static std::optional<Game> Start(const SolitaireStart& start, const StartInputs& inputs, IRandom& random);
+
+    // --- state ---
+    const Piles& piles() const { return piles_; }
+    Phase phase() const { return phase_; }
+    bool Available() const { return phase_ == Phase::Playing; }
+    bool three_hand_mode() const { return three_hand_mode_; }
+    bool loss_reported() const { return loss_reported_; }
+    bool history_dropped() const { return history_dropped_; }
+    bool player_start() const { return player_start_; }
+    bool is_first_poker_completed() const { return is_first_poker_completed_; }
+    bool offer_shown() const { return offer_shown_; }
+    const SolitaireResult& Result() const { return result_; }
+
+    DisableSystem& disable_system() { return disable_system_; }
+    const DisableSystem& disable_system() const { return disable_system_; }
+    StepBufferSystem& step_buffer_system() { return step_buffer_system_; }
+    const StepBufferSystem& step_buffer_system() const { return step_buffer_system_; }
+    const MovesSystem& moves_system() const { return moves_system_; }
+    const TimingSystem& timing_system() const { return timing_system_; }
+    const ScoreSystem& score_system() const { return score_system_; }
+    const CollectSoundSystem& collect_sound_system() const { return collect_sound_system_; }
+
+    // Tokens on a card (TokenKind bits), whether they were handed over, and the
+    // count collected this deal per kind.
+    std::uint8_t Tokens(CardId c) const { return tokens_[c]; }
+    bool TokensCollected(CardId c) const { return collect_pokering_[c]; }
+    int reward_number(TokenKind k) const { return reward_number_[static_cast<int>(k)]; }
+
+    // --- commands ---
+    // End of the deal animation (or of a snapshot's reveal): the tableau's top cards
+    // turn up and play begins.
+    Effects StartPlaying();
+    // Every player step: taps, drops and the undo button, with their rules, locks,
+    // records, counters and sounds.
+    Effects apply(const Move& move);
+    // A drag may start from this card: takes the pile's named lock (accepted) or not.
+    Effects BeginDrag(PileId pile, CardId card);
+    // The finger came up before the drag began: the lock goes, a tap follows.
+    void CancelDrag(PileId pile) { disable_system_.Release(StackGuid(pile)); }
+    // One frame: lock timers, the clock and its drain, score changes falling due.
+    Effects tick(double dt);
+
+    Effects ResumeTiming();
+    void PauseTiming() { timing_system_.PauseTiming(); }
+    // The deal cannot go on: the result (not completed) is ready; play is not ended.
+    Effects LevelFaild();
+    // The auto-finish: the clock runs on, history cleared, the board locked.
+    Effects LevelCompleted();
+    // Start of the win sequence: stops the clock and adds 700000 / seconds. The points added.
+    int WinBonus();
+    // The won deal's result, once.
+    std::optional<SolitaireResult> Finish();
+
+    // Rule-free step operations for undo, auto-collect, the rescue, the magic card and
+    // the robot: no rule, move count, score or record, except that a tableau pile left
+    // with a face-down top turns it up and records that. A card is in no pile between
+    // a remove and its append; pair them.
+    // `from` only names the pile in the Moved effect (the card has already left it).
+    void StepAppendPoker(PileId pile, CardId card, Effects& fx, PileId from = kNoPile);
+    bool StepRemovePoker(PileId pile, CardId card, Effects& fx);
+    void StepAppendPokers(PileId pile, std::span<const CardId> run, Effects& fx, PileId from = kNoPile);
+    bool StepRemovePokers(PileId pile, std::span<const CardId> run, Effects& fx);
+
+    // --- queries ---
+    bool PokerAvailable(PileId target, CardId card) const { return piles_.PokerAvailable(target, card); }
+    CardList NextPokers(PileId p, CardId c) const { return piles_.NextPokers(p, c); }
+    bool SamePoker(PileId p, CardId c) const { return piles_.SamePoker(p, c); }
+    CardList NextHandPokers() const { return piles_.NextHandPokers(three_hand_mode_); }
+    // Every step a player could take now, by the rules alone (locks aside).
+    MoveList legalMoves() const;
+    // Some move of the hint groups exists on the board.
+    bool StartNextPokerRunning() const;
+    // Stuck for good: no board move and no reachable stock or waste card fits anywhere.
+    bool StartRound() const;
+    // Empty when the state is sound; otherwise what is wrong.
+    std::string CheckInvariant() const;
+
+    // The undo history in its JSON form, and the live board as a snapshot description.
+    nlohmann::ordered_json ToBufferString() const { return step_buffer_system_.ToBufferString(piles_); }
+    SolitaireStart Snapshot() const;
+
+private:
+    Game() = default;
+
+    // Undoes one record on `piles`; with `live`, also its score, tokens and effects.
+    // False when the record does not fit the board.
+    bool UndoRecord(const StepBuffer& r, bool live, Effects& fx);
+    Effects Undo();
+
+    void Push(StepBuffer r, std::span<const CardId> run = {}) {
+        if (!suppress_push_) step_buffer_system_.AppendBuffer(r, run);
+    }
+    void Count(Effects& fx);
+    void Hook(Effects& fx);
+    void Sound(Effects& fx, board::Sound s) { fx.Add({EffectKind::PlaySound, 0, 0, 0, static_cast<int>(s)}); }
+    void CollectSound(Effects& fx) {
+        fx.Add({EffectKind::CollectSound, 0, 0, 0, collect_sound_system_.CollectPoker()});
+    }
+    void MoveCard(CardId c, PileId from, PileId to, Effects& fx);
+    void Turn(CardId c, bool up, Effects& fx);
+    void CollectPoker(CardId c, Effects& fx);
+    void NextPoker(PileId p, Effects& fx);
+    void LevelCompletedByAllPokerOpen(Effects& fx);
+    void LevelCompletedByAllPokerCollect(Effects& fx);
+
+    bool TapTableau(PileId p, CardId c, Effects& fx);
+    bool TapWaste(CardId c, Effects& fx);
+    bool TapFoundation(PileId f, CardId c, Effects& fx);
+    bool Draw(Effects& fx);
+    bool Recycle(Effects& fx);
+    bool Drop(const Move& m, Effects& fx);
+
+    // The player's moves, shared by taps and drops.
+    void TableauToFoundation(PileId p, CardId c, PileId f, Effects& fx);
+    void TableauToTableau(PileId p, const CardList& run, PileId q, Effects& fx);
+    void WasteToFoundation(CardId c, PileId f, Effects& fx);
+    void WasteToTableau(CardId c, PileId q, Effects& fx);
+    void FoundationToTableau(PileId f, CardId c, PileId q, Effects& fx);
+    void FoundationToFoundation(PileId f, CardId c, PileId g, Effects& fx);
+
+    void AfterCommand(Effects& fx);
+
+    Piles piles_;
+    StepBufferSystem step_buffer_system_;
+    DisableSystem disable_system_;
+    MovesSystem moves_system_;
+    TimingSystem timing_system_;
+    ScoreSystem score_system_;
+    CollectSoundSystem collect_sound_system_;
+    std::array<std::uint8_t, kCardCount + 1> tokens_{};
+    std::array<bool, kCardCount + 1> collect_pokering_{};
+    std::array<int, 3> reward_number_{};
+    Phase phase_ = Phase::Dealing;
+    bool three_hand_mode_ = false;
+    bool reverse_clone_data_ = false;
+    bool loss_reported_ = false;
+    bool history_dropped_ = false;
+    bool player_start_ = false;
+    bool is_first_poker_completed_ = false;
+    bool offer_shown_ = false;
+    bool completed_ = false;
+    bool suppress_push_ = false;
+    bool check_collect_ = false;
+    SolitaireResult result_;
+    std::function<std::int64_t()> now_ticks_;
+};
+
+}  // namespace board

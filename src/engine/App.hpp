@@ -1,0 +1,149 @@
+#pragma once
+// The application: takes the data folder and its lock, opens the log file and the
+// preference store, and runs the frame loop. Two backends: headless (no window, a
+// virtual clock advancing a fixed step per frame and driving both game and real time,
+// so tests are exact) and window (SDL2, a resizable portrait window drawing the
+// 1080x1920 reference canvas scaled with bars). One App at a time per process.
+//
+// Frame order: input, starts, updates, routine resumes, AfterRoutines hooks (tweens),
+// late updates, draw (Draw hooks), end-of-frame resumes, destroys.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/DeviceProfile.hpp"
+#include "engine/Input.hpp"
+#include "engine/Math.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace mx {
+
+class DataFolder;
+class PreferenceStore;
+
+enum class FramePhase {
+    AfterInput,     // after input is read, before starts (pumps: network, dispatcher)
+    AfterRoutines,  // after routine resumes, before late updates (tweens)
+    Draw,           // after the background is cleared, before the frame is shown
+};
+
+struct AppOptions {
+    bool headless = true;
+    std::filesystem::path data_dir;  // empty: the per-user folder
+    double fixed_step = 1.0 / 60.0;  // headless seconds per frame
+    int window_width = 540;          // window (or off-screen surface) size in pixels
+    int window_height = 960;
+    int target_frame_rate = 60;
+    std::optional<std::uint64_t> seed;
+    bool offscreen = false;       // headless: draw with the software renderer onto a surface
+    bool handle_signals = false;  // SIGINT / SIGTERM request a normal quit
+    DeviceProfile device;
+};
+
+class App {
+public:
+    static constexpr int kReferenceWidth = 1080;
+    static constexpr int kReferenceHeight = 1920;
+    static constexpr Color kBackground{11 / 255.f, 42 / 255.f, 74 / 255.f, 1};  // #0B2A4A
+
+    explicit App(AppOptions options = {});
+    ~App();  // quits when still running
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Data folder, lock, log file, preference store, window. False with LastError().
+    bool Start();
+    const std::string& LastError() const { return error_; }
+    bool Running() const { return running_; }
+
+    // Frames until a quit is asked for, `frames` frames have run or `seconds` of game
+    // time have passed; then the quit sequence. Returns the process exit code.
+    int Run(std::optional<std::int64_t> frames = {}, std::optional<double> seconds = {});
+    // Runs n frames now, quit requests notwithstanding (tests).
+    void Step(int frames = 1);
+    // Frames until at least `seconds` of game time have passed (at least one frame).
+    void StepSeconds(double seconds);
+
+    void RequestQuit() { quit_requested_ = true; }
+    bool QuitRequested() const { return quit_requested_; }
+    // Quit calls to every component, every node destroyed, the store saved,
+    // "[App] quit" logged, the lock released. Runs once.
+    void Shutdown();
+
+    // Lifecycle raisers (the window backend calls them on minimise and restore).
+    void SetPaused(bool paused);
+    void SetFocused(bool focused);
+    void Minimise();  // focus lost, then pause
+    void Restore();   // pause ends, then focus
+    bool Paused() const { return paused_; }
+
+    // Headless clock.
+    double FixedStep() const { return options_.fixed_step; }
+    void SetFixedStep(double seconds);
+    // Moves real time on without running frames (a device asleep in the background).
+    void AdvanceRealtime(double seconds);
+
+    // Screen.
+    int ScreenWidth() const { return screen_w_; }
+    int ScreenHeight() const { return screen_h_; }
+    float RefreshRate() const { return refresh_rate_; }
+    int TargetFrameRate() const { return options_.target_frame_rate; }
+    void SetTargetFrameRate(int fps);
+    // Null when nothing is drawn (plain headless). Logical size is the reference canvas.
+    SDL_Renderer* Renderer() const { return renderer_; }
+    // Saves the current frame as PNG (drawn again first); false with a log line.
+    bool SaveScreenshot(const std::filesystem::path& file);
+    // Writes the last frame of Run() to this PNG file.
+    void SetScreenshotOnExit(std::filesystem::path file) { screenshot_on_exit_ = std::move(file); }
+
+    mx::Input& Input() { return mx::Input::Instance(); }
+    const std::filesystem::path& DataDir() const { return data_dir_; }
+    const DeviceProfile& Device() const { return options_.device; }
+    const AppOptions& Options() const { return options_; }
+    PreferenceStore* Preferences() const { return prefs_.get(); }
+
+    static App* Current();
+
+    // Hooks run every frame at their phase, in the order added; the id removes one.
+    static int AddFrameHook(FramePhase phase, std::function<void()> hook);
+    static void RemoveFrameHook(int id);
+
+private:
+    void Frame();
+    void ReadInput();
+    void Draw();
+    bool OpenWindow();
+    bool OpenOffscreen();
+    void CloseVideo();
+    void Pace();
+
+    AppOptions options_;
+    std::string error_;
+    bool running_ = false;
+    bool quit_requested_ = false;
+    bool paused_ = false;
+    bool focused_ = true;
+    bool vsync_ = false;
+    double virtual_real_ = 0;     // headless real time, seconds
+    double last_frame_real_ = 0;  // window backend: real time of the last frame start
+    double next_frame_due_ = 0;
+    std::unique_ptr<DataFolder> folder_;
+    std::filesystem::path data_dir_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::filesystem::path screenshot_on_exit_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // off-screen target
+    bool sdl_video_ = false;
+    int screen_w_ = 0, screen_h_ = 0;
+    float refresh_rate_ = 60;
+};
+
+}  // namespace mx

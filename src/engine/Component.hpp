@@ -1,0 +1,102 @@
+#pragma once
+// A behaviour attached to a node; the node owns it. The scene calls Awake and OnEnable
+// when the node is first active in the hierarchy, Start once before the first Update,
+// then Update / LateUpdate each frame while active and enabled, OnDisable and OnDestroy
+// on the way out, and the app's pause, focus and quit calls. Routines started here
+// belong to this component: deactivating the node or destroying either cancels them;
+// switching the component off (enabled = false) does not. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Object.hpp"
+#include "engine/Routine.hpp"
+
+namespace mx {
+
+class Node;
+class Scene;
+namespace detail {
+struct Lifecycle;
+}
+
+class Component : public Object {
+public:
+    // `enabled` reads and assigns like a bool; assigning calls OnEnable / OnDisable
+    // when the node is active in the hierarchy.
+    class EnabledSwitch {
+    public:
+        EnabledSwitch& operator=(bool on);
+        // Copies the value, never the owner.
+        EnabledSwitch& operator=(const EnabledSwitch& o) { return *this = static_cast<bool>(o); }
+        operator bool() const { return on_; }  // NOLINT: reads as a bool on purpose
+        EnabledSwitch(const EnabledSwitch&) = delete;
+
+    private:
+        friend class Component;
+        explicit EnabledSwitch(Component* owner) : owner_(owner) {}
+        Component* owner_;
+        bool on_ = true;
+    };
+
+    Component();
+    virtual ~Component();
+
+    Node* node() const { return node_; }
+    EnabledSwitch enabled{this};
+
+    // Enabled, and the node active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+    // Destroy was asked for this component or its node; it goes at the end of the frame.
+    bool IsPendingDestroy() const;
+    bool Awoken() const { return awoken_; }
+    bool Started() const { return started_; }
+
+    // Runs the routine at once up to its first wait. Nothing starts (and the body never
+    // runs) when the node is not active in the hierarchy; the handle is then empty.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    // Routines of this component that have not ended.
+    std::size_t RunningRoutineCount() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class Node;
+    friend class Scene;
+    friend struct detail::Lifecycle;
+    friend void Destroy(Component* component);
+    void CancelRoutines();
+    void PruneRoutines();
+
+    Node* node_ = nullptr;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool pending_destroy_ = false;
+    bool enable_called_ = false;  // OnEnable ran without a matching OnDisable
+    std::size_t registry_index_ = 0;
+    std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+};
+
+}  // namespace mx
+
+#include "engine/Node.hpp"
+
+template <class T>
+T* mx::Component::GetComponent() const {
+    return node_ ? node_->GetComponent<T>() : nullptr;
+}

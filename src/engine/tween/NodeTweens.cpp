@@ -1,0 +1,219 @@
+#include "engine/tween/NodeTweens.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/Weak.hpp"
+
+namespace mx {
+namespace {
+
+template <class T, class Get, class Set>
+Tweener<T>& Bind(Node* node, Get get, Set set, T end, float duration) {
+    if (!node) {
+        log::Warning("[Tween] tween of a null node ignored");
+        Tweener<T>& dead = Tweens::To<T>([] { return T{}; }, [](const T&) {}, end, duration);
+        dead.Kill();
+        return dead;
+    }
+    Weak<Node> weak(node);
+    Tweener<T>& t = Tweens::To<T>(
+        [weak, get]() -> T {
+            if (Node* n = weak.Get()) return get(*n);
+            return T{};
+        },
+        [weak, set](const T& v) {
+            if (Node* n = weak.Get()) set(*n, v);
+        },
+        end, duration);
+    t.SetTarget(NodeTarget(node), NodeAlive(node));
+    return t;
+}
+
+ShakeTween::Getter Vec3Getter(Node* node, Vec3 Node::*field) {
+    Weak<Node> weak(node);
+    return [weak, field] {
+        if (Node* n = weak.Get()) return n->*field;
+        return Vec3{};
+    };
+}
+
+ShakeTween::Setter Vec3Setter(Node* node, Vec3 Node::*field) {
+    Weak<Node> weak(node);
+    return [weak, field](const Vec3& v) {
+        if (Node* n = weak.Get()) n->*field = v;
+    };
+}
+
+// Rotation shakes run on a Vec3 whose z is the node's z rotation.
+ShakeTween::Getter RotationGetter(Node* node) {
+    Weak<Node> weak(node);
+    return [weak] {
+        if (Node* n = weak.Get()) return Vec3{0, 0, n->rotation_z};
+        return Vec3{};
+    };
+}
+
+ShakeTween::Setter RotationSetter(Node* node) {
+    Weak<Node> weak(node);
+    return [weak](const Vec3& v) {
+        if (Node* n = weak.Get()) n->rotation_z = v.z;
+    };
+}
+
+template <class Settings>
+ShakeTween& Vibrate(Node* node, ShakeTween::Getter get, ShakeTween::Setter set, float duration,
+                    Settings settings) {
+    if (!node) {
+        log::Warning("[Tween] shake of a null node ignored");
+        get = [] { return Vec3{}; };
+        set = [](const Vec3&) {};
+    }
+    ShakeTween& t = TweenManager::Get().Add(
+        std::make_shared<ShakeTween>(std::move(get), std::move(set), duration, settings));
+    if (node) {
+        t.SetTarget(NodeTarget(node), NodeAlive(node));
+    } else {
+        t.Kill();
+    }
+    return t;
+}
+
+}  // namespace
+
+std::int64_t NodeTarget(const Node* node) { return node ? node->InstanceId() : 0; }
+
+std::function<bool()> NodeAlive(Node* node) {
+    Weak<Node> weak(node);
+    return [weak] {
+        Node* n = weak.Get();
+        return n && !n->IsPendingDestroy();
+    };
+}
+
+Tweener<Vec3>& DOLocalMove(Node* node, Vec3 end, float duration) {
+    return Bind<Vec3>(
+        node, [](Node& n) { return n.position; }, [](Node& n, const Vec3& v) { n.position = v; }, end,
+        duration);
+}
+
+Tweener<float>& DOLocalMoveX(Node* node, float end, float duration) {
+    return Bind<float>(
+        node, [](Node& n) { return n.position.x; }, [](Node& n, float v) { n.position.x = v; }, end, duration);
+}
+
+Tweener<float>& DOLocalMoveY(Node* node, float end, float duration) {
+    return Bind<float>(
+        node, [](Node& n) { return n.position.y; }, [](Node& n, float v) { n.position.y = v; }, end, duration);
+}
+
+Tweener<float>& DOLocalMoveZ(Node* node, float end, float duration) {
+    return Bind<float>(
+        node, [](Node& n) { return n.position.z; }, [](Node& n, float v) { n.position.z = v; }, end, duration);
+}
+
+Tweener<Vec2>& DOAnchorPos(Node* node, Vec2 end, float duration) {
+    return Bind<Vec2>(
+        node, [](Node& n) { return n.AnchoredPosition(); },
+        [](Node& n, const Vec2& v) { n.SetAnchoredPosition(v); }, end, duration);
+}
+
+Tweener<float>& DOAnchorPosX(Node* node, float end, float duration) {
+    return Bind<float>(
+        node, [](Node& n) { return n.AnchoredPosition().x; },
+        [](Node& n, float v) { n.SetAnchoredPosition({v, n.AnchoredPosition().y}); }, end, duration);
+}
+
+Tweener<float>& DOAnchorPosY(Node* node, float end, float duration) {
+    return Bind<float>(
+        node, [](Node& n) { return n.AnchoredPosition().y; },
+        [](Node& n, float v) { n.SetAnchoredPosition({n.AnchoredPosition().x, v}); }, end, duration);
+}
+
+Tweener<Vec2>& DOSizeDelta(Node* node, Vec2 end, float duration) {
+    return Bind<Vec2>(
+        node, [](Node& n) { return n.size; }, [](Node& n, const Vec2& v) { n.size = v; }, end, duration);
+}
+
+Tweener<Vec3>& DOScale(Node* node, Vec3 end, float duration) {
+    return Bind<Vec3>(
+        node, [](Node& n) { return n.scale; }, [](Node& n, const Vec3& v) { n.scale = v; }, end, duration);
+}
+
+Tweener<Vec3>& DOScale(Node* node, float end, float duration) { return DOScale(node, Vec3{end, end, end}, duration); }
+
+Tweener<float>& DOScaleX(Node* node, float end, float duration) {
+    return Bind<float>(
+        node, [](Node& n) { return n.scale.x; }, [](Node& n, float v) { n.scale.x = v; }, end, duration);
+}
+
+Tweener<float>& DOScaleY(Node* node, float end, float duration) {
+    return Bind<float>(
+        node, [](Node& n) { return n.scale.y; }, [](Node& n, float v) { n.scale.y = v; }, end, duration);
+}
+
+Tweener<float>& DORotateZ(Node* node, float end_degrees, float duration) {
+    return Bind<float>(
+        node, [](Node& n) { return n.rotation_z; }, [](Node& n, float v) { n.rotation_z = v; }, end_degrees,
+        duration);
+}
+
+PathTween& DOLocalPath(Node* node, std::vector<Vec3> waypoints, float duration, PathType type, int resolution) {
+    if (!node) log::Warning("[Tween] path of a null node ignored");
+    PathTween& t = Tweens::Path(node ? Vec3Getter(node, &Node::position) : [] { return Vec3{}; },
+                                node ? Vec3Setter(node, &Node::position) : [](const Vec3&) {},
+                                std::move(waypoints), duration, type, resolution);
+    if (node) {
+        t.SetTarget(NodeTarget(node), NodeAlive(node));
+    } else {
+        t.Kill();
+    }
+    return t;
+}
+
+std::function<void(float)> RotationZSetter(Node* node) {
+    Weak<Node> weak(node);
+    return [weak](float z) {
+        if (Node* n = weak.Get()) n->rotation_z = z;
+    };
+}
+
+ShakeTween& DOShakePosition(Node* node, float duration, Vec3 strength, int vibrato, float randomness,
+                            bool fade_out) {
+    return Vibrate(node, Vec3Getter(node, &Node::position), Vec3Setter(node, &Node::position), duration,
+                   ShakeSettings{strength, vibrato, randomness, fade_out});
+}
+
+ShakeTween& DOShakeRotation(Node* node, float duration, float strength_degrees, int vibrato, float randomness,
+                            bool fade_out) {
+    return Vibrate(node, RotationGetter(node), RotationSetter(node), duration,
+                   ShakeSettings{{0, 0, strength_degrees}, vibrato, randomness, fade_out});
+}
+
+ShakeTween& DOShakeScale(Node* node, float duration, Vec3 strength, int vibrato, float randomness,
+                         bool fade_out) {
+    return Vibrate(node, Vec3Getter(node, &Node::scale), Vec3Setter(node, &Node::scale), duration,
+                   ShakeSettings{strength, vibrato, randomness, fade_out});
+}
+
+ShakeTween& DOPunchPosition(Node* node, Vec3 punch, float duration, int vibrato, float elasticity) {
+    return Vibrate(node, Vec3Getter(node, &Node::position), Vec3Setter(node, &Node::position), duration,
+                   PunchSettings{punch, vibrato, elasticity});
+}
+
+ShakeTween& DOPunchScale(Node* node, Vec3 punch, float duration, int vibrato, float elasticity) {
+    return Vibrate(node, Vec3Getter(node, &Node::scale), Vec3Setter(node, &Node::scale), duration,
+                   PunchSettings{punch, vibrato, elasticity});
+}
+
+ShakeTween& DOPunchRotation(Node* node, float punch_degrees, float duration, int vibrato, float elasticity) {
+    return Vibrate(node, RotationGetter(node), RotationSetter(node), duration,
+                   PunchSettings{{0, 0, punch_degrees}, vibrato, elasticity});
+}
+
+int DOKill(Node* node, bool complete) { return node ? Tweens::KillTarget(NodeTarget(node), complete) : 0; }
+
+int DOComplete(Node* node, bool with_callbacks) {
+    return node ? Tweens::CompleteTarget(NodeTarget(node), with_callbacks) : 0;
+}
+
+}  // namespace mx

@@ -1,0 +1,58 @@
+#pragma once
+// Shortcuts that tween a node's rect transform: local position (whole or per axis),
+// anchored position, size, scale, z rotation (degrees), paths, shakes and punches. Each
+// tween targets the node by instance id and holds it weakly: once the node is destroyed
+// (or marked for destroy) the tween stops without its complete callback. A null node
+// gets a tween that is already dead, with a warning.
+
+#include <functional>
+#include <vector>
+
+#include "engine/Math.hpp"
+#include "engine/tween/Tweens.hpp"
+
+namespace mx {
+
+class Node;
+
+Tweener<Vec3>& DOLocalMove(Node* node, Vec3 end, float duration);
+Tweener<float>& DOLocalMoveX(Node* node, float end, float duration);
+Tweener<float>& DOLocalMoveY(Node* node, float end, float duration);
+Tweener<float>& DOLocalMoveZ(Node* node, float end, float duration);
+Tweener<Vec2>& DOAnchorPos(Node* node, Vec2 end, float duration);
+Tweener<float>& DOAnchorPosX(Node* node, float end, float duration);
+Tweener<float>& DOAnchorPosY(Node* node, float end, float duration);
+Tweener<Vec2>& DOSizeDelta(Node* node, Vec2 end, float duration);
+Tweener<Vec3>& DOScale(Node* node, Vec3 end, float duration);
+Tweener<Vec3>& DOScale(Node* node, float end, float duration);  // uniform: x and y and z
+Tweener<float>& DOScaleX(Node* node, float end, float duration);
+Tweener<float>& DOScaleY(Node* node, float end, float duration);
+Tweener<float>& DORotateZ(Node* node, float end_degrees, float duration);
+
+// Along waypoints in the parent's space, from where the node is.
+PathTween& DOLocalPath(Node* node, std::vector<Vec3> waypoints, float duration,
+                       PathType type = PathType::Linear, int resolution = 10);
+// Writes a z rotation into the node while it lives (for PathTween::SetLookAhead).
+std::function<void(float)> RotationZSetter(Node* node);
+
+ShakeTween& DOShakePosition(Node* node, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                            bool fade_out = true);
+ShakeTween& DOShakeRotation(Node* node, float duration, float strength_degrees, int vibrato = 10,
+                            float randomness = 90, bool fade_out = true);
+ShakeTween& DOShakeScale(Node* node, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                         bool fade_out = true);
+ShakeTween& DOPunchPosition(Node* node, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
+ShakeTween& DOPunchScale(Node* node, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
+ShakeTween& DOPunchRotation(Node* node, float punch_degrees, float duration, int vibrato = 10,
+                            float elasticity = 1);
+
+// Kill or complete the tweens that target the node; returns how many.
+int DOKill(Node* node, bool complete = false);
+int DOComplete(Node* node, bool with_callbacks = true);
+
+// Target id and liveness check of a node, for tweens of its components' values
+// (a canvas-group alpha, an image colour): Tween::SetTarget(NodeTarget(n), NodeAlive(n)).
+std::int64_t NodeTarget(const Node* node);
+std::function<bool()> NodeAlive(Node* node);
+
+}  // namespace mx

@@ -1,0 +1,14 @@
+#pragma once
+// Operations of the aquarium, event and reward features that drive screens, hub widgets
+// or animations, and whose feature work comes later, say so once per run in the log
+// and then answer as if nothing could be shown.
+
+#include <string_view>
+
+class Placeholder {
+public:
+    // Logs "[Placeholder] <operation> ..." the first time per run for each operation.
+    static void WarnOnce(std::string_view operation);
+    // Forgets which operations have warned (tests standing for a new run).
+    static void ResetForTests();
+};

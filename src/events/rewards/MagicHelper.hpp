@@ -1,0 +1,34 @@
+#pragma once
+// The win-streak magic: its card table, the unlock, the streak (in memory only, 0 at
+// every start) and the card a streak earns. Charges are saved in GameData.magic_data and
+// handled by the hub and the play screen. Static; main thread.
+
+#include <functional>
+#include <string_view>
+
+#include "events/rewards/MagicConfig.hpp"
+
+class MagicHelper {
+public:
+    static inline MagicConfig config;
+    static inline int win_number = 0;
+    static inline int open_level = 0;
+
+    static void StartInitialized();
+    // Fills config and open_level; an empty config and one error when the text is not a
+    // card table whose first card needs a streak of 0.
+    static void ParseConfig(std::string_view text);
+
+    // Wins reach open_level of a table that has cards.
+    static bool Available();
+    static bool Available(int wins);
+    static void AppendWinNumber();
+    static void ResetWinNumber();
+    static const MagicConfig& GetConfig() { return config; }
+    static int GetWinNumber() { return win_number; }
+    // The last card, in table order, whose level the streak reaches; none without cards.
+    static const MagicItemConfig* GetMagicItemConfig(int streak);
+
+    // The warning before an action that ends the streak; filled in with its popup.
+    static void CreateMessage(const std::function<void()>& action);
+};

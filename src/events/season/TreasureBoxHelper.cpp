@@ -1,0 +1,71 @@
+#include "events/season/TreasureBoxHelper.hpp"
+
+#include <algorithm>
+
+#include "app/GameData.hpp"
+#include "engine/Log.hpp"
+#include "engine/TableReader.hpp"
+#include "events/Placeholder.hpp"
+#include "events/TableAsset.hpp"
+
+void TreasureBoxHelper::ParseConfig(std::string_view text) {
+    treasure_box_configs.clear();
+    treasure_box_config_home = TreasureBoxConfigHome{};
+    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::Cells, 0});
+    std::vector<TreasureBoxConfig> tiers;
+    const char* fault = nullptr;
+    for (std::size_t line = 2; line < reader.LineCount() && fault == nullptr; ++line) {
+        const mx::TableRow row = reader.Row(line);
+        if (row.Empty() || row.CellCount() <= 1) continue;
+        if (row.CellCount() < 4) {
+            fault = "a tier row has fewer than four cells";
+            break;
+        }
+        TreasureBoxConfig tier{row.Int(0), row.Int(1), row.Int(2), row.Int(3) > 0};
+        if (tier.level_star < 1)
+            fault = "a box needs at least one star";
+        else if (tier.random_start_coins > tier.random_limit_coins)
+            fault = "a coin range runs backwards";
+        tiers.push_back(tier);
+    }
+    if (fault == nullptr && reader.LineCount() < 1) fault = "it is empty";
+    if (fault == nullptr && (tiers.size() < 3 || tiers.size() > 4)) fault = "it needs three or four tiers";
+    if (fault != nullptr) {
+        mx::log::Errorf("[TreasureBox] table unreadable: {}; the treasure box stays closed", fault);
+        return;
+    }
+    treasure_box_config_home.duration_days = reader.Row(0).Int(1);
+    treasure_box_configs = std::move(tiers);
+}
+
+void TreasureBoxHelper::StartInitializedConfig() {
+    treasure_box_configs.clear();
+    treasure_box_config_home = TreasureBoxConfigHome{};
+    auto text = TableAsset::Text("treasure_box_config.csv");
+    if (!text) {
+        mx::log::Error("[TreasureBox] treasure_box_config.csv is missing; the treasure box stays closed");
+        return;
+    }
+    ParseConfig(*text);
+}
+
+std::pair<const TreasureBoxConfig*, int> TreasureBoxHelper::GetRewardBox() {
+    const int index = GameData::Get().treasure_box_reward_index;
+    if (treasure_box_configs.empty()) return {nullptr, index};
+    const std::size_t last = treasure_box_configs.size() - 1;
+    const std::size_t at = index < 0 ? 0 : std::min(static_cast<std::size_t>(index), last);
+    return {&treasure_box_configs[at], index};
+}
+
+void TreasureBoxHelper::StartInitialized(HomeScene* home_scene) {
+    (void)home_scene;
+    Placeholder::WarnOnce("TreasureBoxHelper::StartInitialized");
+}
+
+void TreasureBoxHelper::LevelCompleted() {
+    Placeholder::WarnOnce("TreasureBoxHelper::LevelCompleted");
+}
+
+void TreasureBoxHelper::LevelCompletedTutorial() {
+    Placeholder::WarnOnce("TreasureBoxHelper::LevelCompletedTutorial");
+}

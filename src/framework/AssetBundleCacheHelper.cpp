@@ -1,0 +1,3 @@
+#include "framework/AssetBundleCacheHelper.hpp"
+
+void AssetBundleCacheHelper::CacheBundle(std::string_view /*assetbundle*/) {}

@@ -1,0 +1,95 @@
+#include "platform/DeskNotifications.hpp"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/FileHelper.hpp"
+#include "engine/Log.hpp"
+
+namespace mx::platform {
+
+namespace {
+
+std::string TimeText(const DateTime& t) {
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", t.Year(), t.Month(), t.Day(), t.Hour(),
+                       t.Minute(), t.Second());
+}
+
+bool ParseTime(const std::string& text, DateTime& out) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+        return false;
+    if (!DateTime::IsValidCivil(y, mo, d, h, mi, s)) return false;
+    out = DateTime::FromCivil(y, mo, d, h, mi, s);
+    return true;
+}
+
+}  // namespace
+
+DeskNotifications::DeskNotifications(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {
+    const auto file = data_dir_ / kFileName;
+    std::string text;
+    if (!FileHelper::ReadBytes(file, 1 << 20, text)) return;
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        log::Errorf("[Notifications] {} is not readable; starting with an empty schedule", file.string());
+        return;
+    }
+    if (auto c = doc.find("channels"); c != doc.end() && c->is_array())
+        for (const auto& ch : *c)
+            if (ch.is_object() && ch.value("id", nlohmann::json()).is_string()) {
+                NotificationChannel channel;
+                channel.id = ch["id"].get<std::string>();
+                channel.name = ch.value("name", "");
+                channel.description = ch.value("description", "");
+                channels.push_back(channel);
+            }
+    if (auto list = doc.find("scheduled"); list != doc.end() && list->is_array())
+        for (const auto& n : *list) {
+            Notification note;
+            if (!n.is_object() || !n.value("fire_time", nlohmann::json()).is_string() ||
+                !ParseTime(n["fire_time"].get<std::string>(), note.fire_time)) {
+                log::Warningf("[Notifications] {}: an entry without a readable fire time skipped",
+                              file.string());
+                continue;
+            }
+            note.channel_id = n.value("channel", "");
+            note.title = n.value("title", "");
+            note.text = n.value("text", "");
+            note.small_icon = n.value("small_icon", "");
+            note.large_icon = n.value("large_icon", "");
+            note.number = n.value("number", 1);
+            scheduled_.push_back(note);
+        }
+}
+
+void DeskNotifications::Changed() {
+    nlohmann::ordered_json doc;
+    doc["channels"] = nlohmann::ordered_json::array();
+    for (const auto& c : channels)
+        doc["channels"].push_back({{"id", c.id},
+                                   {"name", c.name},
+                                   {"description", c.description},
+                                   {"importance", c.importance_high ? "high" : "default"},
+                                   {"bypass_dnd", c.can_bypass_dnd},
+                                   {"show_badge", c.can_show_badge},
+                                   {"lights", c.enable_lights},
+                                   {"vibration", c.enable_vibration},
+                                   {"lock_screen", c.lock_screen_public ? "public" : "private"}});
+    doc["scheduled"] = nlohmann::ordered_json::array();
+    for (const auto& n : scheduled_)
+        doc["scheduled"].push_back({{"channel", n.channel_id},
+                                    {"title", n.title},
+                                    {"text", n.text},
+                                    {"small_icon", n.small_icon},
+                                    {"large_icon", n.large_icon},
+                                    {"number", n.number},
+                                    {"fire_time", TimeText(n.fire_time)}});
+    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!FileHelper::WriteFileAtomic(data_dir_ / kFileName, text))
+        log::Errorf("[Notifications] could not write {}", (data_dir_ / kFileName).string());
+}
+
+}  // namespace mx::platform

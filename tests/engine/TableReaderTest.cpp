@@ -1,0 +1,88 @@
+#include "engine/TableReader.hpp"
+
+#include <clocale>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mx::EmptyLines;
+using mx::TableLayout;
+using mx::TableReader;
+using mx::Trim;
+
+TEST(TableReader, LinesKeepOrDropEmptiesAndLoseTheirCr) {
+    const std::string text = "a,b\r\n\r\n c , d \r\n\nlast";
+    TableReader counted(text, {EmptyLines::Count, Trim::None});
+    ASSERT_EQ(counted.LineCount(), 5u);
+    EXPECT_TRUE(counted.Row(1).Empty());
+    EXPECT_EQ(counted.Row(0).Cell(1), "b");  // CR gone even in an untrimmed cell
+    EXPECT_EQ(counted.Row(2).Cell(0), " c ");
+    EXPECT_EQ(counted.Row(2).TrimmedCell(1), "d");
+
+    TableReader dropped(text, {EmptyLines::Drop, Trim::Cells, 1});
+    ASSERT_EQ(dropped.LineCount(), 2u);  // header skipped after the empties went
+    EXPECT_EQ(dropped.Row(0).Cell(0), "c");
+    EXPECT_EQ(dropped.Row(0).RawCell(1), " d ");
+    EXPECT_EQ(dropped.Row(1).Line(), "last");
+    EXPECT_EQ(dropped.Row(7).CellCount(), 0u);
+    EXPECT_EQ(dropped.Row(7).Cell(3), "");
+}
+
+TEST(TableReader, FinalLineFeedOpensNoLineAndQuotesAreText) {
+    TableReader reader("x,\"1,2\"\n", {EmptyLines::Count, Trim::None});
+    ASSERT_EQ(reader.LineCount(), 1u);
+    EXPECT_EQ(reader.Row(0).CellCount(), 3u);
+    EXPECT_EQ(reader.Row(0).Cell(1), "\"1");
+    EXPECT_EQ(TableReader("", {EmptyLines::Count, Trim::None}).LineCount(), 0u);
+    TableReader bom("\xEF\xBB\xBFid,2", {EmptyLines::Count, Trim::None});
+    EXPECT_EQ(bom.Row(0).Cell(0), "id");
+}
+
+TEST(TableReader, ListsSplitOnHashTrimmedWithoutEmptyPieces) {
+    TableReader reader("1# 2 ##3#,#", {EmptyLines::Count, Trim::None});
+    auto list = reader.Row(0).List(0);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1], "2");
+    EXPECT_EQ(list[2], "3");
+    EXPECT_TRUE(reader.Row(0).List(1).empty());
+}
+
+struct NumberCase {
+    const char* text;
+    int as_int;
+    float as_float;
+};
+
+class TableNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(TableNumbers, ParseLeniently) {
+    const NumberCase& c = GetParam();
+    EXPECT_EQ(TableReader::ToInt(c.text), c.as_int) << c.text;
+    EXPECT_FLOAT_EQ(TableReader::ToFloat(c.text), c.as_float) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, TableNumbers,
+    ::testing::Values(NumberCase{" 12 ", 12, 12.0f}, NumberCase{"\t-7\r", -7, -7.0f},
+                      NumberCase{"+5", 5, 5.0f}, NumberCase{"1e3", 0, 1000.0f}, NumberCase{"3.5", 0, 3.5f},
+                      NumberCase{".5", 0, 0.5f}, NumberCase{"2147483647", 2147483647, 2147483647.0f},
+                      NumberCase{"2147483648", 0, 2147483648.0f},
+                      NumberCase{"-2147483649", 0, -2147483649.0f}, NumberCase{"1e99", 0, 0.0f},
+                      NumberCase{"3,5", 0, 0.0f}, NumberCase{"1 2", 0, 0.0f}, NumberCase{"12abc", 0, 0.0f},
+                      NumberCase{"", 0, 0.0f}, NumberCase{"+", 0, 0.0f}, NumberCase{"+-1", 0, 0.0f},
+                      NumberCase{"inf", 0, 0.0f}, NumberCase{"nan", 0, 0.0f}, NumberCase{"0x10", 0, 0.0f}));
+
+TEST(TableReader, NumbersIgnoreTheProcessLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE")) {
+        GTEST_SKIP() << "no de_DE locale on this machine";
+    }
+    EXPECT_FLOAT_EQ(TableReader::ToFloat("2.25"), 2.25f);
+    EXPECT_FLOAT_EQ(TableReader::ToFloat("2,25"), 0.0f);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+}  // namespace
