@@ -17,6 +17,10 @@ std::atomic<long> g_allocations{0};
 
 }  // namespace
 
+// GCC sees the malloc inside our own new and the free inside our own delete once both are
+// inlined into static initialisers and calls them mismatched; they are a matched pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -27,10 +31,18 @@ void* operator new[](std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -77,7 +89,7 @@ void BM_ThousandTweensOneFrame(benchmark::State& state) {
     }
     const long allocations = g_allocations.load() - before;
     state.counters["allocations"] = static_cast<double>(allocations);
-    state.counters["tweens"] = manager.ActiveCount() + 100 - 25;
+    state.counters["running"] = manager.ActiveCount();  // 900 loose tweens and 25 sequences of 4
     if (allocations != 0) state.SkipWithError("heap allocation while tweens run");
     manager.KillAll();
     manager.Update(0, 0);

@@ -2,12 +2,32 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <regex>
 #include <string>
 
+#include "app/AppStartup.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
+
+namespace {
+
+// A validator with a plain message for a value that must parse whole as T and pass `ok`.
+template <class T, class Ok>
+CLI::Validator Number(const char* expected, Ok ok) {
+    return CLI::Validator(
+        [expected, ok](std::string& v) -> std::string {
+            T value{};
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+            if (ec != std::errc() || end != v.data() + v.size() || !ok(value)) return expected;
+            return {};
+        },
+        "");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Marivex: Klondike solitaire with an aquarium around it"};
@@ -23,8 +43,12 @@ int main(int argc, char** argv) {
 
     cli.add_option("--data-dir", data_dir, "Folder for the saved record, preferences and logs");
     cli.add_flag("--headless", options.headless, "Run without a window on a virtual clock");
-    cli.add_option("--frames", frames, "Quit after N frames")->check(CLI::PositiveNumber);
-    cli.add_option("--seconds", seconds, "Quit after S seconds of game time")->check(CLI::PositiveNumber);
+    cli.add_option("--frames", frames, "Quit after N frames")
+        ->check(Number<std::int64_t>("expected a whole number of frames, 1 or more",
+                                     [](auto n) { return n >= 1; }));
+    cli.add_option("--seconds", seconds, "Quit after S seconds of game time")
+        ->check(Number<double>("expected a number of seconds above 0",
+                               [](double s) { return std::isfinite(s) && s > 0; }));
     cli.add_option("--window", window, "Window size in pixels, WxH (default 540x960)")
         ->check(CLI::Validator(
             [](std::string& v) -> std::string {
@@ -36,9 +60,13 @@ int main(int argc, char** argv) {
                 return {};
             },
             "WxH"));
-    cli.add_option("--device-memory", device_memory, "Device memory in MB")->check(CLI::Range(1, 1 << 22));
+    cli.add_option("--device-memory", device_memory, "Device memory in MB")
+        ->check(Number<int>("expected megabytes, 1 to 4194304",
+                            [](int mb) { return mb >= 1 && mb <= (1 << 22); }));
     cli.add_option("--screenshot", screenshot, "Write the last frame to this PNG file");
-    cli.add_option("--seed", seed, "Seed of the random generator");
+    cli.add_option("--seed", seed, "Seed of the random generator")
+        ->check(Number<std::uint64_t>("expected a whole number from 0 to 18446744073709551615",
+                                      [](std::uint64_t) { return true; }));
 
     try {
         cli.parse(argc, argv);
@@ -62,5 +90,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!screenshot.empty()) app.SetScreenshotOnExit(screenshot);
+    AppStartup::Get();  // the game begins on the first frame
     return app.Run(frames, seconds);
 }

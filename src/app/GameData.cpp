@@ -42,8 +42,9 @@ GameData& GameData::Get() {
     PlayerPrefsHelper::Read read = PlayerPrefsHelper::ReadString(kPreferenceKey);
     if (read.undecodable) {
         // Not Base64 or not UTF-8: the next save would overwrite it, so keep it first.
-        mx::log::Errorf("[GameData] {}: the stored value is not Base64 UTF-8 text; kept aside, starting a new record",
-                        kPreferenceKey);
+        mx::log::Errorf(
+            "[GameData] {}: the stored value is not Base64 UTF-8 text; kept aside, starting a new record",
+            kPreferenceKey);
         KeepUnreadable(kPreferenceKey, read.stored);
         g_instance = std::make_unique<GameData>(NewRecord());
     } else {
@@ -57,8 +58,8 @@ GameData GameData::LoadString(const std::string& content) {
     if (content.empty()) return NewRecord();
     serializer::Json j = serializer::Json::parse(content, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded() || !j.is_object()) {
-        mx::log::Errorf("[GameData] {}: the saved text is {}; kept aside, starting a new record", kPreferenceKey,
-                        j.is_discarded() ? "not JSON" : "not a JSON object");
+        mx::log::Errorf("[GameData] {}: the saved text is {}; kept aside, starting a new record",
+                        kPreferenceKey, j.is_discarded() ? "not JSON" : "not a JSON object");
         KeepUnreadable(kPreferenceKey, content);
         return NewRecord();
     }
@@ -91,7 +92,8 @@ bool GameData::FlushData() const {
         return false;
     }
     if (!store->Save()) {
-        mx::log::Error("[GameData] the preference store could not be written; the record waits for the next save");
+        mx::log::Error(
+            "[GameData] the preference store could not be written; the record waits for the next save");
         return false;
     }
     return true;

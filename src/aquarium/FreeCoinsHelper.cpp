@@ -24,8 +24,13 @@ void FreeCoinsHelper::ParseConfig(std::string_view text) {
     coins_number = values[2];
 }
 
-void FreeCoinsHelper::StartInitialized() {
+void FreeCoinsHelper::LoadTables() {
     if (auto text = TableAsset::Text("free_coins_config.csv")) ParseConfig(*text);
+}
+
+mx::Routine FreeCoinsHelper::StartInitialized() {
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 void FreeCoinsHelper::ResetForTests() {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "engine/Routine.hpp"
+
 class FreeCoinsHelper {
 public:
     static inline int hours_number = 1;
@@ -11,7 +13,9 @@ public:
     static inline int coins_number = 10;
 
     // Reads the table when it exists; the defaults stay otherwise.
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     static void ParseConfig(std::string_view text);
 
     static void ResetForTests();

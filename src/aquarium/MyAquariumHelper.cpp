@@ -162,7 +162,7 @@ std::vector<AquariumDepthConfig> MyAquariumHelper::ParseDepthConfigs(std::string
     return depths;
 }
 
-void MyAquariumHelper::StartInitialized() {
+void MyAquariumHelper::LoadTables() {
     if (auto json = TableAsset::Text("marivexes.xlsx.json")) marivexes_describe = ParseFishDescribes(*json);
 
     aquarium_configs.clear();
@@ -180,6 +180,11 @@ void MyAquariumHelper::StartInitialized() {
     }
     marivexes.clear();
     if (auto text = TableAsset::Text("marivexes.csv")) marivexes = ParseFishConfigs(*text);
+}
+
+mx::Routine MyAquariumHelper::StartInitialized() {
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 // --- catalogue lookups ---
@@ -374,8 +379,8 @@ void MyAquariumHelper::StartHome() {
 }
 
 void MyAquariumHelper::NavigationHomeScene(const std::function<void(HomeScene*)>& callback) {
-    (void)callback;
     Placeholder::WarnOnce("MyAquariumHelper::NavigationHomeScene");
+    if (callback) callback(nullptr);
 }
 
 void MyAquariumHelper::UpdateParticleVisable(bool visable) {
@@ -409,10 +414,11 @@ void MyAquariumHelper::BuyFishes(const std::vector<std::string>& string_fishes) 
     Placeholder::WarnOnce("MyAquariumHelper::BuyFishes");
 }
 
-void MyAquariumHelper::UpdateAquariumThumbnailSmall(std::string_view string_aquarium, mx::Node* image) {
+mx::Routine MyAquariumHelper::UpdateAquariumThumbnailSmall(std::string string_aquarium, mx::Node* image) {
     (void)string_aquarium;
     (void)image;
     Placeholder::WarnOnce("MyAquariumHelper::UpdateAquariumThumbnailSmall");
+    co_return;
 }
 
 void MyAquariumHelper::ResetForTests() {

@@ -16,6 +16,7 @@
 #include "aquarium/DecorationConfig.hpp"
 #include "aquarium/FishConfig.hpp"
 #include "aquarium/FishDescribeConfig.hpp"
+#include "engine/Routine.hpp"
 
 class AquariumData;
 class FishData;
@@ -37,7 +38,9 @@ public:
 
     // Reads the fish texts, the aquarium table (seeding the level-reward track with the
     // first aquarium), the collection table and the fish table, in that order.
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
 
     // Parsers of the tables' texts; each replaces what it fills.
     static std::optional<std::vector<FishDescribeConfig>> ParseFishDescribes(std::string_view json);
@@ -86,6 +89,7 @@ public:
     static void LoadAquarium(const std::function<void(const std::string&)>& callback);
     static void StartPlay();
     static void StartHome();
+    // Until the hub screen exists the callback runs once with no hub.
     static void NavigationHomeScene(const std::function<void(HomeScene*)>& callback);
     static void UpdateParticleVisable(bool visable);
     static void UpdateVisable(bool visable);
@@ -93,7 +97,8 @@ public:
     static void UnlockAquarium(const AquariumConfig& aquarium_config);
     static void UnlockDecoration(const DecorationConfig& decoration_config, mx::Node* box_transform);
     static void BuyFishes(const std::vector<std::string>& string_fishes);
-    static void UpdateAquariumThumbnailSmall(std::string_view string_aquarium, mx::Node* image);
+    // A routine for a screen to run: the aquarium's small thumbnail into the image.
+    static mx::Routine UpdateAquariumThumbnailSmall(std::string string_aquarium, mx::Node* image);
 
     // Empties the catalogue and the current choice (tests standing for a new run).
     static void ResetForTests();

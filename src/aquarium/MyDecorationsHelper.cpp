@@ -71,7 +71,7 @@ std::vector<DecorationConfig> MyDecorationsHelper::ParseDecorationConfigs(std::s
     return configs;
 }
 
-void MyDecorationsHelper::StartInitialized() {
+void MyDecorationsHelper::LoadTables() {
     if (auto json = TableAsset::Text("solitaire_decorations.xlsx.json")) {
         solitaire_decorations_describe = ParseDescribes(*json);
     }
@@ -80,6 +80,11 @@ void MyDecorationsHelper::StartInitialized() {
         decoration_configs = ParseDecorationConfigs(*text);
     }
     LevelRewardHelper::StartInitialized(decoration_configs);
+}
+
+mx::Routine MyDecorationsHelper::StartInitialized() {
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 const DecorationConfig* MyDecorationsHelper::GetDecorationConfig(std::string_view identifier) {
@@ -120,10 +125,15 @@ int MyDecorationsHelper::GetDecorationCollectedCount(std::string_view string_aqu
     return count;
 }
 
-void MyDecorationsHelper::CreateDecorationThumbnail(std::string_view identifier, mx::Node* parent) {
+mx::Routine MyDecorationsHelper::CreateDecorationThumbnail(std::string identifier, mx::Node* parent,
+                                                           std::function<void(mx::Node*)> callback,
+                                                           mx::Vec3 pos) {
     (void)identifier;
     (void)parent;
+    (void)callback;
+    (void)pos;
     Placeholder::WarnOnce("MyDecorationsHelper::CreateDecorationThumbnail");
+    co_return;
 }
 
 void MyDecorationsHelper::ResetForTests() {

@@ -3,6 +3,7 @@
 // start-up, and the unlock rule (a decoration is unlocked while the player's shown level
 // reaches its unlock level; nothing is saved). A static class; main thread only.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 
 #include "aquarium/DecorationConfig.hpp"
 #include "aquarium/DecorationDescribeConfig.hpp"
+#include "engine/Math.hpp"
+#include "engine/Routine.hpp"
 
 namespace mx {
 class Node;
@@ -22,7 +25,9 @@ public:
 
     // Reads both tables and appends every decoration to the level-reward track (which the
     // aquarium initialiser has started).
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     static std::optional<std::vector<DecorationDescribeConfig>> ParseDescribes(std::string_view json);
     static std::vector<DecorationConfig> ParseDecorationConfigs(std::string_view text);
 
@@ -33,8 +38,11 @@ public:
     static bool IsDecorationUnlock(const DecorationConfig* config);
     static int GetDecorationCollectedCount(std::string_view string_aquarium);
 
-    // The decoration's picture under parent; filled in with the decoration art.
-    static void CreateDecorationThumbnail(std::string_view identifier, mx::Node* parent);
+    // Waits for the decoration's bundle, puts its picture under parent as the first child
+    // at pos and calls back with it; filled in with the decoration art (until then nothing
+    // is created and nothing is called back).
+    static mx::Routine CreateDecorationThumbnail(std::string identifier, mx::Node* parent,
+                                                 std::function<void(mx::Node*)> callback, mx::Vec3 pos);
 
     static void ResetForTests();
 };

@@ -122,6 +122,9 @@ bool App::Start() {
         log::Error("[App] " + error_);
         return false;
     }
+    // We take SIGINT and SIGTERM ourselves so a quit runs the full quit sequence, also
+    // in headless runs where nobody reads SDL's event queue; set before any SDL init.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     std::string err;
     folder_ = DataFolder::Acquire(options_.data_dir, err);
     if (!folder_) {
@@ -183,8 +186,6 @@ bool App::OpenOffscreen() {
 }
 
 bool App::OpenWindow() {
-    // We take SIGINT and SIGTERM ourselves so a quit runs the full quit sequence.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     sdl_video_ = true;
     window_ = SDL_CreateWindow("Marivex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_w_,
@@ -327,6 +328,7 @@ void App::Draw() {
 }
 
 void App::Frame() {
+    in_frame_ = true;
     double dt;
     if (options_.headless) {
         dt = options_.fixed_step;
@@ -348,6 +350,7 @@ void App::Frame() {
     if (window_) SDL_RenderPresent(renderer_);
     detail::RoutineScheduler::ResumeEndOfFrame();
     Scene::RunDestroys();
+    in_frame_ = false;
     if (window_) Pace();
 }
 
@@ -364,12 +367,12 @@ void App::Pace() {
 }
 
 void App::Step(int frames) {
-    if (!running_) return;
+    if (!running_ || in_frame_) return;
     for (int i = 0; i < frames; ++i) Frame();
 }
 
 void App::StepSeconds(double seconds) {
-    if (!running_) return;
+    if (!running_ || in_frame_) return;
     if (Time::TimeScale() <= 0) {
         log::Warning("[App] StepSeconds with time scale 0 would never end; one frame instead");
         Frame();
@@ -382,6 +385,7 @@ void App::StepSeconds(double seconds) {
 }
 
 int App::Run(std::optional<std::int64_t> frames, std::optional<double> seconds) {
+    if (in_frame_) return 1;  // not from inside a frame
     if (!running_ && !Start()) return 1;
     std::int64_t done = 0;
     while (!quit_requested_) {
@@ -425,6 +429,13 @@ bool App::SaveScreenshot(const std::filesystem::path& file) {
 
 void App::Shutdown() {
     if (!running_) return;
+    if (in_frame_) {
+        // Tearing the scene down under the component or routine that asked would pull
+        // the floor from under it; the loop quits after this frame instead.
+        log::Warning("[App] Shutdown asked for inside a frame; quitting after it");
+        RequestQuit();
+        return;
+    }
     log::Info("[App] quitting");
     Scene::BroadcastQuit();
     Scene::DestroyAll();

@@ -31,7 +31,7 @@ class PreferenceStore;
 enum class FramePhase {
     AfterInput,     // after input is read, before starts (pumps: network, dispatcher)
     AfterRoutines,  // after routine resumes, before late updates (tweens)
-    Draw,           // after the background is cleared, before the frame is shown
+    Draw,           // after the background is cleared, before the frame is shown; only when drawing
 };
 
 struct AppOptions {
@@ -74,7 +74,8 @@ public:
     void RequestQuit() { quit_requested_ = true; }
     bool QuitRequested() const { return quit_requested_; }
     // Quit calls to every component, every node destroyed, the store saved,
-    // "[App] quit" logged, the lock released. Runs once.
+    // "[App] quit" logged, the lock released. Runs once. Asked for inside a frame,
+    // it only requests the quit (Run then ends after the frame).
     void Shutdown();
 
     // Lifecycle raisers (the window backend calls them on minimise and restore).
@@ -98,6 +99,7 @@ public:
     void SetTargetFrameRate(int fps);
     // Null when nothing is drawn (plain headless). Logical size is the reference canvas.
     SDL_Renderer* Renderer() const { return renderer_; }
+    SDL_Window* Window() const { return window_; }  // null when headless
     // Saves the current frame as PNG (drawn again first); false with a log line.
     bool SaveScreenshot(const std::filesystem::path& file);
     // Writes the last frame of Run() to this PNG file.
@@ -128,6 +130,7 @@ private:
     std::string error_;
     bool running_ = false;
     bool quit_requested_ = false;
+    bool in_frame_ = false;
     bool paused_ = false;
     bool focused_ = true;
     bool vsync_ = false;

@@ -16,7 +16,7 @@ std::filesystem::path DataFolder::DefaultPath() {
     if (!pref) return {};
     std::filesystem::path path(pref);
     SDL_free(pref);
-    return path;
+    return path.has_filename() ? path : path.parent_path();  // without SDL's trailing slash
 }
 
 std::unique_ptr<DataFolder> DataFolder::Acquire(const std::filesystem::path& requested, std::string& error) {

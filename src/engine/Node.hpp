@@ -98,10 +98,10 @@ public:
     Vec2 AnchoredPosition() const;
     void SetAnchoredPosition(Vec2 anchored);
 
-    ~Node();
-
 private:
     friend class Scene;
+    friend struct std::default_delete<Node>;  // only the scene's owners delete nodes
+    ~Node();
     friend struct detail::Lifecycle;
     friend void Destroy(Node* node);
     friend class Component;

@@ -49,8 +49,9 @@ std::string TimeStamp() {
                        now.Minute(), now.Second());
 }
 
-// Moves a store file that could not be read out of the way, with its journal, so the
-// player's data is never deleted: a maintainer can still look at it.
+// Moves a store file that could not be read out of the way, so the player's data is never
+// deleted: a maintainer can still look at it. (A write-ahead log beside it has been folded
+// into it or discarded as unusable by SQLite when the failed connection closed.)
 void SetAside(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;
@@ -65,10 +66,6 @@ void SetAside(const std::filesystem::path& file) {
         return;
     }
     log::Errorf("[Prefs] unreadable store set aside as {}", target.string());
-    std::filesystem::path journal = file.string() + "-journal";
-    if (std::filesystem::exists(journal, ec)) {
-        std::filesystem::rename(journal, target.string() + "-journal", ec);
-    }
 }
 
 }  // namespace
@@ -113,11 +110,11 @@ bool PreferenceStore::OpenFile() {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
-    // Rollback journal with full syncs: at rest the store is one self-contained file
-    // (what a maintainer copies or opens with the sqlite3 shell, and what is set aside
-    // when broken), and saves are rare enough that write-ahead logging buys nothing.
-    // A killed process leaves the last committed save either way.
-    return Exec(db_, "PRAGMA journal_mode=DELETE") && Exec(db_, "PRAGMA synchronous=FULL") &&
+    // Write-ahead log with full syncs: a save is one append and one fsync (a rollback
+    // journal needs three, which on a busy disk costs several times as long), and every
+    // committed save survives a killed process or a power cut. The log is folded back into
+    // prefs.sqlite3 when the store closes; after a kill it is replayed at the next open.
+    return Exec(db_, "PRAGMA journal_mode=WAL") && Exec(db_, "PRAGMA synchronous=FULL") &&
            Exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value)");
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The device's key-value preference store: strings and 32-bit integers by key, kept in
 // one SQLite file (prefs.sqlite3, table prefs(key TEXT PRIMARY KEY, value)) in the data
-// folder. Sets change memory only; Save writes every change in one transaction, so the
-// file always holds the last complete save. Safe to call from any thread.
+// folder, with SQLite's write-ahead log beside it while open. Sets change memory only; Save
+// writes every change in one transaction, so storage always holds the last complete save.
+// Safe to call from any thread.
 
 #include <filesystem>
 #include <map>

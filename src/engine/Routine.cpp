@@ -13,11 +13,11 @@ namespace mx {
 namespace detail {
 namespace {
 
-WaitSpec Spec(WaitKind kind, double deadline = 0) {
-    WaitSpec spec;
-    spec.kind = kind;
-    spec.deadline = deadline;
-    return spec;
+WaitPlan Plan(WaitKind kind, double deadline = 0) {
+    WaitPlan plan;
+    plan.kind = kind;
+    plan.deadline = deadline;
+    return plan;
 }
 
 // Frame sums of a fixed step land a hair under round numbers; waits allow for it.
@@ -47,12 +47,12 @@ void Compact() {
 
 }  // namespace
 
-bool Park(RoutineState* state, std::coroutine_handle<> h, WaitSpec spec) {
+bool Park(RoutineState* state, std::coroutine_handle<> h, WaitPlan plan) {
     if (!state) {
         log::Error("[Routine] a wait was awaited outside a started routine; it does not wait");
         return false;
     }
-    RoutineScheduler::Park(*state, h, std::move(spec));
+    RoutineScheduler::Park(*state, h, std::move(plan));
     return true;
 }
 
@@ -64,9 +64,9 @@ void SetError(RoutineState* state, std::exception_ptr error) {
     if (state && !state->error) state->error = std::move(error);
 }
 
-void RoutineScheduler::Park(RoutineState& state, std::coroutine_handle<> h, WaitSpec spec) {
+void RoutineScheduler::Park(RoutineState& state, std::coroutine_handle<> h, WaitPlan plan) {
     state.resume = h;
-    state.wait = std::move(spec);
+    state.wait = std::move(plan);
     state.parked_frame = Time::FrameCount();
     state.parked_serial = S().end_serial;
 }
@@ -130,7 +130,8 @@ void RoutineScheduler::ResumeFrame() {
     auto& s = S();
     ++s.walking;
     const auto frame = Time::FrameCount();
-    for (std::size_t i = 0, n = s.all.size(); i < n; ++i) {
+    // The list may be emptied under us (a teardown from inside a routine): bound by its size.
+    for (std::size_t i = 0, n = s.all.size(); i < n && i < s.all.size(); ++i) {
         RoutineState* st = s.all[i].get();
         if (st->done || !st->resume || st->parked_frame >= frame) continue;
         if (st->owner && st->owner->IsPendingDestroy()) continue;
@@ -167,7 +168,10 @@ void RoutineScheduler::ResumeFrame() {
             case WaitKind::None:
                 break;
         }
-        if (ready) Resume(*st);
+        if (ready) {
+            auto keep = s.all[i];  // alive through the resume, whatever it cancels
+            Resume(*keep);
+        }
     }
     --s.walking;
     Compact();
@@ -177,12 +181,13 @@ void RoutineScheduler::ResumeEndOfFrame() {
     auto& s = S();
     ++s.walking;
     const auto serial = ++s.end_serial;
-    for (std::size_t i = 0, n = s.all.size(); i < n; ++i) {
+    for (std::size_t i = 0, n = s.all.size(); i < n && i < s.all.size(); ++i) {
         RoutineState* st = s.all[i].get();
         if (st->done || !st->resume || st->wait.kind != WaitKind::EndOfFrame || st->parked_serial >= serial)
             continue;
         if (st->owner && st->owner->IsPendingDestroy()) continue;
-        Resume(*st);
+        auto keep = s.all[i];
+        Resume(*keep);
     }
     --s.walking;
     Compact();
@@ -241,30 +246,31 @@ std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noex
 
 bool WaitSeconds::await_suspend(Routine::Handle h) const {
     return detail::Park(h.promise().state, h,
-                        detail::Spec(detail::WaitKind::GameSeconds, Time::GameTime() + seconds_));
+                        detail::Plan(detail::WaitKind::GameSeconds, Time::GameTime() + seconds_));
 }
 
 bool WaitRealSeconds::await_suspend(Routine::Handle h) const {
     return detail::Park(h.promise().state, h,
-                        detail::Spec(detail::WaitKind::RealSeconds, Time::RealtimeSinceStartup() + seconds_));
+                        detail::Plan(detail::WaitKind::RealSeconds, Time::RealtimeSinceStartup() + seconds_));
 }
 
 bool NextFrame::await_suspend(Routine::Handle h) const {
-    return detail::Park(h.promise().state, h, detail::Spec(detail::WaitKind::NextFrame));
+    return detail::Park(h.promise().state, h, detail::Plan(detail::WaitKind::NextFrame));
 }
 
 bool EndOfFrame::await_suspend(Routine::Handle h) const {
-    return detail::Park(h.promise().state, h, detail::Spec(detail::WaitKind::EndOfFrame));
+    return detail::Park(h.promise().state, h, detail::Plan(detail::WaitKind::EndOfFrame));
 }
 
 bool WaitUntil::await_suspend(Routine::Handle h) const {
-    detail::WaitSpec spec = detail::Spec(detail::WaitKind::Until);
-    spec.until = condition_;
+    if (!condition_ || condition_()) return false;  // already holds: go on without a frame's wait
+    detail::WaitPlan plan = detail::Plan(detail::WaitKind::Until);
+    plan.until = condition_;
     if (bound_ >= 0) {
-        spec.bound_deadline = Time::RealtimeSinceStartup() + bound_;
-        spec.bound_text = bound_text_;
+        plan.bound_deadline = Time::RealtimeSinceStartup() + bound_;
+        plan.bound_text = bound_text_;
     }
-    return detail::Park(h.promise().state, h, std::move(spec));
+    return detail::Park(h.promise().state, h, std::move(plan));
 }
 
 }  // namespace mx

@@ -5,6 +5,16 @@
 // or another routine (co_await Child()). Move-only; destroying a routine that is not
 // running, or cancelling one, destroys its frame so RAII guards in it release.
 // Waits are values and may be reused: each co_await measures from its own start.
+//
+// Compiler caveat (GCC 12): inside a co_await expression, a temporary lambda that
+// captures something with a destructor (a shared_ptr, a string, a std::function) or a
+// brace-initialised aggregate temporary is destroyed twice. Name such a wait first:
+//     const mx::WaitUntil ready([req] { return req->IsDone(); });
+//     co_await ready;
+// Lambdas capturing only references or pointers, and plain waits, are safe inline.
+// Write routines as functions or member functions: a capturing lambda that is itself
+// the coroutine keeps its captures in the lambda object, which is gone by the time
+// the routine resumes.
 
 #include <coroutine>
 #include <cstdint>
@@ -22,7 +32,7 @@ struct RoutineState;
 
 enum class WaitKind { None, NextFrame, EndOfFrame, GameSeconds, RealSeconds, Until };
 
-struct WaitSpec {
+struct WaitPlan {
     WaitKind kind = WaitKind::None;
     double deadline = 0;          // game or real seconds, by kind
     std::function<bool()> until;  // WaitKind::Until
@@ -30,9 +40,9 @@ struct WaitSpec {
     std::string bound_text;       // logged when the bound ends the wait
 };
 
-// Parks the running chain of `state` on `spec`, resuming `h` when it is met.
+// Parks the running chain of `state` on `plan`, resuming `h` when it is met.
 // False when the coroutine runs outside the scheduler (then it is not suspended).
-bool Park(RoutineState* state, std::coroutine_handle<> h, WaitSpec spec);
+bool Park(RoutineState* state, std::coroutine_handle<> h, WaitPlan plan);
 bool HasError(const RoutineState* state);
 void SetError(RoutineState* state, std::exception_ptr error);
 
@@ -147,7 +157,7 @@ public:
     explicit WaitUntil(std::function<bool()> condition, double bound_seconds = -1,
                        std::string bound_text = {})
         : condition_(std::move(condition)), bound_(bound_seconds), bound_text_(std::move(bound_text)) {}
-    bool await_ready() const { return !condition_ || condition_(); }
+    bool await_ready() const noexcept { return false; }  // the condition is tested in await_suspend
     bool await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 

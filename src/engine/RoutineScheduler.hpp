@@ -23,7 +23,7 @@ struct RoutineState {
     Component* owner = nullptr;
     Routine::Handle root;
     std::coroutine_handle<> resume;  // the innermost parked coroutine
-    WaitSpec wait;
+    WaitPlan wait;
     std::int64_t parked_frame = 0;
     std::uint64_t parked_serial = 0;
     bool running = false;
@@ -45,7 +45,7 @@ public:
     // Cancels everything (app teardown).
     static void Clear();
 
-    static void Park(RoutineState& state, std::coroutine_handle<> h, WaitSpec spec);
+    static void Park(RoutineState& state, std::coroutine_handle<> h, WaitPlan plan);
 
 private:
     static void Resume(RoutineState& state);

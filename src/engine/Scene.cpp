@@ -152,13 +152,14 @@ using detail::RegistryWalk;
 using detail::SafeCall;
 
 template <class F>
-void Broadcast(const char* what, F&& call) {
+void Broadcast(const char* what, bool active_only, F&& call) {
     auto& reg = detail::Scene().registry;
     {
         RegistryWalk walk;
         for (std::size_t i = 0, n = reg.size(); i < n; ++i) {
             Component* c = reg[i];
-            if (!c || !c->Awoken() || c->IsPendingDestroy() || !c->node()->ActiveInHierarchy()) continue;
+            if (!c || !c->Awoken() || c->IsPendingDestroy()) continue;
+            if (active_only && !c->node()->ActiveInHierarchy()) continue;
             SafeCall(c, what, [&] { call(c); });
         }
     }
@@ -280,13 +281,13 @@ void Scene::RunDestroys() {
 }
 
 void Scene::BroadcastPause(bool paused) {
-    Broadcast("OnApplicationPause", [paused](Component* c) { c->OnApplicationPause(paused); });
+    Broadcast("OnApplicationPause", true, [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 void Scene::BroadcastFocus(bool focused) {
-    Broadcast("OnApplicationFocus", [focused](Component* c) { c->OnApplicationFocus(focused); });
+    Broadcast("OnApplicationFocus", true, [focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 void Scene::BroadcastQuit() {
-    Broadcast("OnApplicationQuit", [](Component* c) { c->OnApplicationQuit(); });
+    Broadcast("OnApplicationQuit", false, [](Component* c) { c->OnApplicationQuit(); });
 }
 
 void Destroy(Node* node) {

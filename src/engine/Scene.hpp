@@ -42,9 +42,10 @@ public:
     static void RunLateUpdates();
     static void RunDestroys();
 
-    // App calls to every awoken component on a node active in the hierarchy.
+    // App calls to every awoken component on a node active in the hierarchy ...
     static void BroadcastPause(bool paused);
     static void BroadcastFocus(bool focused);
+    // ... and, at quit, to every awoken component, active or not.
     static void BroadcastQuit();
 
 private:

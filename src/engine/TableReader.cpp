@@ -2,54 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace mx {
-
-namespace {
-
-// ' ', '\t', '\n', '\v', '\f', '\r'
-bool IsSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-}  // namespace
-
-std::string_view TableReader::TrimView(std::string_view text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && IsSpace(text[begin])) ++begin;
-    while (end > begin && IsSpace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-bool TableReader::TryInt(std::string_view text, int& out) {
-    const char* p = text.data();
-    const char* e = p + text.size();
-    while (p < e && IsSpace(*p)) ++p;
-    while (e > p && IsSpace(e[-1])) --e;
-    bool negative = false;
-    if (p < e && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    if (p == e) return false;
-    while (e - p > 1 && *p == '0') ++p;
-    if (e - p > 10) return false;  // more digits than any int has
-    std::uint64_t value = 0;
-    for (; p < e; ++p) {
-        const unsigned digit = static_cast<unsigned>(*p - '0');
-        if (digit > 9) return false;
-        value = value * 10 + digit;
-    }
-    if (value > (negative ? 2147483648ULL : 2147483647ULL)) return false;
-    out = negative ? static_cast<int>(-static_cast<std::int64_t>(value)) : static_cast<int>(value);
-    return true;
-}
-
-int TableReader::ToInt(std::string_view text) {
-    int value = 0;
-    return TryInt(text, value) ? value : 0;
-}
 
 float TableReader::ToFloat(std::string_view text) {
     text = TrimView(text);
@@ -111,67 +67,56 @@ TableReader::TableReader(std::string_view text, TableLayout layout) : trim_(layo
     // A byte-order mark from an editor is not part of the first cell.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
-    // One pass over the bytes: cells end at ',', lines at '\n'. A final LF ends the
-    // last line; it does not open an empty one.
-    cells_.reserve(text.size() / 4 + 1);
+    // Lines end at '\n' (found with memchr); a final LF ends the last line, it does not
+    // open an empty one. Inside a line every byte's position is written and the count
+    // moves on only at a ',', so cells are cut without a branch per byte.
     lines_.reserve(text.size() / 64 + 1);
+    cells_.reserve(text.size() / 4 + 1);
+    std::vector<std::uint32_t> commas;
     const char* data = text.data();
+    text_ = data;
     const std::size_t size = text.size();
     std::size_t skipped = 0;
     std::size_t pos = 0;
     while (pos < size) {
-        const std::size_t line_start = pos;
-        const std::uint32_t first_cell = static_cast<std::uint32_t>(cells_.size());
-        std::size_t cell_start = pos;
-        while (pos < size && data[pos] != '\n') {
-            if (data[pos] == ',') {
-                cells_.emplace_back(data + cell_start, pos - cell_start);
-                cell_start = pos + 1;
-            }
-            ++pos;
-        }
-        std::size_t line_end = pos;
-        ++pos;  // past the LF
-        if (line_end > line_start && data[line_end - 1] == '\r') --line_end;
-        if (cell_start > line_end) cell_start = line_end;  // "a,\r": the CR belonged to the last cell
-        cells_.emplace_back(data + cell_start, line_end - cell_start);
-        std::string_view line(data + line_start, line_end - line_start);
-        const bool drop =
-            (line.empty() && layout.empty_lines == EmptyLines::Drop) || skipped < layout.skip_lines;
-        if (drop) {
-            if (!(line.empty() && layout.empty_lines == EmptyLines::Drop)) ++skipped;
-            cells_.resize(first_cell);
+        const char* found = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
+        const std::size_t next = found ? static_cast<std::size_t>(found - data) : size;
+        std::string_view line(data + pos, next - pos);
+        pos = next + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() && layout.empty_lines == EmptyLines::Drop) continue;
+        if (skipped < layout.skip_lines) {
+            ++skipped;
             continue;
         }
-        lines_.push_back({line, first_cell, static_cast<std::uint32_t>(cells_.size() - first_cell)});
+        if (commas.size() < line.size() + 1) commas.resize(line.size() + 1);
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            commas[count] = static_cast<std::uint32_t>(i);
+            count += line[i] == ',';
+        }
+        const std::uint32_t first_cell = static_cast<std::uint32_t>(cells_.size());
+        const std::size_t line_offset = static_cast<std::size_t>(line.data() - data);
+        std::size_t cell_start = 0;
+        for (std::size_t c = 0; c < count; ++c) {
+            cells_.push_back({static_cast<std::uint32_t>(line_offset + cell_start),
+                              static_cast<std::uint32_t>(commas[c] - cell_start)});
+            cell_start = commas[c] + 1;
+        }
+        cells_.push_back({static_cast<std::uint32_t>(line_offset + cell_start),
+                          static_cast<std::uint32_t>(line.size() - cell_start)});
+        lines_.push_back({line, first_cell, static_cast<std::uint32_t>(count + 1)});
     }
 }
 
 TableRow TableReader::Row(std::size_t i) const {
     if (i >= lines_.size()) return TableRow{};
     const LineSpan& span = lines_[i];
-    return TableRow(span.text, cells_.data() + span.first_cell, span.cell_count, trim_);
-}
-
-std::string_view TableRow::Cell(std::size_t i) const {
-    return trim_ == Trim::Cells ? TrimmedCell(i) : RawCell(i);
-}
-
-std::string_view TableRow::TrimmedCell(std::size_t i) const {
-    return TableReader::TrimView(RawCell(i));
-}
-
-int TableRow::Int(std::size_t i) const {
-    return TableReader::ToInt(RawCell(i));
+    return TableRow(span.text, text_, cells_.data() + span.first_cell, span.cell_count, trim_);
 }
 
 float TableRow::Float(std::size_t i) const {
     return TableReader::ToFloat(RawCell(i));
-}
-
-bool TableRow::IsInt(std::size_t i) const {
-    int value = 0;
-    return TableReader::TryInt(RawCell(i), value);
 }
 
 std::vector<std::string_view> TableRow::List(std::size_t i, char separator) const {

@@ -23,20 +23,28 @@ struct TableLayout {
     std::size_t skip_lines = 0;  // leading lines (after empty-line handling) that are not rows
 };
 
+// Where a cell lies in the table's text; 8 bytes, so a large table stays compact.
+struct CellSpan {
+    std::uint32_t offset;
+    std::uint32_t size;
+};
+
 class TableRow {
 public:
     TableRow() = default;
-    TableRow(std::string_view line, const std::string_view* cells, std::size_t count, Trim trim)
-        : line_(line), cells_(cells), count_(count), trim_(trim) {}
+    TableRow(std::string_view line, const char* text, const CellSpan* cells, std::size_t count, Trim trim)
+        : line_(line), text_(text), cells_(cells), count_(count), trim_(trim) {}
 
     std::string_view Line() const { return line_; }  // without its trailing CR
     std::size_t CellCount() const { return count_; }
     bool Empty() const { return line_.empty(); }
 
     // The cell as the table's layout gives it; "" past the line's end.
-    std::string_view Cell(std::size_t i) const;
+    std::string_view Cell(std::size_t i) const { return trim_ == Trim::Cells ? TrimmedCell(i) : RawCell(i); }
     // The cell as written (CR already dropped), whatever the layout.
-    std::string_view RawCell(std::size_t i) const { return i < count_ ? cells_[i] : std::string_view{}; }
+    std::string_view RawCell(std::size_t i) const {
+        return i < count_ ? std::string_view(text_ + cells_[i].offset, cells_[i].size) : std::string_view{};
+    }
     // The cell trimmed, whatever the layout.
     std::string_view TrimmedCell(std::size_t i) const;
 
@@ -48,7 +56,8 @@ public:
 
 private:
     std::string_view line_;
-    const std::string_view* cells_ = nullptr;
+    const char* text_ = nullptr;
+    const CellSpan* cells_ = nullptr;
     std::size_t count_ = 0;
     Trim trim_ = Trim::None;
 };
@@ -63,10 +72,15 @@ public:
 
     // Lenient numbers, never the locale: white space around, an optional sign, digits
     // (and for floats a point and an exponent). Anything else, or overflow, gives 0.
-    static int ToInt(std::string_view text);
+    static int ToInt(std::string_view text) {
+        int value = 0;
+        return TryInt(text, value) ? value : 0;
+    }
     static bool TryInt(std::string_view text, int& out);
     static float ToFloat(std::string_view text);
     static std::string_view TrimView(std::string_view text);
+    // ' ', '\t', '\n', '\v', '\f', '\r'
+    static bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     // Pieces of text split on the separator, trimmed, empty pieces dropped.
     static std::vector<std::string_view> SplitList(std::string_view text, char separator = '#');
 
@@ -77,8 +91,56 @@ private:
         std::uint32_t cell_count;
     };
     std::vector<LineSpan> lines_;
-    std::vector<std::string_view> cells_;
+    std::vector<CellSpan> cells_;
+    const char* text_ = nullptr;
     Trim trim_;
 };
+
+}  // namespace mx
+
+// Kept inline: start-up reads every cell of every table through these.
+namespace mx {
+
+inline std::string_view TableReader::TrimView(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsSpace(text[begin])) ++begin;
+    while (end > begin && IsSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+inline bool TableReader::TryInt(std::string_view text, int& out) {
+    const char* p = text.data();
+    const char* e = p + text.size();
+    while (p < e && IsSpace(*p)) ++p;
+    while (e > p && IsSpace(e[-1])) --e;
+    bool negative = false;
+    if (p < e && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == e) return false;
+    while (e - p > 1 && *p == '0') ++p;
+    if (e - p > 10) return false;  // more digits than any int has
+    std::uint64_t value = 0;
+    for (; p < e; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p - '0');
+        if (digit > 9) return false;
+        value = value * 10 + digit;
+    }
+    if (value > (negative ? 2147483648ULL : 2147483647ULL)) return false;
+    out = negative ? static_cast<int>(-static_cast<std::int64_t>(value)) : static_cast<int>(value);
+    return true;
+}
+
+inline std::string_view TableRow::TrimmedCell(std::size_t i) const {
+    return TableReader::TrimView(RawCell(i));
+}
+inline int TableRow::Int(std::size_t i) const {
+    return TableReader::ToInt(RawCell(i));
+}
+inline bool TableRow::IsInt(std::size_t i) const {
+    int value = 0;
+    return TableReader::TryInt(RawCell(i), value);
+}
 
 }  // namespace mx

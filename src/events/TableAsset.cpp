@@ -2,19 +2,25 @@
 
 #include <utility>
 
-#include "events/Placeholder.hpp"
+#include "engine/bundle/TextAsset.hpp"
+#include "framework/AssetbundleHelper.hpp"
+#include "framework/LoaderHelper.hpp"
 
 std::optional<std::string> TableAsset::Text(std::string_view name) {
     if (source_) return source_(name);
-    // The asset lookup joins here once bundles load.
-    Placeholder::WarnOnce("TableAsset::Text");
-    return std::nullopt;
+    auto asset = LoaderHelper::GetAsset<mx::TextAsset>(name);
+    if (!asset) return std::nullopt;
+    return asset->text;
 }
 
 void TableAsset::LoadBundleIfLocal(std::string_view bundle_file) {
-    (void)bundle_file;
     if (source_) return;
-    Placeholder::WarnOnce("TableAsset::LoadBundleIfLocal");
+    if (AssetbundleHelper::IsAtLocal(bundle_file)) AssetbundleHelper::LoadBundleNow(bundle_file);
+}
+
+mx::Routine TableAsset::WaitForBundle(std::string bundle_file) {
+    if (source_ || !AssetbundleHelper::IsAtLocal(bundle_file)) co_return;
+    co_await AssetbundleHelper::LoadingBundleWithAzure(bundle_file);
 }
 
 void TableAsset::SetSourceForTests(Source source) {

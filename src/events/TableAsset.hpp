@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Routine.hpp"
+
 class TableAsset {
 public:
     using Source = std::function<std::optional<std::string>(std::string_view name)>;
@@ -17,6 +19,8 @@ public:
     // Loads the bundle when it is on the device and not loaded yet (a table inside it
     // is read right after); nothing when it is not on the device.
     static void LoadBundleIfLocal(std::string_view bundle_file);
+    // The same as a wait: when the bundle is on the device, ends once it is loaded.
+    static mx::Routine WaitForBundle(std::string bundle_file);
 
     // Replaces the lookup (tests); an empty function restores the asset lookup.
     static void SetSourceForTests(Source source);

@@ -1,7 +1,7 @@
 #pragma once
 // The won-deal count that unlocks the aquarium, event and reward features, read at every
-// use, and the one raise the battle pass start-up makes. One place for the features to
-// reach the play statistics through.
+// use: the largest count of the statistics' aggregates (rebuilt from the kept results
+// when the record has none), and the one raise the battle pass start-up makes.
 
 class WonDeals {
 public:

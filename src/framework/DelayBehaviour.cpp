@@ -13,7 +13,8 @@ mx::Routine Loop(std::function<void()> action) {
 mx::Routine Request(std::shared_ptr<mx::WebRequest> request, std::function<void(mx::WebRequest&)> callback) {
     if (!request) co_return;
     request->Send();
-    co_await mx::WaitUntil([request] { return request->IsDone(); });
+    const mx::WaitUntil done([r = request.get()] { return r->IsDone(); });  // named: see Routine.hpp
+    co_await done;
     if (callback) callback(*request);
 }
 

@@ -24,8 +24,9 @@ public:
     static std::shared_ptr<const T> GetAsset(std::string_view fileName) {
         if (fileName.empty()) return nullptr;
         const std::string name = WithDefaultExtension(fileName, T::kDefaultExtension);
+        const std::string lower = mx::FileHelper::ToLower(name);
         for (const auto& bundle : mx::AssetBundles::GetAllLoadedAssetBundles()) {
-            const std::size_t entry = bundle->FindEntry(name, &T::AcceptsExtension);
+            const std::size_t entry = bundle->FindLowerEntry(lower, &T::AcceptsExtension);
             if (entry != mx::AssetBundle::npos) return bundle->template LoadAssetAt<T>(entry);
         }
         return mx::Resources::Load<T>(ResourcePath(name));

@@ -7,6 +7,8 @@
 #include "engine/TableReader.hpp"
 #include "engine/bundle/TextAsset.hpp"
 #include "framework/LoaderHelper.hpp"
+#include "platform/DeviceProfile.hpp"
+#include "platform/Services.hpp"
 
 mx::Routine PlatformHelper::StartInitialized() {
     if (auto table = LoaderHelper::GetAsset<mx::TextAsset>(GetPlatformString() + ".csv")) {
@@ -38,21 +40,13 @@ std::string PlatformHelper::ReadConfig(std::string_view key) {
     return it == string_configs->end() ? std::string{} : it->second;
 }
 
-void PlatformHelper::OpenURL(const std::string& url) {
-    if (open_url) {
-        open_url(url);
-    } else {
-        mx::log::Infof("[Platform] open {}", url);
-    }
-}
-
 void PlatformHelper::OpenStorePage() {
     const std::string url = ReadConfig("store_url");
-    if (!url.starts_with("https://")) {
-        mx::log::Warningf("[Platform] store_url \"{}\" is not an https link; nothing opened", url);
+    if (url.empty()) {
+        mx::log::Warning("[Platform] no store_url: nothing opened");
         return;
     }
-    OpenURL(url);
+    mx::platform::Services::Urls().OpenUrl(url);
 }
 
 void PlatformHelper::RateApp() {
@@ -62,48 +56,20 @@ void PlatformHelper::JoinMarket() {
     OpenStorePage();
 }
 
-bool PlatformHelper::IsPlainAddress(std::string_view address) {
-    const std::size_t at = address.find('@');
-    if (at == std::string_view::npos || at == 0 || at + 1 >= address.size()) return false;
-    if (address.find('@', at + 1) != std::string_view::npos) return false;
-    for (unsigned char c : address) {
-        if (c <= 0x20 || c >= 0x7f) return false;
-        if (std::string_view("?&#/\\:%<>\"'()[],;=").find(static_cast<char>(c)) != std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string PlatformHelper::EscapeURL(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xf];
-        }
-    }
-    return out;
-}
-
 void PlatformHelper::SendEmail(std::string_view subject, std::string_view body) {
-    const std::string address = ReadConfig("support_email");
-    if (!IsPlainAddress(address)) {
-        mx::log::Warningf("[Platform] support_email \"{}\" is not a plain address; no mail opened", address);
-        return;
-    }
-    OpenURL("mailto:" + address + "?subject=" + EscapeURL(subject) + "&body=" + EscapeURL(body));
+    mx::platform::Services::Urls().OpenMail(ReadConfig("support_email"), subject, body);
 }
 
 void PlatformHelper::ApplicationQuit() {
     mx::log::Info("[Platform] moving the app to the background");
+    // With a window, minimising it lets the window backend raise focus and pause as the
+    // system would; without one the app is told directly.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        if (SDL_Window* window = SDL_GetKeyboardFocus()) {
+            SDL_MinimizeWindow(window);
+            return;
+        }
+    }
     if (mx::App* app = mx::App::Current()) app->Minimise();
 }
 
@@ -112,8 +78,10 @@ std::string PlatformHelper::GetBundleRootPath(int memory_mb) {
 }
 
 std::string PlatformHelper::GetBundleRootPath() {
-    int memory = 0;
-    if (mx::App* app = mx::App::Current()) memory = app->Device().memory_mb;
+    int memory = mx::platform::DeviceProfile::Current().memory_mb;
+    if (memory <= 0) {
+        if (mx::App* app = mx::App::Current()) memory = app->Device().memory_mb;
+    }
     if (memory <= 0) memory = SDL_GetSystemRAM();
     return GetBundleRootPath(memory);
 }

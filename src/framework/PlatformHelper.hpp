@@ -4,7 +4,6 @@
 // bundle root chosen by device memory, and moving the app to the background.
 // string_configs stays absent until StartInitialized has found the table.
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,7 +24,7 @@ public:
     // "" while the table is absent or for an unknown key.
     static std::string ReadConfig(std::string_view key);
 
-    // Open the "store_url" page; only https links open.
+    // Open the "store_url" page; only https links open (the platform's URL opener checks).
     static void RateApp();
     static void JoinMarket();
     // Opens "mailto:<support_email>?subject=..&body=.." with both parts percent-encoded;
@@ -44,15 +43,6 @@ public:
     static std::string GetPlatformString() { return "GooglePlay"; }
     static std::string GetPlatformName() { return "Android"; }
 
-    // A plain mail address: one '@', both sides non-empty, no spaces, controls or URL syntax.
-    static bool IsPlainAddress(std::string_view address);
-    // RFC 3986 percent-encoding; only unreserved characters stay as they are.
-    static std::string EscapeURL(std::string_view text);
-
-    // Where links go. Until the platform's URL service takes over, the link is logged.
-    static inline std::function<void(const std::string&)> open_url;
-
 private:
-    static void OpenURL(const std::string& url);
     static void OpenStorePage();
 };

@@ -6,6 +6,7 @@
 #include "engine/bundle/TextAsset.hpp"
 #include "framework/LoaderHelper.hpp"
 #include "framework/PlatformHelper.hpp"
+#include "services/FirebaseHelper.hpp"
 
 std::string PlatformStringHelper::TableName() {
     return "string_" + mx::FileHelper::ToLower(PlatformHelper::GetPlatformString()) + ".csv";
@@ -38,10 +39,7 @@ std::map<std::string, std::string, std::less<>> PlatformStringHelper::ParseStrin
 }
 
 std::string PlatformStringHelper::GetString(std::string_view string_key) {
-    if (remote_string) {
-        std::string remote = remote_string(string_key);
-        if (!remote.empty()) return remote;
-    }
+    if (auto remote = FirebaseHelper::GetStringValue(string_key); remote && !remote->empty()) return *remote;
     auto it = string_configs.find(string_key);
     return it == string_configs.end() ? std::string{} : it->second;
 }

@@ -2,7 +2,6 @@
 // Platform texts that remote configuration may override: the ad unit ids, from the table
 // "string_googleplay.csv". Remote values win when not empty.
 
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,12 +18,8 @@ public:
     // A key seen again keeps its first value (warned) and reading goes on.
     static std::map<std::string, std::string, std::less<>> ParseStrings(std::string_view text);
 
-    // The remote value when not empty, else the table's, else "".
+    // The remote-configuration value (FirebaseHelper) when not empty, else the table's, else "".
     static std::string GetString(std::string_view string_key);
-
-    // The remote-configuration text of a key ("" when none). Until the remote-configuration
-    // facade answers here, no remote value exists and the table decides.
-    static inline std::function<std::string(std::string_view)> remote_string;
 
     static std::string TableName();  // "string_googleplay.csv"
 };

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/bundle/TextAsset.hpp"
 #include "framework/LoaderHelper.hpp"
+#include "platform/DeviceProfile.hpp"
 
 void ScreenSizeHelper::StartInitialized() {
     auto document = LoaderHelper::GetAsset<mx::TextAsset>("phone_safe_area.json");
@@ -36,13 +36,12 @@ void ScreenSizeHelper::LoadDocument(std::string_view text) {
 }
 
 ScreenSizeHelper::Screen ScreenSizeHelper::CurrentScreen() {
-    if (screen_source) return screen_source();
+    const auto& device = mx::platform::DeviceProfile::Current();
     Screen screen;
-    if (mx::App* app = mx::App::Current()) {
-        screen.width = app->ScreenWidth();
-        screen.height = app->ScreenHeight();
-        screen.safe_area_top = static_cast<float>(screen.height);
-    }
+    screen.width = device.screen_width;
+    screen.height = device.screen_height;
+    screen.safe_area_top = static_cast<float>(device.screen_height - device.safe_area_top);
+    screen.model = device.model;
     return screen;
 }
 
@@ -51,7 +50,8 @@ float ScreenSizeHelper::ScreenOffsetTop() {
 }
 
 float ScreenSizeHelper::ScreenOffsetTop(const Screen& screen) {
-    const float inset = static_cast<float>(screen.height) - screen.safe_area_top;
+    // A safe area reaching above the screen is a bad device report, not a negative inset.
+    const float inset = std::max(0.f, static_cast<float>(screen.height) - screen.safe_area_top);
     if (inset != 0) return inset;
     auto device = screen_heights.find(screen.model);
     if (device == screen_heights.end() || !device->second.is_object()) return inset;

@@ -3,7 +3,6 @@
 // one, else a per-device correction from "phone_safe_area.json" (model -> {"<width>":
 // usable height}). The bottom inset is always 0.
 
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,8 +30,6 @@ public:
     static float ScreenOffsetTop(const Screen& screen);
     static float ScreenOffsetBottom() { return 0; }
 
-    // The device's screen. Until the device profile answers here: the app's screen, no
-    // system inset, no model.
-    static inline std::function<Screen()> screen_source;
+    // The device's screen, from the device profile.
     static Screen CurrentScreen();
 };

@@ -42,7 +42,8 @@ ReadReport::ReadReport(std::string what) : what_(std::move(what)), outer_(t_repo
 
 ReadReport::~ReadReport() {
     if (faults_ > kLoggedFaults)
-        mx::log::Warningf("[Serializer] {}: {} more damaged fields not listed", what_, faults_ - kLoggedFaults);
+        mx::log::Warningf("[Serializer] {}: {} more damaged fields not listed", what_,
+                          faults_ - kLoggedFaults);
     t_report = outer_;
     if (outer_) outer_->faults_ += faults_;
 }

@@ -38,7 +38,9 @@ struct Field {
 };
 
 template <class T>
-concept Record = requires { T::Fields(); };
+concept Record = requires {
+    T::Fields();
+};
 
 // Counts the faults met while it is open on this thread (reports nest: an inner one hands
 // its count to the outer one when it closes). The first few faults are logged as warnings
@@ -126,8 +128,9 @@ void WriteRecord(Json& j, const T& r) {
     // The object is a vector of pairs; appending straight to it skips a key search per field.
     auto& items = static_cast<Json::object_t::Container&>(j.template get_ref<Json::object_t&>());
     items.reserve(FieldCount<T>());
-    std::apply([&](const auto&... f) { (WriteValue(items.emplace_back(f.name, Json()).second, r.*f.member), ...); },
-               T::Fields());
+    std::apply(
+        [&](const auto&... f) { (WriteValue(items.emplace_back(f.name, Json()).second, r.*f.member), ...); },
+        T::Fields());
 }
 
 template <class N>

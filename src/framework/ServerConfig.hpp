@@ -1,7 +1,10 @@
 #pragma once
-// The content server's settings, from "server_config.json" in the configuration bundle.
-// DownloadServerPath is the server's base address, a deployment setting ("" when unset).
+// The servers' settings, from "server_config.json" in the configuration bundle, both
+// deployment settings ("" when unset): DownloadServerPath is the content server's base
+// address, ApiServerPath the web API's. A "server_config.json" in the data folder
+// overrides the members it holds (desk runs against a local server).
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,10 +13,17 @@
 
 struct ServerConfig {
     std::string DownloadServerPath;
+    std::string ApiServerPath;
+
+    static constexpr std::string_view kFileName = "server_config.json";
 
     // Nothing when the document is missing or unreadable.
     static std::optional<ServerConfig> Get(std::string_view fileName);
-    static std::optional<ServerConfig> GetDefault() { return Get("server_config.json"); }
+    // The bundle's document with the data folder's overrides; nothing when neither exists.
+    static std::optional<ServerConfig> GetDefault();
+    // Applies the members of the override document at `file` (a broken one is logged
+    // and changes nothing). False when there is no such file.
+    static bool ApplyOverride(ServerConfig& config, const std::filesystem::path& file);
 };
 
 // A member of the wrong type reads as "" with a warning; unknown members are ignored.

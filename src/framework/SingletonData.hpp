@@ -33,7 +33,8 @@ public:
 
     void FlushData() const {
         nlohmann::ordered_json j = static_cast<const T&>(*this);
-        PlayerPrefsHelper::SetString(Key(), j.dump());
+        // A string holding bad UTF-8 must not make the save throw and lose the record.
+        PlayerPrefsHelper::SetString(Key(), j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     }
 
     static std::string Key() { return std::string(T::TypeName); }

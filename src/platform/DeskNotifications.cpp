@@ -37,31 +37,35 @@ DeskNotifications::DeskNotifications(std::filesystem::path data_dir) : data_dir_
         log::Errorf("[Notifications] {} is not readable; starting with an empty schedule", file.string());
         return;
     }
+    // Entries are read one by one: a hand-edited entry of the wrong shape is skipped, not fatal.
     if (auto c = doc.find("channels"); c != doc.end() && c->is_array())
-        for (const auto& ch : *c)
-            if (ch.is_object() && ch.value("id", nlohmann::json()).is_string()) {
+        for (const auto& ch : *c) {
+            try {
                 NotificationChannel channel;
-                channel.id = ch["id"].get<std::string>();
+                channel.id = ch.at("id").get<std::string>();
                 channel.name = ch.value("name", "");
                 channel.description = ch.value("description", "");
                 channels.push_back(channel);
+            } catch (const nlohmann::json::exception&) {
+                log::Warningf("[Notifications] {}: an unreadable channel skipped", file.string());
             }
+        }
     if (auto list = doc.find("scheduled"); list != doc.end() && list->is_array())
         for (const auto& n : *list) {
-            Notification note;
-            if (!n.is_object() || !n.value("fire_time", nlohmann::json()).is_string() ||
-                !ParseTime(n["fire_time"].get<std::string>(), note.fire_time)) {
-                log::Warningf("[Notifications] {}: an entry without a readable fire time skipped",
-                              file.string());
-                continue;
+            try {
+                Notification note;
+                if (!ParseTime(n.at("fire_time").get<std::string>(), note.fire_time))
+                    throw nlohmann::json::other_error::create(501, "fire time", &n);
+                note.channel_id = n.value("channel", "");
+                note.title = n.value("title", "");
+                note.text = n.value("text", "");
+                note.small_icon = n.value("small_icon", "");
+                note.large_icon = n.value("large_icon", "");
+                note.number = n.value("number", 1);
+                scheduled_.push_back(note);
+            } catch (const nlohmann::json::exception&) {
+                log::Warningf("[Notifications] {}: an unreadable notification skipped", file.string());
             }
-            note.channel_id = n.value("channel", "");
-            note.title = n.value("title", "");
-            note.text = n.value("text", "");
-            note.small_icon = n.value("small_icon", "");
-            note.large_icon = n.value("large_icon", "");
-            note.number = n.value("number", 1);
-            scheduled_.push_back(note);
         }
 }
 

@@ -10,8 +10,11 @@ void ScriptedRemoteConfig::CheckDependencies(std::function<void(bool available)>
     ++dependency_checks;
     if (!dependencies_answer) return;
     const bool ok = available;
-    CallbackQueue::Post(0, [this, ok, done = std::move(done)] {
-        started_ = ok;
+    std::weak_ptr<ScriptedRemoteConfig*> alive = alive_;
+    CallbackQueue::Post(0, [alive, ok, done = std::move(done)] {
+        auto self = alive.lock();
+        if (!self) return;
+        (*self)->started_ = ok;
         if (done) done(ok);
     });
 }
@@ -30,10 +33,14 @@ void ScriptedRemoteConfig::Fetch(double cache_seconds, std::function<void()> don
     ++fetches;
     last_cache_seconds = cache_seconds;
     if (fetch_answer == FetchAnswer::NeverAnswers) return;
-    CallbackQueue::Post(0, [this, done = std::move(done)] {
+    std::weak_ptr<ScriptedRemoteConfig*> alive = alive_;
+    CallbackQueue::Post(0, [alive, done = std::move(done)] {
+        auto self = alive.lock();
+        if (!self) return;
+        ScriptedRemoteConfig& s = **self;
         std::map<std::string, std::string, std::less<>> values;
-        last_fetch_ok_ = started_ && ReadServer(values);
-        if (last_fetch_ok_) fetched_ = std::move(values);
+        s.last_fetch_ok_ = s.started_ && s.ReadServer(values);
+        if (s.last_fetch_ok_) s.fetched_ = std::move(values);
         if (done) done();
     });
 }

@@ -4,6 +4,7 @@
 // fail. Keeps what was asked of it so tests can look.
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/RemoteConfigService.hpp"
@@ -41,6 +42,7 @@ protected:
     virtual bool ReadServer(std::map<std::string, std::string, std::less<>>& out);
 
 private:
+    std::shared_ptr<ScriptedRemoteConfig*> alive_ = std::make_shared<ScriptedRemoteConfig*>(this);
     bool started_ = false;
     bool last_fetch_ok_ = false;
     std::map<std::string, std::string, std::less<>> defaults_;

@@ -4,7 +4,7 @@ void LevelRewardHelper::StartInitialized(const AquariumConfig& aquarium_config) 
     level_reward_configs.clear();
     LevelRewardConfig entry;
     entry.play_level = aquarium_config.unlock_level;
-    entry.aquarium_config = &aquarium_config;
+    entry.aquarium_config = aquarium_config;
     level_reward_configs.push_back(entry);
 }
 
@@ -12,7 +12,7 @@ void LevelRewardHelper::StartInitialized(const std::vector<DecorationConfig>& de
     for (const DecorationConfig& decoration : decoration_configs) {
         LevelRewardConfig entry;
         entry.play_level = decoration.unlock_level;
-        entry.decoration_config = &decoration;
+        entry.decoration_config = decoration;
         level_reward_configs.push_back(entry);
     }
 }

@@ -13,8 +13,7 @@ class LevelRewardHelper {
 public:
     static inline std::vector<LevelRewardConfig> level_reward_configs;
 
-    // A new track holding the aquarium's entry at its unlock level. The config must
-    // outlive the track (the catalogue's lists do).
+    // A new track holding the aquarium's entry at its unlock level.
     static void StartInitialized(const AquariumConfig& aquarium_config);
     // One entry per decoration at its unlock level, in list order.
     static void StartInitialized(const std::vector<DecorationConfig>& decoration_configs);

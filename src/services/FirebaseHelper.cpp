@@ -8,7 +8,6 @@
 #include "engine/Log.hpp"
 #include "engine/bundle/Resources.hpp"
 #include "engine/bundle/TextAsset.hpp"
-#include "framework/PlatformStringHelper.hpp"
 #include "platform/ConfigValues.hpp"
 #include "platform/Services.hpp"
 
@@ -69,11 +68,6 @@ void FirebaseHelper::Initialized() {
             "[RemoteConfig] the shipped remote_config_defaults is missing; every default reads as absent");
         remote_config_defaults.clear();
     }
-    // Platform strings (the ad unit ids) ask here first, then their own table.
-    PlatformStringHelper::remote_string = [](std::string_view key) {
-        return GetStringValue(key).value_or("");
-    };
-
     try {
         mx::platform::Services::RemoteConfig().CheckDependencies([](bool available) {
             if (!available) {

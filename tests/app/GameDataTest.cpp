@@ -16,27 +16,88 @@ namespace {
 
 // The saved keys, in the order the saved form must keep.
 const std::vector<std::string> kKeys = {
-    "play_install_ticks", "battle_pass_data", "puzzle_data", "purchasing_remove_ads", "time_mode_setting",
-    "score_mode_setting", "fast_mode_setting", "auto_hint_setting", "three_hand_mode_setting",
-    "right_hand_mode_setting", "normal_play_count", "three_play_count", "play_number", "solitaire_results",
-    "polymeric_solitaire_results", "poker_backgrounds", "select_poker_background", "poker_fronts",
-    "select_poker_front", "select_poker_front_last", "poker_animations", "poker_animations_unlock",
-    "poker_animation_index", "current_choose_animation_index", "bedisplayed_animations", "booster_configs",
-    "daily_round_number", "daily_reward_collect", "daily_ticks", "play_daily_row", "statistics_play_daily",
-    "player_level", "total_experience", "daily_challenges_datas", "daily_challenge_date",
-    "treasure_box_data", "treasure_box_reward_index", "treasure_box_level_star",
-    "treasure_box_infinate_reward_daily_complete_number", "tutorial_level_completed_watch_video",
-    "level_easy", "player_id", "challenge_tutorial", "aquarium_datas", "play_string_aquarium",
-    "unique_fishes", "gashapon_data", "gashapon_start_ticks", "gashapon_last_ticks", "gashapon_end_ticks",
-    "shellstore_data", "free_coins_ticks", "play_level_tutorial", "join_next_aquarium_tutorial",
-    "remian_wheel_number", "daily_wheel_ticks", "string_fishes", "remain_level_exp", "firstFishFull",
-    "lucky_card_data", "is_old_daily_bonus", "is_level_up", "not_played_battle_pass", "remain_diamand",
-    "reset_boosters", "reset_fishes", "reset_lucky_card_reward_coins", "reset_lucky_card_reward_shells",
-    "reset_lucky_card_reward_fishes", "settlement_coin", "settlement_experience",
-    "settlement_battle_pass_reward_number", "settlement_puzzle_reward_number",
-    "settlement_lucky_card_reward_coupin_number", "settlement_save_fish_number", "magic_data",
-    "endless_treasure_data", "string_puzzle_config", "string_endless_config", "string_battle_pass_config",
-    "endless_time", "save_fish_data",
+    "play_install_ticks",
+    "battle_pass_data",
+    "puzzle_data",
+    "purchasing_remove_ads",
+    "time_mode_setting",
+    "score_mode_setting",
+    "fast_mode_setting",
+    "auto_hint_setting",
+    "three_hand_mode_setting",
+    "right_hand_mode_setting",
+    "normal_play_count",
+    "three_play_count",
+    "play_number",
+    "solitaire_results",
+    "polymeric_solitaire_results",
+    "poker_backgrounds",
+    "select_poker_background",
+    "poker_fronts",
+    "select_poker_front",
+    "select_poker_front_last",
+    "poker_animations",
+    "poker_animations_unlock",
+    "poker_animation_index",
+    "current_choose_animation_index",
+    "bedisplayed_animations",
+    "booster_configs",
+    "daily_round_number",
+    "daily_reward_collect",
+    "daily_ticks",
+    "play_daily_row",
+    "statistics_play_daily",
+    "player_level",
+    "total_experience",
+    "daily_challenges_datas",
+    "daily_challenge_date",
+    "treasure_box_data",
+    "treasure_box_reward_index",
+    "treasure_box_level_star",
+    "treasure_box_infinate_reward_daily_complete_number",
+    "tutorial_level_completed_watch_video",
+    "level_easy",
+    "player_id",
+    "challenge_tutorial",
+    "aquarium_datas",
+    "play_string_aquarium",
+    "unique_fishes",
+    "gashapon_data",
+    "gashapon_start_ticks",
+    "gashapon_last_ticks",
+    "gashapon_end_ticks",
+    "shellstore_data",
+    "free_coins_ticks",
+    "play_level_tutorial",
+    "join_next_aquarium_tutorial",
+    "remian_wheel_number",
+    "daily_wheel_ticks",
+    "string_fishes",
+    "remain_level_exp",
+    "firstFishFull",
+    "lucky_card_data",
+    "is_old_daily_bonus",
+    "is_level_up",
+    "not_played_battle_pass",
+    "remain_diamand",
+    "reset_boosters",
+    "reset_fishes",
+    "reset_lucky_card_reward_coins",
+    "reset_lucky_card_reward_shells",
+    "reset_lucky_card_reward_fishes",
+    "settlement_coin",
+    "settlement_experience",
+    "settlement_battle_pass_reward_number",
+    "settlement_puzzle_reward_number",
+    "settlement_lucky_card_reward_coupin_number",
+    "settlement_save_fish_number",
+    "magic_data",
+    "endless_treasure_data",
+    "string_puzzle_config",
+    "string_endless_config",
+    "string_battle_pass_config",
+    "endless_time",
+    "save_fish_data",
 };
 
 // Gives every field of a record a distinct non-zero value, every optional a value and
@@ -108,20 +169,21 @@ TEST_F(GameDataTest, NewRecordHasTheDefaultsOfANewPlayer) {
     GameData& data = GameData::Get();
     EXPECT_EQ(data.play_install_ticks, MySystemHelper::Now().Ticks());
     EXPECT_EQ(data.play_install_ticks, kClockTicks);
-    for (bool on : {data.time_mode_setting, data.score_mode_setting, data.fast_mode_setting, data.auto_hint_setting,
-                    data.right_hand_mode_setting, data.level_easy, data.is_old_daily_bonus, data.is_level_up,
-                    data.not_played_battle_pass})
+    for (bool on : {data.time_mode_setting, data.score_mode_setting, data.fast_mode_setting,
+                    data.auto_hint_setting, data.right_hand_mode_setting, data.level_easy,
+                    data.is_old_daily_bonus, data.is_level_up, data.not_played_battle_pass})
         EXPECT_TRUE(on);
     EXPECT_FALSE(data.three_hand_mode_setting);
     EXPECT_FALSE(data.purchasing_remove_ads);
     EXPECT_EQ(data.play_daily_row, 1);
     EXPECT_EQ(data.player_level, 0);
-    EXPECT_TRUE(data.solitaire_results.empty() && data.booster_configs.empty() && data.daily_challenges_datas.empty());
+    EXPECT_TRUE(data.solitaire_results.empty() && data.booster_configs.empty() &&
+                data.daily_challenges_datas.empty());
     EXPECT_FALSE(data.battle_pass_data || data.puzzle_data || data.polymeric_solitaire_results ||
-                 data.bedisplayed_animations || data.treasure_box_data || data.aquarium_datas || data.unique_fishes ||
-                 data.gashapon_data || data.shellstore_data || data.lucky_card_data ||
-                 data.reset_lucky_card_reward_coins || data.reset_lucky_card_reward_shells || data.magic_data ||
-                 data.endless_treasure_data || data.save_fish_data);
+                 data.bedisplayed_animations || data.treasure_box_data || data.aquarium_datas ||
+                 data.unique_fishes || data.gashapon_data || data.shellstore_data || data.lucky_card_data ||
+                 data.reset_lucky_card_reward_coins || data.reset_lucky_card_reward_shells ||
+                 data.magic_data || data.endless_treasure_data || data.save_fish_data);
     EXPECT_EQ(data.player_id, "");
     EXPECT_EQ(&GameData::Get(), &data);  // loaded once
     // A new record is not saved until asked.
@@ -154,8 +216,9 @@ TEST_F(GameDataTest, SavedFormIsBase64OfCompactJsonWithEveryFieldInOrder) {
     ASSERT_TRUE(GameData::Get().FlushData());
     serializer::Json fresh = serializer::Json::parse(StoredJson());
     EXPECT_EQ(Keys(fresh), kKeys);
-    for (const char* absent : {"battle_pass_data", "polymeric_solitaire_results", "bedisplayed_animations",
-                               "aquarium_datas", "unique_fishes", "reset_lucky_card_reward_coins", "save_fish_data"})
+    for (const char* absent :
+         {"battle_pass_data", "polymeric_solitaire_results", "bedisplayed_animations", "aquarium_datas",
+          "unique_fishes", "reset_lucky_card_reward_coins", "save_fish_data"})
         EXPECT_TRUE(fresh[absent].is_null()) << absent;
     EXPECT_EQ(fresh["solitaire_results"], serializer::Json::array());
     EXPECT_EQ(fresh["select_poker_front"], "");
@@ -168,6 +231,14 @@ TEST_F(GameDataTest, FlushThenRestartReadsBackEqual) {
         Restart();
         EXPECT_EQ(GameData::Get(), record);
     }
+    EXPECT_EQ(UnreadableCount(), 0);
+}
+
+TEST_F(GameDataTest, AStrayInvalidByteInATextDoesNotStopTheSave) {
+    GameData::Get().select_poker_front = "front_\xff";
+    ASSERT_TRUE(GameData::Get().FlushData());
+    Restart();
+    EXPECT_EQ(GameData::Get().select_poker_front, "front_\xEF\xBF\xBD");  // replaced, record intact
     EXPECT_EQ(UnreadableCount(), 0);
 }
 
@@ -206,7 +277,8 @@ TEST_F(GameDataTest, NullMissingAndEmptyNestedRecords) {
         {R"({"solitaire_results":null,"booster_configs":null})",
          [](const GameData& d) { EXPECT_TRUE(d.solitaire_results.empty() && d.booster_configs.empty()); }},
         {R"({"aquarium_datas":null})", [](const GameData& d) { EXPECT_FALSE(d.aquarium_datas); }},
-        {R"({"aquarium_datas":[]})", [](const GameData& d) { EXPECT_TRUE(d.aquarium_datas && d.aquarium_datas->empty()); }},
+        {R"({"aquarium_datas":[]})",
+         [](const GameData& d) { EXPECT_TRUE(d.aquarium_datas && d.aquarium_datas->empty()); }},
         {R"({"aquarium_datas":[{"string_aquarium":"aquarium_001","string_fishes":null}]})",
          [](const GameData& d) {
              ASSERT_EQ(d.aquarium_datas->size(), 1u);
@@ -325,9 +397,15 @@ TEST_F(GameDataTest, SeededCorruptionOfASavedRecordNeverCrashes) {
         for (int e = 0; e < edits && !text.empty(); ++e) {
             std::size_t at = rng() % text.size();
             switch (rng() % 3) {
-                case 0: text[at] = noise[rng() % noise.size()]; break;
-                case 1: text.erase(at, 1 + rng() % 12); break;
-                default: text.insert(at, 1, noise[rng() % noise.size()]); break;
+                case 0:
+                    text[at] = noise[rng() % noise.size()];
+                    break;
+                case 1:
+                    text.erase(at, 1 + rng() % 12);
+                    break;
+                default:
+                    text.insert(at, 1, noise[rng() % noise.size()]);
+                    break;
             }
         }
         StoreRaw(in_json ? StringExtension::TOBase64(text) : text);

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "RecordFixture.hpp"
 #include "app/BoosterConfig.hpp"
 #include "board/core/SolitaireResult.hpp"
 #include "engine/Log.hpp"
 #include "events/season/PuzzleData.hpp"
 #include "framework/Serializer.hpp"
+#include "framework/SingletonData.hpp"
 
 // One field of each kind the saved records use.
 struct SerializerProbe {
@@ -25,10 +27,10 @@ struct SerializerProbe {
 
     static constexpr auto Fields() {
         using P = SerializerProbe;
-        return std::tuple{serializer::Field{"count", &P::count},     serializer::Field{"ticks", &P::ticks},
-                          serializer::Field{"flag", &P::flag},       serializer::Field{"amount", &P::amount},
-                          serializer::Field{"name", &P::name},       serializer::Field{"numbers", &P::numbers},
-                          serializer::Field{"line", &P::line},       serializer::Field{"ids", &P::ids},
+        return std::tuple{serializer::Field{"count", &P::count},    serializer::Field{"ticks", &P::ticks},
+                          serializer::Field{"flag", &P::flag},      serializer::Field{"amount", &P::amount},
+                          serializer::Field{"name", &P::name},      serializer::Field{"numbers", &P::numbers},
+                          serializer::Field{"line", &P::line},      serializer::Field{"ids", &P::ids},
                           serializer::Field{"results", &P::results}};
     }
     bool operator==(const SerializerProbe&) const = default;
@@ -42,6 +44,7 @@ struct Read {
 };
 
 Read ReadProbe(const std::string& text) {
+    mx::log::SetConsole(false);
     Read r;
     serializer::ReadReport report("probe");
     r.probe = serializer::FromJson<SerializerProbe>(serializer::Json::parse(text));
@@ -107,14 +110,20 @@ TEST(Serializer, DamagedFieldsReadAsZeroAndCountAsFaults) {
         {R"({"numbers":null})", false, [](const SerializerProbe& p) { EXPECT_TRUE(p.numbers.empty()); }},
         {R"({"numbers":{}})", true, [](const SerializerProbe& p) { EXPECT_TRUE(p.numbers.empty()); }},
         {R"({"numbers":[1,"x",3]})", true,
-         [](const SerializerProbe& p) { EXPECT_EQ(p.numbers, (std::vector<int>{1, 0, 3})); }},
+         [](const SerializerProbe& p) {
+             EXPECT_EQ(p.numbers, (std::vector<int>{1, 0, 3}));
+         }},
         {R"({"line":null})", false, [](const SerializerProbe& p) { EXPECT_FALSE(p.line); }},
         {R"({})", false, [](const SerializerProbe& p) { EXPECT_FALSE(p.line); }},
         {R"({"line":{}})", false,
-         [](const SerializerProbe& p) { EXPECT_EQ(p.line, (BoosterConfig{"", 0})); }},
+         [](const SerializerProbe& p) {
+             EXPECT_EQ(p.line, (BoosterConfig{"", 0}));
+         }},
         {R"({"line":5})", true, [](const SerializerProbe& p) { EXPECT_FALSE(p.line); }},
         {R"({"line":{"booster":"booster_coins","number":9,"extra":1}})", true,
-         [](const SerializerProbe& p) { EXPECT_EQ(p.line, (BoosterConfig{"booster_coins", 9})); }},
+         [](const SerializerProbe& p) {
+             EXPECT_EQ(p.line, (BoosterConfig{"booster_coins", 9}));
+         }},
         {R"({"ids":[]})", false, [](const SerializerProbe& p) { EXPECT_TRUE(p.ids && p.ids->empty()); }},
         {R"({"ids":"a"})", true, [](const SerializerProbe& p) { EXPECT_FALSE(p.ids); }},
         {R"({"results":[{"play_moves":"x","play_score":7}]})", true,
@@ -123,10 +132,12 @@ TEST(Serializer, DamagedFieldsReadAsZeroAndCountAsFaults) {
              EXPECT_EQ(p.results[0].play_moves, 0);
              EXPECT_EQ(p.results[0].play_score, 7);
          }},
-        {R"({"results":[{"bogus":1}]})", true, [](const SerializerProbe& p) { EXPECT_EQ(p.results.size(), 1u); }},
+        {R"({"results":[{"bogus":1}]})", true,
+         [](const SerializerProbe& p) { EXPECT_EQ(p.results.size(), 1u); }},
         {R"({"results":[{"play_score":7}]})", false,
          [](const SerializerProbe& p) { EXPECT_EQ(p.results.at(0).play_score, 7); }},
-        {R"({"results":[3]})", true, [](const SerializerProbe& p) { EXPECT_EQ(p.results.at(0), SolitaireResult{}); }},
+        {R"({"results":[3]})", true,
+         [](const SerializerProbe& p) { EXPECT_EQ(p.results.at(0), SolitaireResult{}); }},
         {R"({"unknown":1,"count":4})", true, [](const SerializerProbe& p) { EXPECT_EQ(p.count, 4); }},
     };
     for (const Case& c : cases) {
@@ -168,4 +179,34 @@ TEST(Serializer, AdlHooksRefuseAValueThatIsNotAnObject) {
     serializer::Json j = line;
     EXPECT_EQ(j.get<BoosterConfig>(), line);
     EXPECT_THROW(serializer::Json::parse("[1]").get<BoosterConfig>(), std::exception);
+}
+
+// A small record saved on its own, as SingletonData keeps one.
+struct SerializerProbeData : SingletonData<SerializerProbeData> {
+    static constexpr std::string_view TypeName = "SerializerProbeData";
+    std::vector<BoosterConfig> lines;
+    std::optional<PuzzleData> puzzle;
+
+    static constexpr auto Fields() {
+        return std::tuple{serializer::Field{"lines", &SerializerProbeData::lines},
+                          serializer::Field{"puzzle", &SerializerProbeData::puzzle}};
+    }
+};
+
+class SerializerSingletonTest : public RecordFixture {};
+
+TEST_F(SerializerSingletonTest, SingletonDataSavesAndReadsThroughTheFieldList) {
+    SerializerProbeData::ResetForTests();
+    SerializerProbeData& data = SerializerProbeData::Get();
+    data.lines = {{"booster_coins", 40}};
+    data.puzzle.emplace().round_number = 3;
+    data.FlushData();
+    EXPECT_EQ(
+        StringExtension::FromBase64(store_->GetString("SerializerProbeData")),
+        R"({"lines":[{"booster":"booster_coins","number":40}],"puzzle":{"puzzle_start":false,"limit_ticks":0,)"
+        R"("play_tutorial":false,"reward_index":0,"round_number":3,"reward_numbers":[],"next_reward_numbers":[]}})");
+    SerializerProbeData::ResetForTests();
+    EXPECT_EQ(SerializerProbeData::Get().lines, (std::vector<BoosterConfig>{{"booster_coins", 40}}));
+    EXPECT_EQ(SerializerProbeData::Get().puzzle->round_number, 3);
+    SerializerProbeData::ResetForTests();
 }

@@ -207,4 +207,40 @@ TEST_F(BundleTest, AtlasTakesItsSpritesFromTheSameBundle) {
     EXPECT_FALSE(bundle->LoadAsset<mx::SpriteAtlas>("broken"));
 }
 
+// Seeded damage anywhere in an archive: each copy either fails to open with a report, or
+// opens and answers every load with an asset or nothing; none crashes.
+TEST_F(BundleTest, SeededCorruptionNeverCrashes) {
+    const std::string whole =
+        ZipBytes({{"assets/builds/config/table.csv", "a,b,c\n1,2,3\n"},
+                  {"assets/builds/ui/icon.png", TinyPng()},
+                  {"assets/builds/ui/doc.json", R"({"k": [1, 2, 3]})"},
+                  {"assets/builds/ui/icons.spriteatlas", R"({"sprites": {"i": "icon.png"}})"}});
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    int opened = 0;
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes = whole;
+        const int flips = 1 + static_cast<int>(next() % 4);
+        for (int f = 0; f < flips; ++f) bytes[next() % bytes.size()] = static_cast<char>(next() & 0xff);
+        mx::log::ClearRecent();
+        auto bundle = mx::AssetBundle::OpenMemory(bytes, "damaged.assetbundle");
+        if (!bundle) {
+            EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "[Assetbundle] cannot open"));
+            continue;
+        }
+        ++opened;
+        for (const std::string& name : bundle->GetAllAssetNames()) {
+            bundle->LoadAsset<mx::BytesAsset>(name);
+            bundle->LoadAsset<mx::TextAsset>(name);
+            bundle->LoadAsset<mx::JsonAsset>(name);
+            bundle->LoadAsset<mx::Sprite>(name);
+            bundle->LoadAsset<mx::SpriteAtlas>(name);
+        }
+    }
+    EXPECT_GT(opened, 0);  // damage inside entries is reached too, not only at open
+}
+
 }  // namespace

@@ -44,14 +44,15 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST(NodeLifecycle, CreatedActiveAwakesAtOnceAndStartsBeforeFirstUpdate) {
-    AppHarness h;
     Journal j;
+    AppHarness h;
     auto* root = mx::Node::Create("root");
     auto* child = mx::Node::Create("child", root);
     root->AddComponent<Recorder>(&j, "r1", true);
     child->AddComponent<Recorder>(&j, "c1", true);
     root->AddComponent<Recorder>(&j, "r2", true);
-    EXPECT_THAT(j, ElementsAre("r1.Awake", "r1.OnEnable", "c1.Awake", "c1.OnEnable", "r2.Awake", "r2.OnEnable"));
+    EXPECT_THAT(j,
+                ElementsAre("r1.Awake", "r1.OnEnable", "c1.Awake", "c1.OnEnable", "r2.Awake", "r2.OnEnable"));
     j.clear();
     h.Frames(1);
     EXPECT_THAT(j, ElementsAre("r1.Start", "c1.Start", "r2.Start", "r1.Update", "c1.Update", "r2.Update",
@@ -63,8 +64,8 @@ TEST(NodeLifecycle, CreatedActiveAwakesAtOnceAndStartsBeforeFirstUpdate) {
 }
 
 TEST(NodeLifecycle, InactiveNodeWaitsThenActivatesParentBeforeChildren) {
-    AppHarness h;
     Journal j;
+    AppHarness h;
     auto* root = mx::Node::Create("root");
     root->SetActive(false);
     auto* child = mx::Node::Create("child", root);
@@ -77,7 +78,8 @@ TEST(NodeLifecycle, InactiveNodeWaitsThenActivatesParentBeforeChildren) {
     EXPECT_TRUE(child->ActiveSelf());
 
     root->SetActive(true);
-    EXPECT_THAT(j, ElementsAre("r1.Awake", "r1.OnEnable", "r2.Awake", "r2.OnEnable", "c1.Awake", "c1.OnEnable"));
+    EXPECT_THAT(j,
+                ElementsAre("r1.Awake", "r1.OnEnable", "r2.Awake", "r2.OnEnable", "c1.Awake", "c1.OnEnable"));
 
     j.clear();
     root->SetActive(false);
@@ -88,9 +90,9 @@ TEST(NodeLifecycle, InactiveNodeWaitsThenActivatesParentBeforeChildren) {
 
     root->SetActive(true);  // again: enable only, awake and start happen once
     h.Frames(1);
-    EXPECT_THAT(j, ElementsAre("r1.OnEnable", "r2.OnEnable", "c1.OnEnable", "r1.Start", "c1.Start", "r2.Start",
-                               "r1.Update", "c1.Update", "r2.Update", "r1.LateUpdate", "c1.LateUpdate",
-                               "r2.LateUpdate"));
+    EXPECT_THAT(j, ElementsAre("r1.OnEnable", "r2.OnEnable", "c1.OnEnable", "r1.Start", "c1.Start",
+                               "r2.Start", "r1.Update", "c1.Update", "r2.Update", "r1.LateUpdate",
+                               "c1.LateUpdate", "r2.LateUpdate"));
     j.clear();
     root->SetActive(false);
     root->SetActive(true);
@@ -101,8 +103,8 @@ TEST(NodeLifecycle, InactiveNodeWaitsThenActivatesParentBeforeChildren) {
 }
 
 TEST(NodeLifecycle, SwitchingComponentOffCallsDisableAndStopsUpdates) {
-    AppHarness h;
     Journal j;
+    AppHarness h;
     auto* root = mx::Node::Create("root");
     auto* rec = root->AddComponent<Recorder>(&j, "r", true);
     h.Frames(1);
@@ -138,8 +140,8 @@ private:
 };
 
 TEST(NodeLifecycle, DestroyWaitsForEndOfFrameThenDisablesAndDestroysParentFirst) {
-    AppHarness h;
     Journal j;
+    AppHarness h;
     auto* victim = mx::Node::Create("victim");
     auto* child = mx::Node::Create("child", victim);
     auto* rec = victim->AddComponent<Recorder>(&j, "v", true);
@@ -159,8 +161,9 @@ TEST(NodeLifecycle, DestroyWaitsForEndOfFrameThenDisablesAndDestroysParentFirst)
     EXPECT_FALSE(killer->found_after_destroy);  // lookups skip it at once
     EXPECT_TRUE(killer->alive_in_update);       // but it lives until the frame ends
     EXPECT_TRUE(killer->alive_in_late_update);
-    // Its own update still ran (it comes first); nothing after the destroy request.
-    EXPECT_THAT(j, ElementsAre("v.Update", "v.OnDisable", "c.OnDisable", "v.OnDestroy", "c.OnDestroy"));
+    // Their updates ran before the request (added earlier); no late update after it.
+    EXPECT_THAT(
+        j, ElementsAre("v.Update", "c.Update", "v.OnDisable", "c.OnDisable", "v.OnDestroy", "c.OnDestroy"));
     EXPECT_FALSE(weak_rec);
     EXPECT_FALSE(weak_child);
     EXPECT_EQ(weak_rec.Get(), nullptr);
@@ -169,8 +172,8 @@ TEST(NodeLifecycle, DestroyWaitsForEndOfFrameThenDisablesAndDestroysParentFirst)
 }
 
 TEST(NodeLifecycle, DestroyedComponentLeavesItsNode) {
-    AppHarness h;
     Journal j;
+    AppHarness h;
     auto* node = mx::Node::Create("n");
     auto* a = node->AddComponent<Recorder>(&j, "a");
     node->AddComponent<Recorder>(&j, "b");
@@ -184,8 +187,8 @@ TEST(NodeLifecycle, DestroyedComponentLeavesItsNode) {
 }
 
 TEST(NodeLifecycle, NodeAddedInsideAnInactiveParentNeverAwakesUntilActive) {
-    AppHarness h;
     Journal j;
+    AppHarness h;
     auto* parent = mx::Node::Create("p");
     parent->SetActive(false);
     auto* n = mx::Node::Create("n", parent);
@@ -201,8 +204,8 @@ public:
 };
 
 TEST(NodeLifecycle, ExceptionInACallIsLoggedWithPathAndTheFrameGoesOn) {
-    AppHarness h;
     Journal j;
+    AppHarness h;
     auto* root = mx::Node::Create("root");
     mx::Node::Create("bad", root)->AddComponent<Thrower>();
     mx::Node::Create("good", root)->AddComponent<Recorder>(&j, "g", true);
@@ -232,8 +235,8 @@ TEST(SceneLookup, FindByPathSkipsNodesWaitingForDestroyButFindsInactiveOnes) {
 }
 
 TEST(SceneLookup, FindObjectOfTypeTakesFirstLiveComponentOnAnActiveNode) {
-    AppHarness h;
     Journal j;
+    AppHarness h;
     auto* hidden = mx::Node::Create("hidden");
     hidden->AddComponent<Recorder>(&j, "h");
     hidden->SetActive(false);
@@ -259,8 +262,8 @@ TEST(SceneLookup, ClearKeepsPersistentRoots) {
 }
 
 TEST(NodeTree, ReparentingFollowsActivityAndRefusesCycles) {
-    AppHarness h;
     Journal j;
+    AppHarness h;
     auto* off = mx::Node::Create("off");
     off->SetActive(false);
     auto* on = mx::Node::Create("on");

@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/Log.hpp"
+#include "engine/WallClock.hpp"
 
 namespace {
 
@@ -135,22 +138,21 @@ TEST_F(PreferenceStoreTest, KindsDoNotMix) {
 TEST_F(PreferenceStoreTest, GarbageFileIsSetAsideAndAnEmptyStoreOpens) {
     const std::string garbage(4096, '\x5A');
     std::ofstream(File(), std::ios::binary) << garbage;
+    std::ofstream(File().string() + "-wal", std::ios::binary) << "stale log";
+    mx::WallClock::SetSource([] { return mx::DateTime::FromCivil(2026, 12, 27, 13, 5, 1); });
 
     auto store = mx::PreferenceStore::Open(dir_);
+    mx::WallClock::SetSource({});
     EXPECT_FALSE(store->HasKey("anything"));
     EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "set aside"));
 
-    int broken = 0;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("prefs.sqlite3.broken-", 0) != 0) continue;
-        ++broken;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream kept;
-        kept << in.rdbuf();
-        EXPECT_EQ(kept.str(), garbage);
-    }
-    EXPECT_EQ(broken, 1);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    EXPECT_NE(std::find(names.begin(), names.end(), "prefs.sqlite3.broken-20261227-130501"), names.end());
+    std::ifstream in(dir_ / "prefs.sqlite3.broken-20261227-130501", std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_TRUE(kept.str() == garbage);
 
     store->SetInt("after", 1);
     ASSERT_TRUE(store->Save());

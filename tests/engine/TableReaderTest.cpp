@@ -1,6 +1,8 @@
 #include "engine/TableReader.hpp"
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -74,15 +76,38 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"", 0, 0.0f}, NumberCase{"+", 0, 0.0f}, NumberCase{"+-1", 0, 0.0f},
                       NumberCase{"inf", 0, 0.0f}, NumberCase{"nan", 0, 0.0f}, NumberCase{"0x10", 0, 0.0f}));
 
-TEST(TableReader, NumbersIgnoreTheProcessLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE")) {
-        GTEST_SKIP() << "no de_DE locale on this machine";
+// A German number locale ("2,25"), from the system or, when none is installed, compiled
+// into a temporary folder; empty when neither works.
+std::string UseGermanNumbers(const std::filesystem::path& scratch) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+        if (const char* set = std::setlocale(LC_NUMERIC, name)) return set;
     }
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (scratch / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    setenv("LOCPATH", scratch.c_str(), 1);
+    const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    return set ? set : "";
+}
+
+TEST(TableReader, NumbersIgnoreTheProcessLocale) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    char pattern[] = "/tmp/mx_h7_localeXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path scratch = pattern;
+    const std::string german = UseGermanNumbers(scratch);
+    if (german.empty()) {
+        std::filesystem::remove_all(scratch);
+        GTEST_SKIP() << "no de_DE locale on this machine and none could be made";
+    }
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     EXPECT_FLOAT_EQ(TableReader::ToFloat("2.25"), 2.25f);
+    EXPECT_FLOAT_EQ(TableReader::ToFloat("1.5e1"), 15.0f);
     EXPECT_FLOAT_EQ(TableReader::ToFloat("2,25"), 0.0f);
+    EXPECT_EQ(TableReader::ToInt("1.000"), 0);
     std::setlocale(LC_NUMERIC, saved.c_str());
+    unsetenv("LOCPATH");
+    std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(TweenEaseTest, Midpoints) {
         {Ease::InSine, 0.5f, 1 - std::sqrt(0.5f)},
         {Ease::InExpo, 0.5f, 0.03125f},
         {Ease::InCirc, 0.5f, 1 - std::sqrt(0.75f)},
-        {Ease::InBack, 0.5f, -0.0876975f},  // dips below the start
+        {Ease::InBack, 0.5f, -0.0876975f},    // dips below the start
         {Ease::OutElastic, 0.5f, 1.015625f},  // overshoots the end
         {Ease::OutBounce, 0.5f, 0.765625f},
     };
@@ -69,19 +69,18 @@ TEST(TweenEaseTest, Midpoints) {
 
 TEST(TweenEaseTest, TweensDefaultToOutQuadAndTakeFunctionEases) {
     float plain = 0, stepped = 0;
-    auto move = [](float& v) {
-        return [&v](const float& x) { v = x; };
-    };
+    auto move = [](float& v) { return [&v](const float& x) { v = x; }; };
     Tweens::To<float>([] { return 0.0f; }, move(plain), 1, 1);
-    Tweens::To<float>([] { return 0.0f; }, move(stepped), 1, 1).SetEase([](float t) { return t < 0.5f ? 0 : 1; });
+    Tweens::To<float>([] { return 0.0f; }, move(stepped), 1, 1).SetEase([](float t) {
+        return t < 0.5f ? 0 : 1;
+    });
     TweenManager::Get().Update(0.25, 0.25);
     EXPECT_FLOAT_EQ(plain, 0.4375f);
     EXPECT_FLOAT_EQ(stepped, 0);
     TweenManager::Get().Update(0.25, 0.25);
     EXPECT_FLOAT_EQ(plain, 0.75f);
     EXPECT_FLOAT_EQ(stepped, 1);
-    TweenManager::Get().KillAll();
-    TweenManager::Get().Update(0, 0);
+    TweenManager::Get().Clear();
 }
 
 }  // namespace

@@ -30,12 +30,11 @@ protected:
         options.fixed_step = 1.0 / 64;
         app_ = std::make_unique<App>(options);
         ASSERT_TRUE(app_->Start()) << app_->LastError();
-        TweenManager::Get().KillAll();
+        TweenManager::Get().Clear();
     }
     void TearDown() override {
-        TweenManager::Get().KillAll();
+        TweenManager::Get().Clear();  // before the app's nodes go
         app_.reset();
-        TweenManager::Get().Update(0, 0);
         std::filesystem::remove_all(dir_);
     }
     void Frames(int n) { app_->Step(n); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/Random.hpp"
 #include "engine/tween/Tweens.hpp"
 
 namespace mx {
@@ -15,13 +16,10 @@ class TweenPathTest : public ::testing::Test {
 protected:
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
-    static void Clear() {
-        TweenManager::Get().KillAll();
-        TweenManager::Get().Update(0, 0);
-        TweenManager::Get().Seed(1234);
-    }
+    static void Clear() { TweenManager::Get().Clear(); }
     static void Run(double seconds, double dt = 0.01) {
-        for (int i = 0, n = static_cast<int>(seconds / dt + 0.5); i < n; ++i) TweenManager::Get().Update(dt, dt);
+        for (int i = 0, n = static_cast<int>(seconds / dt + 0.5); i < n; ++i)
+            TweenManager::Get().Update(dt, dt);
     }
 };
 
@@ -34,7 +32,8 @@ TEST_F(TweenPathTest, CatmullRomMovesAtEvenSpeedThroughItsPoints) {
     constexpr int kSteps = 100;
     std::vector<float> steps;
     for (int i = 0; i < kSteps; ++i) {
-        steps.push_back((path.PointAt((i + 1.0f) / kSteps) - path.PointAt(static_cast<float>(i) / kSteps)).Length());
+        steps.push_back(
+            (path.PointAt((i + 1.0f) / kSteps) - path.PointAt(static_cast<float>(i) / kSteps)).Length());
     }
     const float expected = path.Length() / kSteps;
     for (float s : steps) EXPECT_NEAR(s, expected, expected * 0.03f);
@@ -50,7 +49,8 @@ TEST_F(TweenPathTest, LinearPathTweenStartsAtTheTargetAndTurnsAlongIt) {
     Vec3 pos{0, 0, 0};
     float rot = 0;
     // The first waypoint is the start itself and is not doubled.
-    Tweens::Path([&] { return pos; }, [&](const Vec3& p) { pos = p; }, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, 2)
+    Tweens::Path([&] { return pos; }, [&](const Vec3& p) { pos = p; },
+                 {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, 2)
         .SetLookAhead(0.1f, Vec3{-1, 0, 0}, [&](float z) { rot = z; })
         .SetEase(Ease::Linear);
     Run(0.5);
@@ -81,7 +81,7 @@ TEST_F(TweenPathTest, ShakesAndPunchesRepeatUnderASeedAndEndWhereTheyStarted) {
         SCOPED_TRACE(c.name);
         auto play = [&](std::uint32_t seed) {
             Clear();
-            TweenManager::Get().Seed(seed);
+            Random::Seed(seed);
             Vec3 v{1, 2, 3};
             std::vector<Vec3> seen;
             auto get = [&] { return v; };

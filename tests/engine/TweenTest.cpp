@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,7 @@ protected:
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
 
-    static void Clear() {
-        TweenManager::Get().KillAll();
-        TweenManager::Get().Update(0, 0);
-    }
+    static void Clear() { TweenManager::Get().Clear(); }
 
     // Whole frames of `dt` game seconds; real seconds the same unless given.
     void Run(double seconds, double dt = 0.01, double real_dt = -1) {
@@ -106,8 +104,8 @@ struct LoopCase {
 
 TEST_F(TweenTest, LoopsRestartOrYoyo) {
     const LoopCase cases[] = {
-        {LoopType::Restart, 0.5, 5, 0},  {LoopType::Restart, 1.25, 2.5f, 1}, {LoopType::Restart, 2.0, 10, 2},
-        {LoopType::Yoyo, 0.5, 5, 0},     {LoopType::Yoyo, 1.0, 10, 1},       {LoopType::Yoyo, 1.25, 7.5f, 1},
+        {LoopType::Restart, 0.5, 5, 0}, {LoopType::Restart, 1.25, 2.5f, 1}, {LoopType::Restart, 2.0, 10, 2},
+        {LoopType::Yoyo, 0.5, 5, 0},    {LoopType::Yoyo, 1.0, 10, 1},       {LoopType::Yoyo, 1.25, 7.5f, 1},
         {LoopType::Yoyo, 2.0, 0, 2},
     };
     for (const LoopCase& c : cases) {
@@ -155,10 +153,12 @@ struct EndCase {
 TEST_F(TweenTest, KillAndCompleteByIdAndTarget) {
     const EndCase cases[] = {
         {"kill int id", [] { return Tweens::Kill(std::int64_t{42}); }, true, false, false, false},
-        {"kill int id completing", [] { return Tweens::Kill(std::int64_t{42}, true); }, true, false, true, true},
+        {"kill int id completing", [] { return Tweens::Kill(std::int64_t{42}, true); }, true, false, true,
+         true},
         {"kill text id", [] { return Tweens::Kill("______effect_42"); }, false, true, false, false},
         {"complete text id", [] { return Tweens::Complete("______effect_42"); }, false, true, true, true},
-        {"complete quietly", [] { return Tweens::Complete(std::int64_t{42}, false); }, true, false, true, false},
+        {"complete quietly", [] { return Tweens::Complete(std::int64_t{42}, false); }, true, false, true,
+         false},
         {"kill target", [] { return Tweens::KillTarget(7); }, true, true, false, false},
         {"complete target", [] { return Tweens::CompleteTarget(7); }, true, true, true, true},
     };
@@ -270,14 +270,30 @@ TEST_F(TweenTest, CallbacksMayEndTweensWhileTheyRun) {
         if (++a_updates == 3) ta.Kill();
     });
     // Completes itself by id from its own update: jumps to the end once the update is over.
-    Move(b, 1, 1).SetEase(Ease::Linear).SetId("self").OnUpdate([&] {
-        if (b > 0.2f) Tweens::Complete("self");
-    }).OnComplete([&] {
-        ++b_completes;
-        // Made during the tick: starts on the next one.
-        Move(c, 1, 1).SetEase(Ease::Linear).OnStart([&] { ++c_starts; });
-    });
+    Move(b, 1, 1)
+        .SetEase(Ease::Linear)
+        .SetId("self")
+        .OnUpdate([&] {
+            if (b > 0.2f) Tweens::Complete("self");
+        })
+        .OnComplete([&] {
+            ++b_completes;
+            // Made during the tick: starts on the next one.
+            Move(c, 1, 1).SetEase(Ease::Linear).OnStart([&] { ++c_starts; });
+        });
+    // Endless: asked to complete from its own update, it has no end and is simply killed.
+    float d = 0;
+    int d_kills = 0;
+    Tween& td = Move(d, 1, 1).SetLoops(-1).OnKill([&] { ++d_kills; });
+    td.OnUpdate([&] { td.Kill(true); });
+    // A throwing callback ends its own tween only.
+    float e = 0;
+    int e_kills = 0;
+    Move(e, 1, 1).OnUpdate([] { throw std::runtime_error("broken"); }).OnKill([&] { ++e_kills; });
     Run(0.3, 0.1);
+    EXPECT_EQ(d_kills, 1);
+    EXPECT_EQ(e_kills, 1);
+    EXPECT_TRUE(log::RecentContains(log::Level::Error, "broken"));
     EXPECT_NEAR(a, 0.3f, 1e-5);
     EXPECT_FLOAT_EQ(b, 1);
     EXPECT_EQ(b_completes, 1);

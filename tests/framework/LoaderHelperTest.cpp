@@ -4,10 +4,12 @@
 
 #include "engine/BundleTestZip.hpp"
 #include "engine/Log.hpp"
+#include "engine/Template.hpp"
 #include "engine/bundle/ShippedData.hpp"
 #include "engine/bundle/Sprite.hpp"
 #include "engine/bundle/TextAsset.hpp"
 #include "framework/JsonConfig.hpp"
+#include "framework/ScriptConfig.hpp"
 #include "framework/ServerConfig.hpp"
 #include "framework/SpriteHelper.hpp"
 
@@ -15,16 +17,13 @@ using namespace bundle_test;
 
 namespace {
 
-// Stands for the template type: found only among ".prefab" entries, looked up with
-// ".prefab" appended when asked for without extension.
-struct PrefabText {
-    static constexpr std::string_view kDefaultExtension = ".prefab";
-    static bool AcceptsExtension(std::string_view ext) { return ext == "prefab"; }
-    static std::shared_ptr<const PrefabText> Decode(const mx::AssetLoadContext& ctx) {
-        return std::make_shared<const PrefabText>(PrefabText{ctx.bytes});
-    }
-    std::string text;
+struct DemoSettings {
+    static constexpr std::string_view TypeName = "DemoSettings";
+    int volume = 0;
 };
+void from_json(const nlohmann::ordered_json& j, DemoSettings& s) {
+    s.volume = j.at("volume").get<int>();
+}
 
 class LoaderHelperTest : public ::testing::Test {
 protected:
@@ -53,12 +52,14 @@ protected:
 };
 
 TEST_F(LoaderHelperTest, TemplatesGetPrefabAppendedOtherKindsDoNot) {
-    Bundle("ui.assetbundle", {{"assets/builds/ui/home_scene.prefab", "tree"},
+    Bundle("ui.assetbundle", {{"assets/builds/ui/home_scene.prefab", R"({"children": [{"name": "title"}]})"},
                               {"assets/builds/ui/home_scene.txt", "notes"},
                               {"assets/builds/config/sounds.csv", "rows"}});
-    auto prefab = LoaderHelper::GetAsset<PrefabText>("home_scene");
+    auto prefab = LoaderHelper::GetAsset<mx::Template>("home_scene");
     ASSERT_TRUE(prefab);
-    EXPECT_EQ(prefab->text, "tree");
+    EXPECT_EQ(prefab->Name(), "home_scene");
+    EXPECT_EQ(prefab->NodeCount(), 2u);
+    EXPECT_EQ(LoaderHelper::GetAsset<mx::Template>("home_scene.prefab"), prefab);
     EXPECT_EQ(Text("home_scene"), "notes");
     EXPECT_EQ(Text("sounds"), "rows");
     EXPECT_EQ(Text("sounds.csv"), "rows");
@@ -144,6 +145,20 @@ TEST_F(LoaderHelperTest, ServerConfigAndJsonFailures) {
     ASSERT_TRUE(typed);
     EXPECT_EQ(typed->DownloadServerPath, "");
     EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "DownloadServerPath is not a text"));
+}
+
+TEST_F(LoaderHelperTest, ScriptConfigsReadDataAssets) {
+    Resource("Android/DemoSettings.asset", R"({"volume": 7})");
+    Bundle("config.assetbundle", {{"assets/builds/config/demosettings.asset", R"({"volume": 3})"},
+                                  {"assets/builds/config/broken.asset", R"({"loudness": 3})"}});
+    auto fromBundle = ScriptConfig<DemoSettings>::GetDefault();
+    ASSERT_TRUE(fromBundle);
+    EXPECT_EQ(fromBundle->volume, 3);
+    auto forPlatform = ScriptConfig<DemoSettings>::GetPlatformDefault();
+    ASSERT_TRUE(forPlatform);
+    EXPECT_EQ(forPlatform->volume, 7);
+    EXPECT_FALSE(ScriptConfig<DemoSettings>::Get("broken.asset"));
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "broken.asset does not fit its record"));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "engine/Log.hpp"
 #include "framework/PlatformStringHelper.hpp"
 #include "framework/ScreenSizeHelper.hpp"
+#include "platform/ScriptedUrls.hpp"
+#include "platform/Services.hpp"
+#include "services/FirebaseHelper.hpp"
 
 namespace {
 
@@ -13,16 +16,17 @@ protected:
     void SetUp() override {
         mx::log::SetConsole(false);
         mx::log::ClearRecent();
-        PlatformHelper::open_url = [this](const std::string& url) { opened.push_back(url); };
+        urls = mx::platform::Services::UseScripted().urls;
     }
     void TearDown() override {
-        PlatformHelper::open_url = nullptr;
+        mx::platform::Services::Reset();
+        FirebaseHelper::ResetForTests();
         PlatformHelper::string_configs.reset();
         PlatformStringHelper::string_configs.clear();
-        PlatformStringHelper::remote_string = nullptr;
         ScreenSizeHelper::screen_heights.clear();
     }
-    std::vector<std::string> opened;
+    const std::vector<std::string>& Opened() const { return urls->Opened(); }
+    mx::platform::ScriptedUrls* urls = nullptr;
 };
 
 TEST_F(PlatformHelperTest, SettingsTableTakesSecondAndThirdCells) {
@@ -55,21 +59,21 @@ TEST_F(PlatformHelperTest, OnlyHttpsStoreLinksOpen) {
     PlatformHelper::JoinMarket();
     PlatformHelper::string_configs = PlatformHelper::ParseSettings("a,store_url,javascript:alert(1)\n");
     PlatformHelper::RateApp();
-    EXPECT_TRUE(opened.empty());
-    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "is not an https link"));
+    EXPECT_TRUE(Opened().empty());
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "only https pages open"));
 
     PlatformHelper::string_configs = PlatformHelper::ParseSettings("a,store_url,https://store.example/app\n");
     PlatformHelper::RateApp();
     PlatformHelper::JoinMarket();
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/app", "https://store.example/app"}));
+    EXPECT_EQ(Opened(), (std::vector<std::string>{"https://store.example/app", "https://store.example/app"}));
 }
 
 TEST_F(PlatformHelperTest, SendEmailNeedsAPlainAddressAndEscapesItsParts) {
     PlatformHelper::string_configs =
         PlatformHelper::ParseSettings("m,support_email,support@marivex.example\n");
     PlatformHelper::SendEmail("Marivex 1.0 & more?", "line one\nline 2: 100%");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0],
+    ASSERT_EQ(Opened().size(), 1u);
+    EXPECT_EQ(Opened()[0],
               "mailto:support@marivex.example?subject=Marivex%201.0%20%26%20more%3F"
               "&body=line%20one%0Aline%202%3A%20100%25");
 
@@ -78,7 +82,7 @@ TEST_F(PlatformHelperTest, SendEmailNeedsAPlainAddressAndEscapesItsParts) {
             PlatformHelper::ParseSettings(std::string("m,support_email,") + bad + "\n");
         PlatformHelper::SendEmail("s", "b");
     }
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(Opened().size(), 1u);
 }
 
 TEST_F(PlatformHelperTest, BundleRootFollowsMemory) {
@@ -101,9 +105,7 @@ TEST_F(PlatformHelperTest, StringsTableAndRemoteOverrides) {
     EXPECT_EQ(PlatformStringHelper::GetString("rewardedAd"), "sim-rewardedAd");
     EXPECT_EQ(PlatformStringHelper::GetString("missing"), "");
 
-    PlatformStringHelper::remote_string = [](std::string_view key) {
-        return key == "bannerView" ? std::string("remote-banner") : std::string();
-    };
+    FirebaseHelper::LoadDefaults(R"({"bannerView": "remote-banner", "AppOpenAd": ""})");
     EXPECT_EQ(PlatformStringHelper::GetString("bannerView"), "remote-banner");
     EXPECT_EQ(PlatformStringHelper::GetString("AppOpenAd"), "sim-AppOpenAd");  // empty remote: the table
     EXPECT_EQ(PlatformStringHelper::TableName(), "string_googleplay.csv");
@@ -123,6 +125,7 @@ TEST_F(PlatformHelperTest, ScreenOffsetTop) {
         {"model absent", {1080, 2340, 2340, "Other Phone"}, 0},
         {"usable height above the screen", {1080, 2340, 2340, "Short Phone"}, 0},
         {"system inset wins over the table", {1080, 2340, 2260, "Demo Notch Phone"}, 80},
+        {"safe area above the screen reads as no inset", {1080, 2340, 2400, "Demo Notch Phone"}, 140},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(ScreenSizeHelper::ScreenOffsetTop(c.screen), c.top) << c.what;
     EXPECT_FLOAT_EQ(ScreenSizeHelper::ScreenOffsetBottom(), 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Log.hpp"
+#include "engine/Random.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Time.hpp"
 #include "engine/WallClock.hpp"
@@ -62,6 +63,8 @@ void AppHarness::StartApp() {
 }
 
 void AppHarness::ForgetProcess() {
+    mx::Scene::DestroyAll();  // whatever a test without a harness left behind
+    mx::Random::SetSource({});
     mx::Time::Reset();
     MySystemHelper::ResetForTests();
     for (auto& reset : Resets()) reset();
@@ -79,7 +82,8 @@ void AppHarness::RealSeconds(double seconds) {
     app_->Step(frames < 1 ? 1 : frames);
 }
 
-bool AppHarness::RunUntil(const std::function<bool()>& condition, double bound_seconds, std::string_view what) {
+bool AppHarness::RunUntil(const std::function<bool()>& condition, double bound_seconds,
+                          std::string_view what) {
     const double end = mx::Time::RealtimeSinceStartup() + bound_seconds;
     while (!condition()) {
         if (mx::Time::RealtimeSinceStartup() >= end) {
@@ -91,13 +95,19 @@ bool AppHarness::RunUntil(const std::function<bool()>& condition, double bound_s
     return true;
 }
 
-void AppHarness::SetTimeScale(double scale) { mx::Time::SetTimeScale(scale); }
+void AppHarness::SetTimeScale(double scale) {
+    mx::Time::SetTimeScale(scale);
+}
 
 void AppHarness::SetWallClock(mx::DateTime local) {
     const double at = mx::Time::RealtimeSinceStartup();
     mx::WallClock::SetSource([local, at] { return local.AddSeconds(mx::Time::RealtimeSinceStartup() - at); });
 }
 
-bool AppHarness::LogContains(std::string_view text) { return mx::log::RecentContains(text); }
+bool AppHarness::LogContains(std::string_view text) {
+    return mx::log::RecentContains(text);
+}
 
-void AppHarness::AddProcessReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+void AppHarness::AddProcessReset(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+}

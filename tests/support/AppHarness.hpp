@@ -3,7 +3,9 @@
 // end), advances frames or seconds on the virtual clock, sets the device wall clock,
 // the real-time counter and the time scale, raises pause, focus and quit, and restarts
 // on the same folder to stand for a new process. The console log stays quiet; the
-// recent log is printed when the test has failed.
+// recent log is printed when the test has failed. Declare whatever components and
+// routines write to before the harness: its teardown still makes their quit and
+// destroy calls and cancels their routines.
 
 #include <filesystem>
 #include <functional>

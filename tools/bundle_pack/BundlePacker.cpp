@@ -78,12 +78,19 @@ std::string BundlePacker::EntryPath(const std::string& relative) {
 }
 
 bool BundlePacker::Pack(const Options& options) {
-    // Entry path -> bytes, sorted by entry path.
-    std::map<std::string, std::string> entries;
-    std::map<std::string, fs::path> origin;
     const fs::path work = options.output.string() + ".work";
     std::error_code ec;
     fs::create_directories(work, ec);
+    const bool ok = PackWith(options, work);
+    fs::remove_all(work, ec);
+    return ok;
+}
+
+bool BundlePacker::PackWith(const Options& options, const fs::path& work) {
+    // Entry path -> bytes, sorted by entry path.
+    std::map<std::string, std::string> entries;
+    std::map<std::string, fs::path> origin;
+    std::error_code ec;
 
     for (const fs::path& source : options.sources) {
         if (!fs::is_directory(source, ec)) continue;
@@ -183,6 +190,5 @@ bool BundlePacker::Pack(const Options& options) {
             return false;
         }
     }
-    fs::remove_all(work, ec);
     return true;
 }

@@ -23,4 +23,8 @@ public:
     // The entry path of a file below a source folder ("config/sounds.csv" ->
     // "assets/builds/config/sounds.csv", "ui/x.svg" -> "assets/builds/ui/x.png").
     static std::string EntryPath(const std::string& relative);
+
+private:
+    // Pack, with a scratch folder that the caller removes afterwards.
+    static bool PackWith(const Options& options, const std::filesystem::path& work);
 };

@@ -32,6 +32,11 @@ public:
         if (size_ < kCapacity) cards_[size_++] = c;
     }
     CardId PopBack() { return size_ ? cards_[--size_] : 0; }
+    void Erase(std::size_t i) {
+        if (i >= size_) return;
+        for (std::size_t k = i + 1; k < size_; ++k) cards_[k - 1] = cards_[k];
+        --size_;
+    }
     void Resize(std::size_t n) { size_ = n < kCapacity ? n : kCapacity; }
     void Clear() { size_ = 0; }
 

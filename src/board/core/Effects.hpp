@@ -4,7 +4,6 @@
 // animate and sound. Held inline (no allocation); a step that somehow produced more
 // than fit sets `truncated`, and the view then simply re-lays every pile.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -51,22 +50,55 @@ struct Effect {
 };
 
 class Effects {
+    // A slot holds an Effect without constructing one, so an empty list costs nothing
+    // to make: commands create several per step.
+    union Slot {
+        Slot() {}
+        Effect e;
+    };
+
 public:
     static constexpr std::size_t kCapacity = 96;
+
+    class Iterator {
+    public:
+        explicit Iterator(const Slot* at) : at_(at) {}
+        const Effect& operator*() const { return at_->e; }
+        const Effect* operator->() const { return &at_->e; }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        const Slot* at_;
+    };
 
     bool accepted = false;  // the command did what it was asked (a move was made)
     bool truncated = false;
 
-    void Add(Effect e) {
+    Effects() = default;
+    // Only the filled part is copied: the rest of the storage is never read.
+    Effects(const Effects& o) { *this = o; }
+    Effects& operator=(const Effects& o) {
+        accepted = o.accepted;
+        truncated = o.truncated;
+        size_ = o.size_;
+        for (std::size_t i = 0; i < size_; ++i) items_[i].e = o.items_[i].e;
+        return *this;
+    }
+
+    void Add(const Effect& e) {
         if (size_ < kCapacity)
-            items_[size_++] = e;
+            items_[size_++].e = e;
         else
             truncated = true;
     }
     std::size_t Size() const { return size_; }
-    const Effect& operator[](std::size_t i) const { return items_[i]; }
-    const Effect* begin() const { return items_.data(); }
-    const Effect* end() const { return items_.data() + size_; }
+    const Effect& operator[](std::size_t i) const { return items_[i].e; }
+    Iterator begin() const { return Iterator(items_); }
+    Iterator end() const { return Iterator(items_ + size_); }
     bool Has(EffectKind k) const {
         for (const Effect& e : *this)
             if (e.kind == k) return true;
@@ -79,8 +111,8 @@ public:
     }
 
 private:
-    std::array<Effect, kCapacity> items_{};
     std::size_t size_ = 0;
+    Slot items_[kCapacity];
 };
 
 }  // namespace board

@@ -16,13 +16,12 @@ bool IsFoundation(PileId p) {
     return IsPile(p) && KindOf(p) == PileKind::Foundation;
 }
 
-// Removes `run` when it is exactly the top of `pile`, bottom first.
-bool RemoveTop(CardList& pile, std::span<const CardId> run) {
+// True when `run` is exactly the top of `pile`, bottom first.
+bool IsTop(const CardList& pile, std::span<const CardId> run) {
     if (run.empty() || run.size() > pile.Size()) return false;
     std::size_t base = pile.Size() - run.size();
     for (std::size_t i = 0; i < run.size(); ++i)
         if (pile[base + i] != run[i]) return false;
-    pile.Resize(base);
     return true;
 }
 
@@ -229,8 +228,19 @@ void Game::AfterCommand(Effects& fx) {
 
 // ---------------------------------------------------------------- step operations
 
+// A card may lie on one pile only: an append of a card still on the board is refused.
+bool Game::Loose(CardId card) const {
+    if (!IsCard(card)) return false;
+    if (int p = piles_.PileOf(card); p >= 0) {
+        LogError("[Solitaire] card " + std::to_string(card) + " is still on pile " + std::to_string(p) +
+                 "; step append ignored");
+        return false;
+    }
+    return true;
+}
+
 void Game::StepAppendPoker(PileId pile, CardId card, Effects& fx, PileId from) {
-    if (!IsPile(pile) || !IsCard(card)) return;
+    if (!IsPile(pile) || !Loose(card)) return;
     MoveCard(card, from, pile, fx);
     switch (KindOf(pile)) {
         case PileKind::Stock:
@@ -251,8 +261,9 @@ void Game::StepAppendPoker(PileId pile, CardId card, Effects& fx, PileId from) {
 bool Game::StepRemovePoker(PileId pile, CardId card, Effects& fx) {
     if (!IsPile(pile)) return false;
     CardList& p = piles_[pile];
-    if (p.Empty() || p.Top() != card) return false;
-    p.PopBack();
+    int at = p.Find(card);
+    if (at < 0) return false;
+    p.Erase(static_cast<std::size_t>(at));
     if (KindOf(pile) == PileKind::Tableau) NextPoker(pile, fx);
     return true;
 }
@@ -260,7 +271,7 @@ bool Game::StepRemovePoker(PileId pile, CardId card, Effects& fx) {
 void Game::StepAppendPokers(PileId pile, std::span<const CardId> run, Effects& fx, PileId from) {
     if (!IsPile(pile)) return;
     for (CardId c : run) {
-        if (!IsCard(c)) continue;
+        if (!Loose(c)) continue;
         MoveCard(c, from, pile, fx);
         if (KindOf(pile) == PileKind::Stock)
             Turn(c, false, fx);
@@ -270,7 +281,16 @@ void Game::StepAppendPokers(PileId pile, std::span<const CardId> run, Effects& f
 }
 
 bool Game::StepRemovePokers(PileId pile, std::span<const CardId> run, Effects&) {
-    return IsPile(pile) && RemoveTop(piles_[pile], run);
+    if (!IsPile(pile)) return false;
+    bool all = true;
+    for (CardId c : run) {
+        int at = piles_[pile].Find(c);
+        if (at < 0)
+            all = false;
+        else
+            piles_[pile].Erase(static_cast<std::size_t>(at));
+    }
+    return all;
 }
 
 // ---------------------------------------------------------------- player moves
@@ -293,7 +313,7 @@ void Game::TableauToTableau(PileId p, const CardList& run, PileId q, Effects& fx
     Hook(fx);
     Count(fx);
     Push(StepBuffer{BufferKind::StacksBuffer, 0, p, q}, run.View());
-    RemoveTop(piles_[p], run.View());
+    piles_[p].Resize(piles_[p].Size() - run.Size());  // the run is p's top: it came from NextPokers
     NextPoker(p, fx);
     for (CardId c : run) MoveCard(c, p, q, fx);
 }
@@ -468,6 +488,171 @@ bool Game::Recycle(Effects& fx) {
     return true;
 }
 
+// ---------------------------------------------------------------- robot and fast mode
+
+void Game::HintPoker(const Hint& h, Effects& fx) {
+    CardList run = piles_.NextPokers(h.from, h.card);
+    for (CardId c : run) {
+        StepRemovePoker(h.from, c, fx);
+        StepAppendPoker(h.to, c, fx, h.from);
+    }
+}
+
+Effects Game::RobotStep(const RobotMove& m) {
+    Effects fx;
+    if (!Available()) return fx;
+    if (m.robot_case == 7 || m.robot_case == 8) return apply(Move::Tap(kStock));
+    if (m.robot_case < 1 || m.robot_case > 6) return fx;
+    const Hint& h = m.move;
+    CardList run = piles_.NextPokers(h.from, h.card);
+    // A stale choice (the board changed since robotMove) is not carried out.
+    if (run.Empty() || run.Size() != h.count || !piles_.FaceUp(h.card) || !piles_.PokerAvailable(h.to, h.card))
+        return fx;
+    for (const Effect& e : ResumeTiming()) fx.Add(e);
+    Count(fx);
+    bool to_foundation = KindOf(h.to) == PileKind::Foundation;
+    if (to_foundation) {
+        int points = h.from == kWaste ? kWasteToFoundation : kTableauToFoundation;
+        Push(StepBuffer::AppendScore(h.card, points));
+        score_system_.AppendScore(h.card, points);
+        CollectSound(fx);
+    } else {
+        collect_sound_system_.NextPoker();
+        if (h.from == kWaste) {
+            Push(StepBuffer::AppendScore(h.card, kWasteToTableau));
+            score_system_.AppendScore(h.card, kWasteToTableau);
+        }
+    }
+    Push(StepBuffer{BufferKind::StacksBuffer, 0, h.from, h.to}, run.View());
+    HintPoker(h, fx);
+    if (m.robot_case != 2) Sound(fx, Sound::MoveCard);
+    if (to_foundation) check_collect_ = true;
+    LevelCompletedByAllPokerOpen(fx);
+    fx.accepted = true;
+    AfterCommand(fx);
+    return fx;
+}
+
+PileId Game::SafeFoundation(PileId pile) const {
+    if (!IsPile(pile) || (pile != kWaste && !IsTableau(pile))) return kNoPile;
+    if (disable_system_.Holds(StackGuid(pile))) return kNoPile;
+    return HintSearch::SafeFoundation(piles_, pile);
+}
+
+Effects Game::AuxiliaryPoker(PileId pile) {
+    Effects fx;
+    if (!Available()) return fx;
+    PileId f = SafeFoundation(pile);
+    if (f == kNoPile) return fx;
+    CardId c = piles_[pile].Top();
+    int points = pile == kWaste ? kWasteToFoundation : kTableauToFoundation;
+    disable_system_.DisableUndo(kStepLock);
+    CollectSound(fx);
+    Count(fx);
+    Push(StepBuffer::AppendScore(c, points));
+    score_system_.AppendScore(c, points);
+    Push(StepBuffer::Stack(c, pile, f));
+    piles_[pile].PopBack();
+    if (pile != kWaste) NextPoker(pile, fx);
+    MoveCard(c, pile, f, fx);
+    CollectPoker(c, fx);
+    check_collect_ = true;
+    disable_system_.DisableUndo(kStepLock);
+    LevelCompletedByAllPokerOpen(fx);
+    fx.accepted = true;
+    AfterCommand(fx);
+    return fx;
+}
+
+int Game::FastCollect(Effects* out) {
+    int sent = 0;
+    for (bool any = true; any;) {
+        any = false;
+        for (int i = 0; i <= kTableauCount; ++i) {
+            if (!Available() || offer_shown_) return sent;
+            Effects fx = AuxiliaryPoker(i < kTableauCount ? Tableau(i) : kWaste);
+            if (!fx.accepted) continue;
+            any = true;
+            ++sent;
+            if (out)
+                for (const Effect& e : fx) out->Add(e);
+        }
+    }
+    return sent;
+}
+
+void Game::FinishPoker(CardId c, PileId from, int points, Effects& fx) {
+    PileId f = HintSearch::FirstFoundation(piles_, c);
+    CollectSound(fx);
+    moves_system_.AppendStep();
+    score_system_.AppendScore(c, points);
+    if (from == kStock) Turn(c, true, fx);
+    piles_[from].Erase(static_cast<std::size_t>(piles_[from].Find(c)));
+    MoveCard(c, from, f, fx);
+    Turn(c, true, fx);
+    CollectPoker(c, fx);
+    finish_pass_moved_ = true;
+    fx.accepted = true;
+}
+
+void Game::FinishByRank(Effects& fx) {
+    LogError("[Solitaire] end-of-deal collection found no card to send up; the rest go up in rank order");
+    for (int rank = kAce; rank <= kKing; ++rank)
+        for (int suit = 0; suit < 4; ++suit) {
+            auto c = static_cast<CardId>(suit * 13 + rank + 1);
+            int p = piles_.PileOf(c);
+            if (p < 0 || KindOf(static_cast<PileId>(p)) == PileKind::Foundation) continue;
+            auto from = static_cast<PileId>(p);
+            FinishPoker(c, from, KindOf(from) == PileKind::Tableau ? kTableauToFoundation : kWasteToFoundation, fx);
+        }
+}
+
+Effects Game::CollectRemaining() {
+    Effects fx;
+    if (phase_ != Phase::Finishing) return fx;
+    // At most two passes: one that may send cards up, and a second that proves it sent none.
+    for (int guard = 0; guard < 4 * kPileCount + 2 * kCardCount; ++guard) {
+        if (piles_.FoundationCardCount() == kCardCount) return fx;
+        if (finish_stage_ == 0) {
+            while (finish_index_ < kTableauCount) {
+                PileId p = Tableau(finish_index_++);
+                CardId top = piles_[p].Top();
+                if (top && HintSearch::FirstFoundation(piles_, top) != kNoPile) {
+                    FinishPoker(top, p, kTableauToFoundation, fx);
+                    return fx;
+                }
+            }
+            finish_stage_ = 1;
+            finish_index_ = 0;
+            finish_copy_ = piles_[kWaste];
+        }
+        if (finish_stage_ == 1 || finish_stage_ == 2) {
+            PileId from = finish_stage_ == 1 ? kWaste : kStock;
+            while (finish_index_ < finish_copy_.Size()) {
+                CardId c = finish_copy_[finish_index_++];
+                if (piles_[from].Find(c) >= 0 && HintSearch::FirstFoundation(piles_, c) != kNoPile) {
+                    FinishPoker(c, from, kWasteToFoundation, fx);
+                    return fx;
+                }
+            }
+            if (finish_stage_ == 1) {
+                finish_stage_ = 2;
+                finish_index_ = 0;
+                finish_copy_ = piles_[kStock];
+                continue;
+            }
+            finish_stage_ = 0;
+            finish_index_ = 0;
+            if (!finish_pass_moved_) {
+                FinishByRank(fx);
+                return fx;
+            }
+            finish_pass_moved_ = false;
+        }
+    }
+    return fx;
+}
+
 // ---------------------------------------------------------------- drags
 
 Effects Game::BeginDrag(PileId pile, CardId card) {
@@ -599,14 +784,16 @@ bool Game::UndoRecord(const StepBuffer& r, bool live, Effects& fx) {
             return true;
         case BufferKind::StackBuffer: {
             if (!IsPile(r.start) || !IsPile(r.next) || r.start == r.next) return false;
-            if (!StepRemovePoker(r.next, r.card, out)) return false;
+            if (piles_[r.next].Empty() || piles_[r.next].Top() != r.card) return false;
+            StepRemovePoker(r.next, r.card, out);
             StepAppendPoker(r.start, r.card, out, r.next);
             return true;
         }
         case BufferKind::StacksBuffer: {
             auto run = step_buffer_system_.Run(r);
             if (!IsPile(r.start) || !IsPile(r.next) || r.start == r.next) return false;
-            if (!StepRemovePokers(r.next, run, out)) return false;
+            if (!IsTop(piles_[r.next], run)) return false;
+            StepRemovePokers(r.next, run, out);
             StepAppendPokers(r.start, run, out, r.next);
             return true;
         }

@@ -17,6 +17,8 @@
 #include "board/core/CollectSoundSystem.hpp"
 #include "board/core/DisableSystem.hpp"
 #include "board/core/Effects.hpp"
+#include "board/core/Hint.hpp"
+#include "board/core/HintSearch.hpp"
 #include "board/core/IRandom.hpp"
 #include "board/core/Move.hpp"
 #include "board/core/MovesSystem.hpp"
@@ -113,11 +115,29 @@ public:
     // The won deal's result, once.
     std::optional<SolitaireResult> Finish();
 
+    // One robot move with its records, points and sounds. Draws and recycles go
+    // through apply as taps on the stock, so their locks and the no-moves test hold.
+    Effects RobotStep(const RobotMove& m);
+    // Fast mode: sends the top card of `pile` up when it is safe, as a user step of its
+    // own (records: marker, score, card move, uncovered card) between undo locks.
+    Effects AuxiliaryPoker(PileId pile);
+    // The fast-mode routine without its waits: passes over tableau 0..6 and the waste
+    // until one sends nothing up. Stops as soon as play ends or every tableau card is
+    // face up (the auto-finish takes over). Returns the cards sent up.
+    int FastCollect(Effects* fx = nullptr);
+    // The end-of-deal collection after LevelCompleted, one card per call in the
+    // routine's order (tableau 0..6, the waste bottom first, the stock bottom first,
+    // again). Not accepted once every card is up. Should a whole pass send nothing up,
+    // the rest go to their suits' foundations in rank order, with one error line.
+    Effects CollectRemaining();
+
     // Rule-free step operations for undo, auto-collect, the rescue, the magic card and
     // the robot: no rule, move count, score or record, except that a tableau pile left
-    // with a face-down top turns it up and records that. A card is in no pile between
-    // a remove and its append; pair them.
-    // `from` only names the pile in the Moved effect (the card has already left it).
+    // with a face-down top turns it up and records that. Removes take the cards from
+    // wherever they lie on the pile (false when one is not there). A card is in no pile
+    // between a remove and its append; pair them. Appends to the stock turn cards face
+    // down, to the waste and the foundations face up; one card landing on a foundation
+    // hands over its tokens.
     void StepAppendPoker(PileId pile, CardId card, Effects& fx, PileId from = kNoPile);
     bool StepRemovePoker(PileId pile, CardId card, Effects& fx);
     void StepAppendPokers(PileId pile, std::span<const CardId> run, Effects& fx, PileId from = kNoPile);
@@ -134,6 +154,14 @@ public:
     bool StartNextPokerRunning() const;
     // Stuck for good: no board move and no reachable stock or waste card fits anywhere.
     bool StartRound() const;
+    // Every hint, in the order the hint sequence shows them, and their number.
+    HintList hints() const { return HintSearch::hints(piles_); }
+    int HintNumbers() const { return HintSearch::HintNumbers(piles_); }
+    // The robot's next move (its cases 1..9).
+    RobotMove robotMove() const { return HintSearch::robotMove(piles_, three_hand_mode_); }
+    // Fast mode: where the top card of `pile` (tableau or waste) may safely go, or
+    // kNoPile. A pile a drag holds is skipped: its card waits for the next pass.
+    PileId SafeFoundation(PileId pile) const;
     // Empty when the state is sound; otherwise what is wrong.
     std::string CheckInvariant() const;
 
@@ -164,6 +192,9 @@ private:
     void NextPoker(PileId p, Effects& fx);
     void LevelCompletedByAllPokerOpen(Effects& fx);
     void LevelCompletedByAllPokerCollect(Effects& fx);
+    void HintPoker(const Hint& h, Effects& fx);
+    void FinishPoker(CardId c, PileId from, int points, Effects& fx);
+    void FinishByRank(Effects& fx);
 
     bool TapTableau(PileId p, CardId c, Effects& fx);
     bool TapWaste(CardId c, Effects& fx);
@@ -181,6 +212,7 @@ private:
     void FoundationToFoundation(PileId f, CardId c, PileId g, Effects& fx);
 
     void AfterCommand(Effects& fx);
+    bool Loose(CardId card) const;
 
     Piles piles_;
     StepBufferSystem step_buffer_system_;
@@ -203,6 +235,11 @@ private:
     bool completed_ = false;
     bool suppress_push_ = false;
     bool check_collect_ = false;
+    // Where the end-of-deal collection stands: 0 tableau, 1 waste, 2 stock.
+    std::uint8_t finish_stage_ = 0;
+    std::uint8_t finish_index_ = 0;
+    bool finish_pass_moved_ = false;
+    CardList finish_copy_;
     SolitaireResult result_;
     std::function<std::int64_t()> now_ticks_;
 };

@@ -2,18 +2,17 @@
 
 namespace board {
 
-std::string StackGuid(PileId p) {
-    switch (KindOf(p)) {
-        case PileKind::Tableau:
-            return "normal_stack_" + std::to_string(p - kTableau0);
-        case PileKind::Foundation:
-            return "collect_stack_" + std::to_string(p - kFoundation0);
-        case PileKind::Waste:
-            return "next_open_stack";
-        case PileKind::Stock:
-            break;
-    }
-    return {};
+std::string_view StackGuid(PileId p) {
+    static constexpr std::string_view kNames[kPileCount] = {
+        "next_open_stack", "",
+        "collect_stack_0", "collect_stack_1",
+        "collect_stack_2", "collect_stack_3",
+        "normal_stack_0",  "normal_stack_1",
+        "normal_stack_2",  "normal_stack_3",
+        "normal_stack_4",  "normal_stack_5",
+        "normal_stack_6",
+    };
+    return IsPile(p) ? kNames[p] : std::string_view();
 }
 
 int Piles::PileOf(CardId c) const {

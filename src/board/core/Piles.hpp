@@ -5,7 +5,7 @@
 // Each pile runs from its bottom card to its top card; the stock's top is drawn first.
 
 #include <array>
-#include <string>
+#include <string_view>
 
 #include "board/core/Card.hpp"
 #include "board/core/CardList.hpp"
@@ -41,7 +41,7 @@ constexpr bool IsPile(int p) {
 }
 
 // The name of the input lock a drag from this pile holds ("" for the stock).
-std::string StackGuid(PileId p);
+std::string_view StackGuid(PileId p);
 
 struct Piles {
     std::array<CardList, kPileCount> pile{};

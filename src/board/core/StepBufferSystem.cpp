@@ -200,8 +200,8 @@ std::optional<StepBufferSystem> StepBufferSystem::FromBufferString(const Json& a
                 run.push_back(c);
                 at = comma + 1;
             }
-            if (run.empty()) {
-                why = "a run is empty";
+            if (run.empty() || run.size() > static_cast<std::size_t>(kCardCount)) {
+                why = run.empty() ? "a run is empty" : "a run is longer than the deck";
                 return std::nullopt;
             }
             history.step_buffers_.push_back(r);

@@ -18,6 +18,17 @@ namespace board {
 class StepBufferSystem {
 public:
     StepBufferSystem();
+    // A copy keeps the reserved room, so a copied board's moves allocate nothing either.
+    // Listeners stay with their own history: a copy (a search, a probe) fires no one's.
+    StepBufferSystem(const StepBufferSystem& o) : StepBufferSystem() { *this = o; }
+    StepBufferSystem& operator=(const StepBufferSystem& o) {
+        step_buffers_.assign(o.step_buffers_.begin(), o.step_buffers_.end());
+        runs_.assign(o.runs_.begin(), o.runs_.end());
+        buffer_disable_ = o.buffer_disable_;
+        return *this;
+    }
+    StepBufferSystem(StepBufferSystem&&) = default;
+    StepBufferSystem& operator=(StepBufferSystem&&) = default;
 
     // Fired after every push, undo, clear and restore.
     std::function<void()> on_changed;

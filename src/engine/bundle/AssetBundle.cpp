@@ -135,13 +135,18 @@ bool AssetBundle::Accepts(const Entry& e, ExtensionFilter accepts) const {
 std::size_t AssetBundle::FindEntry(std::string_view name, ExtensionFilter accepts) const {
     if (name.empty()) return npos;
     thread_local std::string buffer;
-    const std::string_view key = LowerInto(buffer, name);
-    if (key.find('/') != std::string_view::npos) {
-        auto it = by_path_.find(buffer);
+    LowerInto(buffer, name);
+    return FindLowerEntry(buffer, accepts);
+}
+
+std::size_t AssetBundle::FindLowerEntry(const std::string& key, ExtensionFilter accepts) const {
+    if (key.empty()) return npos;
+    if (key.find('/') != std::string::npos) {
+        auto it = by_path_.find(key);
         return (it != by_path_.end() && Accepts(entries_[it->second], accepts)) ? it->second : npos;
     }
     for (auto* index : {&by_name_, &by_stem_}) {
-        auto it = index->find(buffer);
+        auto it = index->find(key);
         if (it == index->end()) continue;
         for (std::uint32_t i : it->second) {
             if (Accepts(entries_[i], accepts)) return i;

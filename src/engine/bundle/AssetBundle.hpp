@@ -60,6 +60,8 @@ public:
     // The first entry (in path order) matching the name as Contains does and whose extension
     // the filter accepts (null accepts all); npos when none.
     std::size_t FindEntry(std::string_view name, ExtensionFilter accepts) const;
+    // The same for a name already in lower case (callers asking many bundles lower it once).
+    std::size_t FindLowerEntry(const std::string& lower_name, ExtensionFilter accepts) const;
     // The first entry whose path matches by FileHelper::IsSameFile.
     std::size_t FindEntryBroad(std::string_view name, ExtensionFilter accepts) const;
 

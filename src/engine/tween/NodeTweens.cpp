@@ -9,24 +9,7 @@ namespace {
 
 template <class T, class Get, class Set>
 Tweener<T>& Bind(Node* node, Get get, Set set, T end, float duration) {
-    if (!node) {
-        log::Warning("[Tween] tween of a null node ignored");
-        Tweener<T>& dead = Tweens::To<T>([] { return T{}; }, [](const T&) {}, end, duration);
-        dead.Kill();
-        return dead;
-    }
-    Weak<Node> weak(node);
-    Tweener<T>& t = Tweens::To<T>(
-        [weak, get]() -> T {
-            if (Node* n = weak.Get()) return get(*n);
-            return T{};
-        },
-        [weak, set](const T& v) {
-            if (Node* n = weak.Get()) set(*n, v);
-        },
-        end, duration);
-    t.SetTarget(NodeTarget(node), NodeAlive(node));
-    return t;
+    return BindTween<T>(node, get, set, end, duration);
 }
 
 ShakeTween::Getter Vec3Getter(Node* node, Vec3 Node::*field) {
@@ -80,7 +63,9 @@ ShakeTween& Vibrate(Node* node, ShakeTween::Getter get, ShakeTween::Setter set, 
 
 }  // namespace
 
-std::int64_t NodeTarget(const Node* node) { return node ? node->InstanceId() : 0; }
+std::int64_t NodeTarget(const Node* node) {
+    return node ? node->InstanceId() : 0;
+}
 
 std::function<bool()> NodeAlive(Node* node) {
     Weak<Node> weak(node);
@@ -98,17 +83,20 @@ Tweener<Vec3>& DOLocalMove(Node* node, Vec3 end, float duration) {
 
 Tweener<float>& DOLocalMoveX(Node* node, float end, float duration) {
     return Bind<float>(
-        node, [](Node& n) { return n.position.x; }, [](Node& n, float v) { n.position.x = v; }, end, duration);
+        node, [](Node& n) { return n.position.x; }, [](Node& n, float v) { n.position.x = v; }, end,
+        duration);
 }
 
 Tweener<float>& DOLocalMoveY(Node* node, float end, float duration) {
     return Bind<float>(
-        node, [](Node& n) { return n.position.y; }, [](Node& n, float v) { n.position.y = v; }, end, duration);
+        node, [](Node& n) { return n.position.y; }, [](Node& n, float v) { n.position.y = v; }, end,
+        duration);
 }
 
 Tweener<float>& DOLocalMoveZ(Node* node, float end, float duration) {
     return Bind<float>(
-        node, [](Node& n) { return n.position.z; }, [](Node& n, float v) { n.position.z = v; }, end, duration);
+        node, [](Node& n) { return n.position.z; }, [](Node& n, float v) { n.position.z = v; }, end,
+        duration);
 }
 
 Tweener<Vec2>& DOAnchorPos(Node* node, Vec2 end, float duration) {
@@ -120,13 +108,19 @@ Tweener<Vec2>& DOAnchorPos(Node* node, Vec2 end, float duration) {
 Tweener<float>& DOAnchorPosX(Node* node, float end, float duration) {
     return Bind<float>(
         node, [](Node& n) { return n.AnchoredPosition().x; },
-        [](Node& n, float v) { n.SetAnchoredPosition({v, n.AnchoredPosition().y}); }, end, duration);
+        [](Node& n, float v) {
+            n.SetAnchoredPosition({v, n.AnchoredPosition().y});
+        },
+        end, duration);
 }
 
 Tweener<float>& DOAnchorPosY(Node* node, float end, float duration) {
     return Bind<float>(
         node, [](Node& n) { return n.AnchoredPosition().y; },
-        [](Node& n, float v) { n.SetAnchoredPosition({n.AnchoredPosition().x, v}); }, end, duration);
+        [](Node& n, float v) {
+            n.SetAnchoredPosition({n.AnchoredPosition().x, v});
+        },
+        end, duration);
 }
 
 Tweener<Vec2>& DOSizeDelta(Node* node, Vec2 end, float duration) {
@@ -139,7 +133,9 @@ Tweener<Vec3>& DOScale(Node* node, Vec3 end, float duration) {
         node, [](Node& n) { return n.scale; }, [](Node& n, const Vec3& v) { n.scale = v; }, end, duration);
 }
 
-Tweener<Vec3>& DOScale(Node* node, float end, float duration) { return DOScale(node, Vec3{end, end, end}, duration); }
+Tweener<Vec3>& DOScale(Node* node, float end, float duration) {
+    return DOScale(node, Vec3{end, end, end}, duration);
+}
 
 Tweener<float>& DOScaleX(Node* node, float end, float duration) {
     return Bind<float>(
@@ -157,11 +153,13 @@ Tweener<float>& DORotateZ(Node* node, float end_degrees, float duration) {
         duration);
 }
 
-PathTween& DOLocalPath(Node* node, std::vector<Vec3> waypoints, float duration, PathType type, int resolution) {
+PathTween& DOLocalPath(Node* node, std::vector<Vec3> waypoints, float duration, PathType type,
+                       int resolution) {
     if (!node) log::Warning("[Tween] path of a null node ignored");
-    PathTween& t = Tweens::Path(node ? Vec3Getter(node, &Node::position) : [] { return Vec3{}; },
-                                node ? Vec3Setter(node, &Node::position) : [](const Vec3&) {},
-                                std::move(waypoints), duration, type, resolution);
+    PathTween& t = Tweens::Path(
+        node ? Vec3Getter(node, &Node::position) : [] { return Vec3{}; },
+        node ? Vec3Setter(node, &Node::position) : [](const Vec3&) {}, std::move(waypoints), duration, type,
+        resolution);
     if (node) {
         t.SetTarget(NodeTarget(node), NodeAlive(node));
     } else {
@@ -210,7 +208,9 @@ ShakeTween& DOPunchRotation(Node* node, float punch_degrees, float duration, int
                    PunchSettings{{0, 0, punch_degrees}, vibrato, elasticity});
 }
 
-int DOKill(Node* node, bool complete) { return node ? Tweens::KillTarget(NodeTarget(node), complete) : 0; }
+int DOKill(Node* node, bool complete) {
+    return node ? Tweens::KillTarget(NodeTarget(node), complete) : 0;
+}
 
 int DOComplete(Node* node, bool with_callbacks) {
     return node ? Tweens::CompleteTarget(NodeTarget(node), with_callbacks) : 0;

@@ -15,7 +15,8 @@ PathTween::PathTween(Getter getter, Setter setter, std::vector<Vec3> waypoints, 
       type_(type),
       resolution_(resolution) {}
 
-PathTween& PathTween::SetLookAhead(float look_ahead, Vec3 forward, std::function<void(float)> set_rotation_z) {
+PathTween& PathTween::SetLookAhead(float look_ahead, Vec3 forward,
+                                   std::function<void(float)> set_rotation_z) {
     look_ahead_ = std::clamp(look_ahead, 0.0001f, 1.0f);
     forward_ = forward;
     set_rotation_z_ = std::move(set_rotation_z);
@@ -41,7 +42,8 @@ bool PathTween::Render(double position) {
     setter_(p);
     if (set_rotation_z_ && path_.Length() > 0) {
         // Near the end there is nothing ahead: look from behind instead.
-        Vec3 dir = t + look_ahead_ <= 1 ? path_.PointAt(t + look_ahead_) - p : p - path_.PointAt(t - look_ahead_);
+        Vec3 dir =
+            t + look_ahead_ <= 1 ? path_.PointAt(t + look_ahead_) - p : p - path_.PointAt(t - look_ahead_);
         if (std::abs(dir.x) + std::abs(dir.y) > 1e-6f) {
             const float deg = 180 / std::numbers::pi_v<float>;
             set_rotation_z_((std::atan2(dir.y, dir.x) - std::atan2(forward_.y, forward_.x)) * deg);

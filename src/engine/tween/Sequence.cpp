@@ -20,8 +20,9 @@ bool Sequence::CanAdd(const Tween* tween) const {
             return false;
         }
     }
-    if (tween->parent_ || tween->killed_ || tween->started_) {
-        log::Warning("[Tween] only a fresh tween can join a sequence (this one is nested, running or killed)");
+    if (tween->parent_ || tween->killed_ || tween->started_ || tween->time_ > 0) {
+        log::Warning(
+            "[Tween] only a fresh tween can join a sequence (this one is nested, running or killed)");
         return false;
     }
     return true;

@@ -54,8 +54,8 @@ void ShakeTween::BuildShake() {
         // z alone (a rotation) swings to alternate sides by a random share of the strength.
         const float z_sign = i % 2 == 0 ? 1.0f : -1.0f;
         const float z_share = 1 - random.RandomValue() * randomness / 180 * 0.5f;
-        offsets_[i] = Vec3{shake_.strength.x * c, shake_.strength.y * s, shake_.strength.z * z_sign * z_share} *
-                      fade;
+        offsets_[i] =
+            Vec3{shake_.strength.x * c, shake_.strength.y * s, shake_.strength.z * z_sign * z_share} * fade;
     }
 }
 

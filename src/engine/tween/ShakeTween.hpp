@@ -16,15 +16,15 @@ namespace mx {
 
 struct ShakeSettings {
     Vec3 strength{1, 1, 1};
-    int vibrato = 10;         // offsets per second
-    float randomness = 90;    // degrees, 0..180
+    int vibrato = 10;       // offsets per second
+    float randomness = 90;  // degrees, 0..180
     bool fade_out = true;
 };
 
 struct PunchSettings {
     Vec3 punch{1, 1, 1};
-    int vibrato = 10;         // swings per second
-    float elasticity = 1;     // 0..1
+    int vibrato = 10;      // swings per second
+    float elasticity = 1;  // 0..1
 };
 
 class ShakeTween final : public Tween {

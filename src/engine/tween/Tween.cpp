@@ -13,6 +13,22 @@ constexpr double kTimeEpsilon = 1e-7;
 
 }  // namespace
 
+// Marks a tween busy (and optionally callbacks quiet) for a scope, also when a callback throws.
+struct Tween::BusyScope {
+    BusyScope(Tween& t, bool quiet) : tween(t), quiet_(quiet) {
+        tween.busy_ = true;
+        if (quiet_) ++silence_;
+    }
+    ~BusyScope() {
+        tween.busy_ = false;
+        if (quiet_) --silence_;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    Tween& tween;
+    bool quiet_;
+};
+
 Tween::Tween(double duration, Ease default_ease) : duration_(std::max(0.0, duration)), ease_(default_ease) {}
 
 Tween& Tween::SetEase(Ease ease) {
@@ -77,7 +93,9 @@ Tween& Tween::From(bool relative) {
     return *this;
 }
 
-void Tween::CaptureFrom(bool) { log::Warning("[Tween] this tween has no values to play from"); }
+void Tween::CaptureFrom(bool) {
+    log::Warning("[Tween] this tween has no values to play from");
+}
 
 Tween& Tween::OnStart(Callback callback) {
     on_start_ = std::move(callback);
@@ -113,8 +131,8 @@ void Tween::Play() {
 void Tween::Kill(bool complete) {
     if (parent_ || killed_) return;
     if (complete && loops_ >= 0) {
-        Complete(true);
-        if (busy_) return;  // the complete is pending and kills when it runs
+        Complete(true);  // ends in a kill, now or once its own update is over
+        return;
     }
     MarkKilled();
 }
@@ -127,16 +145,16 @@ void Tween::Complete(bool with_callbacks) {
         pending_callbacks_ = pending_callbacks_ && with_callbacks;
         return;
     }
-    busy_ = true;
-    if (!with_callbacks) ++silence_;
-    const bool ok = GotoTime(Span());
-    if (!with_callbacks) --silence_;
-    busy_ = false;
-    (void)ok;  // a gone target ends it just the same
+    {
+        BusyScope busy(*this, !with_callbacks);
+        GotoTime(Span());  // a gone target ends it just the same, without its complete callback
+    }
     MarkKilled();
 }
 
-float Tween::Elapsed() const { return static_cast<float>(std::max(0.0, time_ - delay_)); }
+float Tween::Elapsed() const {
+    return static_cast<float>(std::max(0.0, time_ - delay_));
+}
 
 float Tween::Eased(double position) const {
     if (duration_ <= 0) return 1;
@@ -253,14 +271,18 @@ void Tween::RewindToStart() {
     finished_ = false;
     completed_loops_ = 0;
     ++silence_;
+    struct Loud {
+        ~Loud() { --silence_; }
+    } loud;
     Rewind();
-    --silence_;
 }
 
 void Tween::Advance(double dt) {
-    busy_ = true;
-    const bool ok = GotoTime(time_ + dt);
-    busy_ = false;
+    bool ok = false;
+    {
+        BusyScope busy(*this, false);
+        ok = GotoTime(time_ + dt);
+    }
     if (killed_) return;
     if (!ok) {
         MarkKilled();  // target destroyed: no complete callback

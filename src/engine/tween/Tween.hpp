@@ -114,6 +114,7 @@ protected:
 private:
     friend class Sequence;
     friend class TweenManager;
+    struct BusyScope;
 
     double Span() const;  // delay plus all loops; infinite for endless loops
     bool GotoTime(double time);

@@ -1,9 +1,12 @@
 #include "engine/tween/TweenManager.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "engine/App.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
 #include "engine/Time.hpp"
 
 namespace mx {
@@ -30,11 +33,13 @@ void TweenManager::HookIntoFrames() {
     // Registered on first use, so a program without tweens pays nothing; the app's hook
     // list lives as long as the process, as this manager does.
     hooked_ = true;
-    App::AddFrameHook(FramePhase::AfterRoutines, [this] { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+    App::AddFrameHook(FramePhase::AfterRoutines,
+                      [this] { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
 }
 
 void TweenManager::Update(double scaled_dt, double unscaled_dt) {
     // Tweens added by callbacks land past `count` and wait for the next tick.
+    updating_ = true;
     const std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = tweens_[i].get();
@@ -43,9 +48,28 @@ void TweenManager::Update(double scaled_dt, double unscaled_dt) {
             t->MarkKilled();  // target destroyed: stops without its complete callback
             continue;
         }
-        t->Advance((t->real_time_ ? unscaled_dt : scaled_dt) * t->time_scale_);
+        try {
+            t->Advance((t->real_time_ ? unscaled_dt : scaled_dt) * t->time_scale_);
+        } catch (const std::exception& e) {
+            // One faulty callback ends its own tween; the others keep moving.
+            log::Errorf("[Tween] a tween callback threw, tween killed: {}", e.what());
+            t->MarkKilled();
+        } catch (...) {
+            log::Error("[Tween] a tween callback threw, tween killed");
+            t->MarkKilled();
+        }
     }
+    updating_ = false;
+    Sweep();
+}
+
+void TweenManager::Sweep() {
     std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return t->killed_ || t->parent_; });
+}
+
+void TweenManager::Clear() {
+    KillAll();
+    if (!updating_) Sweep();
 }
 
 template <class Match, class Action>
@@ -118,15 +142,11 @@ int TweenManager::ActiveCount() const {
 }
 
 float TweenManager::RandomValue() {
-    if (random_) return std::clamp(random_(), 0.0f, 1.0f);
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine_);
+    return std::clamp(random_ ? random_() : Random::Value(), 0.0f, 1.0f);
 }
 
-void TweenManager::SetRandomSource(std::function<float()> uniform01) { random_ = std::move(uniform01); }
-
-void TweenManager::Seed(std::uint32_t seed) {
-    random_ = nullptr;
-    engine_.seed(seed);
+void TweenManager::SetRandomSource(std::function<float()> uniform01) {
+    random_ = std::move(uniform01);
 }
 
 }  // namespace mx

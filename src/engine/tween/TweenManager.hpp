@@ -3,12 +3,11 @@
 // real seconds. Kills and completes by id or by target reach tweens that are not inside
 // a sequence. Dead tweens are dropped after the tick, so callbacks may kill or create
 // tweens freely; a tween made during the tick first moves on the next one.
-// Also the random source that shakes draw from (injectable for tests).
+// Shakes draw from the game's generator (mx::Random, fixed by --seed) unless given a source.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +40,9 @@ public:
     int Complete(std::string_view id, bool with_callbacks = true);
     int CompleteTarget(std::int64_t target_id, bool with_callbacks = true);
     int KillAll(bool complete = false);
+    // Kills every tween (kill callbacks run) and drops them now: for the end of an app run,
+    // before its nodes go, so no tween outlives the world it animates.
+    void Clear();
 
     bool IsTweening(std::int64_t id) const;
     bool IsTweening(std::string_view id) const;
@@ -50,18 +52,19 @@ public:
 
     // Uniform in 0..1, for shakes.
     float RandomValue();
+    // Replaces the generator for shakes; an empty function goes back to mx::Random.
     void SetRandomSource(std::function<float()> uniform01);
-    void Seed(std::uint32_t seed);
 
 private:
     void HookIntoFrames();
+    void Sweep();
 
     template <class Match, class Action>
     int ForEach(Match match, Action action);
 
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::function<float()> random_;
-    std::mt19937 engine_{20250101u};
+    bool updating_ = false;
     bool hooked_ = false;
 };
 

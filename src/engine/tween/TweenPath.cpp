@@ -31,7 +31,8 @@ Vec3 TweenPath::SegmentPoint(std::size_t i, float u) const {
     const Vec3 p0 = i > 0 ? points_[i - 1] : p1 * 2 - p2;
     const Vec3 p3 = i + 2 < points_.size() ? points_[i + 2] : p2 * 2 - p1;
     const float u2 = u * u, u3 = u2 * u;
-    return (p1 * 2 + (p2 - p0) * u + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * u2 + (p1 * 3 - p0 - p2 * 3 + p3) * u3) *
+    return (p1 * 2 + (p2 - p0) * u + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * u2 +
+            (p1 * 3 - p0 - p2 * 3 + p3) * u3) *
            0.5f;
 }
 

@@ -15,20 +15,32 @@ namespace mx {
 
 namespace tween_value {
 
-inline float Mix(float a, float b, float t) { return Lerp(a, b, t); }
-inline double Mix(double a, double b, float t) { return a + (b - a) * t; }
+inline float Mix(float a, float b, float t) {
+    return Lerp(a, b, t);
+}
+inline double Mix(double a, double b, float t) {
+    return a + (b - a) * t;
+}
 inline int Mix(int a, int b, float t) {
     return static_cast<int>(std::lround(a + (static_cast<double>(b) - a) * t));
 }
-inline Vec2 Mix(Vec2 a, Vec2 b, float t) { return Lerp(a, b, t); }
-inline Vec3 Mix(Vec3 a, Vec3 b, float t) { return Lerp(a, b, t); }
-inline Color Mix(Color a, Color b, float t) { return Lerp(a, b, t); }
+inline Vec2 Mix(Vec2 a, Vec2 b, float t) {
+    return Lerp(a, b, t);
+}
+inline Vec3 Mix(Vec3 a, Vec3 b, float t) {
+    return Lerp(a, b, t);
+}
+inline Color Mix(Color a, Color b, float t) {
+    return Lerp(a, b, t);
+}
 
 template <class T>
 T Add(const T& a, const T& b) {
     return a + b;
 }
-inline Color Add(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+inline Color Add(const Color& a, const Color& b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
 
 }  // namespace tween_value
 

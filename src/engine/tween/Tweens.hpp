@@ -42,8 +42,8 @@ public:
     // Along waypoints from wherever the value is at the start.
     static PathTween& Path(PathTween::Getter getter, PathTween::Setter setter, std::vector<Vec3> waypoints,
                            float duration, PathType type = PathType::Linear, int resolution = 10) {
-        return TweenManager::Get().Add(std::make_shared<PathTween>(std::move(getter), std::move(setter),
-                                                                   std::move(waypoints), duration, type, resolution));
+        return TweenManager::Get().Add(std::make_shared<PathTween>(
+            std::move(getter), std::move(setter), std::move(waypoints), duration, type, resolution));
     }
 
     static ShakeTween& Shake(ShakeTween::Getter getter, ShakeTween::Setter setter, float duration,

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/GameData.hpp"
+#include "engine/FileHelper.hpp"
 #include "engine/Log.hpp"
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
@@ -76,13 +77,20 @@ EndlessTreasureConfig EndlessTreasureHelper::ParseConfig(std::string_view text) 
     return config;
 }
 
-void EndlessTreasureHelper::StartInitialized() {
+void EndlessTreasureHelper::LoadTables() {
     GameData& data = GameData::Get();
     if (data.string_endless_config.empty()) {
         const bool started = data.endless_treasure_data && data.endless_treasure_data->endless_treasure_start;
         data.string_endless_config = started ? "endless_treasure_config" : "endless_treasure_config_1";
     }
     endless_treasure_config = EndlessTreasureConfig{};
+    if (!mx::FileHelper::IsSafeRelativePath(data.string_endless_config)) {
+        // The saved name only ever picks a shipped table; anything else is not looked up.
+        mx::log::Errorf(
+            "[EndlessTreasure] saved table name \"{}\" is not a table name; the event stays closed",
+            data.string_endless_config);
+        return;
+    }
     auto text = TableAsset::Text(data.string_endless_config + ".csv");
     if (!text) {
         mx::log::Errorf("[EndlessTreasure] table {}.csv is missing; the event stays closed",
@@ -90,6 +98,11 @@ void EndlessTreasureHelper::StartInitialized() {
         return;
     }
     endless_treasure_config = ParseConfig(*text);
+}
+
+mx::Routine EndlessTreasureHelper::StartInitialized() {
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 const EndlessTreasureItemConfig* EndlessTreasureHelper::GetItem(int reward_index) {

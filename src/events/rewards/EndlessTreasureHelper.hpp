@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/Routine.hpp"
 #include "events/rewards/EndlessTreasureConfig.hpp"
 
 class HomeScene;
@@ -16,7 +17,9 @@ public:
     // The five items that repeat once the table's items are claimed.
     static const std::array<EndlessTreasureItemConfig, 5> kLoopItems;
 
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     // An empty config and one error when the text is not an endless treasure table.
     static EndlessTreasureConfig ParseConfig(std::string_view text);
 

@@ -35,7 +35,7 @@ GashaponConfig GashaponHelper::ParseConfig(std::string_view text) {
     return config;
 }
 
-void GashaponHelper::StartInitialized() {
+void GashaponHelper::LoadTables() {
     Config = GashaponConfig{};
     auto text = TableAsset::Text("gashapon.csv");
     if (!text) {
@@ -43,6 +43,11 @@ void GashaponHelper::StartInitialized() {
         return;
     }
     Config = ParseConfig(*text);
+}
+
+mx::Routine GashaponHelper::StartInitialized() {
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 bool GashaponHelper::PlayGashaponAble(int wins) {

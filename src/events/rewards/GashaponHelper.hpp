@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "engine/Routine.hpp"
 #include "events/rewards/GashaponConfig.hpp"
 
 class GashaponData;
@@ -13,7 +14,9 @@ class GashaponHelper {
 public:
     static inline GashaponConfig Config;
 
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     // An empty config and one error when the text is not a capsule table.
     static GashaponConfig ParseConfig(std::string_view text);
 

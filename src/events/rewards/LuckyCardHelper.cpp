@@ -136,7 +136,7 @@ LuckyCardConfig LuckyCardHelper::ParseConfig(std::string_view text) {
     return config;
 }
 
-void LuckyCardHelper::StartInitialized() {
+void LuckyCardHelper::LoadTables() {
     lucky_card_config = LuckyCardConfig{};
     TableAsset::LoadBundleIfLocal("lucky_card.assetbundle");
     auto text = TableAsset::Text("Assets/Builds/lucky_card/lucky_card_config.csv");
@@ -145,6 +145,12 @@ void LuckyCardHelper::StartInitialized() {
         return;
     }
     lucky_card_config = ParseConfig(*text);
+}
+
+mx::Routine LuckyCardHelper::StartInitialized() {
+    co_await TableAsset::WaitForBundle("lucky_card.assetbundle");
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 bool LuckyCardHelper::InWindow(int wins, mx::DateTime now) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/DateTime.hpp"
+#include "engine/Routine.hpp"
 #include "events/rewards/LuckyCardConfig.hpp"
 
 class LuckyCardData;
@@ -23,7 +24,9 @@ public:
     static constexpr int kStageCards = 25;
     static constexpr int kStages = 4;
 
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     // An empty config and one error when the text is not a lucky card table.
     static LuckyCardConfig ParseConfig(std::string_view text);
     // A table time: "2026-12-01 00:00:00", "2026/12/1 8:00" or "12/1/2026 8:00 PM".

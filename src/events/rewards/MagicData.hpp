@@ -7,8 +7,8 @@
 
 class MagicData {
 public:
-    int number = 0;               // charges held
-    std::int64_t last_time = 0;   // ticks the next recharge is timed from; 0 unset
+    int number = 0;              // charges held
+    std::int64_t last_time = 0;  // ticks the next recharge is timed from; 0 unset
 
     static constexpr auto Fields() {
         return std::tuple{serializer::Field{"number", &MagicData::number},

@@ -29,7 +29,7 @@ void MagicHelper::ParseConfig(std::string_view text) {
     config = std::move(parsed);
 }
 
-void MagicHelper::StartInitialized() {
+void MagicHelper::LoadTables() {
     win_number = 0;
     config = MagicConfig{};
     auto text = TableAsset::Text("magic_level_config.csv");
@@ -38,6 +38,11 @@ void MagicHelper::StartInitialized() {
         return;
     }
     ParseConfig(*text);
+}
+
+mx::Routine MagicHelper::StartInitialized() {
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 bool MagicHelper::Available(int wins) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/Routine.hpp"
 #include "events/rewards/MagicConfig.hpp"
 
 class MagicHelper {
@@ -14,7 +15,9 @@ public:
     static inline int win_number = 0;
     static inline int open_level = 0;
 
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     // Fills config and open_level; an empty config and one error when the text is not a
     // card table whose first card needs a streak of 0.
     static void ParseConfig(std::string_view text);

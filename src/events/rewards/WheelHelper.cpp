@@ -39,7 +39,7 @@ void WheelHelper::ParseConfig(std::string_view text) {
     normal_wheel_configs = std::move(slots);
 }
 
-void WheelHelper::StartInitialized() {
+void WheelHelper::LoadTables() {
     wheel_play_level = 0;
     normal_wheel_configs.clear();
     auto text = TableAsset::Text("wheel_config.csv");
@@ -48,6 +48,11 @@ void WheelHelper::StartInitialized() {
         return;
     }
     ParseConfig(*text);
+}
+
+mx::Routine WheelHelper::StartInitialized() {
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 void WheelHelper::UpdateWheel(HomeScene* home_scene) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Routine.hpp"
 #include "events/rewards/WheelConfig.hpp"
 
 class HomeScene;
@@ -16,7 +17,9 @@ public:
     static inline std::vector<WheelConfig> normal_wheel_configs;
     static inline const std::string string_assetbundle = "wheel.assetbundle";
 
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     // Fills both members; no slots and one error when a slot line is misshapen.
     static void ParseConfig(std::string_view text);
 

@@ -50,7 +50,7 @@ DailyBonusConfig DailyBonusHelper::ParseConfig(std::string_view text) {
     return config;
 }
 
-void DailyBonusHelper::StartInitialized() {
+void DailyBonusHelper::LoadTables() {
     Config = DailyBonusConfig{};
     auto text = TableAsset::Text("daily_bonus_config.csv");
     if (!text) {
@@ -58,6 +58,11 @@ void DailyBonusHelper::StartInitialized() {
         return;
     }
     Config = ParseConfig(*text);
+}
+
+mx::Routine DailyBonusHelper::StartInitialized() {
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 bool DailyBonusHelper::Available(int wins) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Routine.hpp"
 #include "events/season/DailyBonusConfig.hpp"
 
 class HomeScene;
@@ -17,7 +18,9 @@ public:
     static inline DailyBonusConfig Config;
     static inline const std::string string_assetbundle = "daily_bonus.assetbundle";
 
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     // An empty config and one error when the text is not a 14-day table.
     static DailyBonusConfig ParseConfig(std::string_view text);
 

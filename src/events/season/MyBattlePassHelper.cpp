@@ -1,6 +1,7 @@
 #include "events/season/MyBattlePassHelper.hpp"
 
 #include "app/GameData.hpp"
+#include "engine/FileHelper.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/TableReader.hpp"
@@ -42,7 +43,6 @@ BattlePassConfig MyBattlePassHelper::ParseConfig(std::string_view text) {
     for (std::size_t line : {std::size_t{5}, std::size_t{6}}) {
         const mx::TableRow row = reader.Row(line);
         BattlePassBigRewardConfig big;
-        big.string_fishes.clear();
         for (std::string_view fish : row.List(0)) big.string_fishes.emplace_back(fish);
         big.terms_of_exchange = row.Int(1);
         if (row.Int(2) > 0) big.booster_configs.push_back({"booster_coins", row.Int(2)});
@@ -63,7 +63,7 @@ BattlePassConfig MyBattlePassHelper::ParseConfig(std::string_view text) {
     return config;
 }
 
-void MyBattlePassHelper::StartInitialized() {
+void MyBattlePassHelper::LoadTables() {
     GameData& data = GameData::Get();
     if (data.string_battle_pass_config.empty()) {
         const bool started = data.battle_pass_data && data.battle_pass_data->battle_pass_start;
@@ -71,6 +71,12 @@ void MyBattlePassHelper::StartInitialized() {
     }
     battle_pass_config = BattlePassConfig{};
     const std::string& name = data.string_battle_pass_config;
+    if (!mx::FileHelper::IsSafeRelativePath(name)) {
+        // The saved name only ever picks a shipped table; anything else is not looked up.
+        mx::log::Errorf("[BattlePass] saved table name \"{}\" is not a table name; the event stays closed",
+                        name);
+        return;
+    }
     auto text = TableAsset::Text("Assets/Builds/config/" + name + ".csv");
     if (!text) text = TableAsset::Text("Assets/Builds/local/" + name + ".csv");
     if (!text) {
@@ -84,6 +90,11 @@ void MyBattlePassHelper::StartInitialized() {
     if (wins < battle_pass_config.play_level && round && round->battle_pass_start && round->round_tutorial) {
         WonDeals::RaiseTo(battle_pass_config.play_level);
     }
+}
+
+mx::Routine MyBattlePassHelper::StartInitialized() {
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 bool MyBattlePassHelper::Available(int wins, mx::DateTime now, const BattlePassData* data) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/DateTime.hpp"
+#include "engine/Routine.hpp"
 #include "events/season/BattlePassConfig.hpp"
 
 class BattlePassData;
@@ -20,7 +21,9 @@ public:
 
     // Chooses the table variant, reads it, and keeps the event for a player who already
     // took part when the variant asks for more wins than he has.
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     // An empty config and one error when the text is not a battle pass table.
     static BattlePassConfig ParseConfig(std::string_view text);
 

@@ -19,7 +19,7 @@ void MyChallengesHelper::ParseConfig(std::string_view text) {
     for (std::size_t line = 1; line <= 3; ++line) reward_coins->push_back(reader.Row(line).Int(1));
 }
 
-void MyChallengesHelper::StartInitialized() {
+void MyChallengesHelper::LoadTables() {
     auto text = TableAsset::Text("challenges_config.csv");
     if (!text) {
         mx::log::Error("[Challenges] challenges_config.csv is missing; the calendar has no trophies");
@@ -28,6 +28,11 @@ void MyChallengesHelper::StartInitialized() {
         return;
     }
     ParseConfig(*text);
+}
+
+mx::Routine MyChallengesHelper::StartInitialized() {
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 void MyChallengesHelper::UpdateChallenges(HomeScene* home_scene) {

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
 #include <vector>
+#include "engine/Routine.hpp"
 
 class HomeScene;
 
@@ -16,7 +18,9 @@ public:
     static inline std::optional<std::vector<int>> reward_coins;
     static inline const std::string string_assetbundle = "challenge.assetbundle";
 
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     // Fills both members; play level 0 and no coins, with one error, when the text lacks
     // the four lines.
     static void ParseConfig(std::string_view text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/GameData.hpp"
+#include "engine/FileHelper.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/TableReader.hpp"
@@ -56,7 +57,7 @@ PuzzleConfig PuzzleHelper::ParseConfig(std::string_view text) {
     return config;
 }
 
-void PuzzleHelper::StartInitialized() {
+void PuzzleHelper::LoadTables() {
     GameData& data = GameData::Get();
     if (data.string_puzzle_config.empty()) {
         const bool started = data.puzzle_data && data.puzzle_data->puzzle_start;
@@ -64,6 +65,11 @@ void PuzzleHelper::StartInitialized() {
     }
     puzzle_config = PuzzleConfig{};
     const std::string& name = data.string_puzzle_config;
+    if (!mx::FileHelper::IsSafeRelativePath(name)) {
+        // The saved name only ever picks a shipped table; anything else is not looked up.
+        mx::log::Errorf("[Puzzle] saved table name \"{}\" is not a table name; the event stays closed", name);
+        return;
+    }
     auto text = TableAsset::Text("Assets/Builds/local/" + name + ".csv");
     if (!text) text = TableAsset::Text("Assets/Builds/config/" + name + ".csv");
     if (!text) {
@@ -71,6 +77,11 @@ void PuzzleHelper::StartInitialized() {
         return;
     }
     puzzle_config = ParseConfig(*text);
+}
+
+mx::Routine PuzzleHelper::StartInitialized() {
+    LoadTables();
+    co_await mx::NextFrame{};
 }
 
 bool PuzzleHelper::Available(int wins, mx::DateTime now, const PuzzleData* data) {

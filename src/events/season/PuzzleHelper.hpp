@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/DateTime.hpp"
+#include "engine/Routine.hpp"
 #include "events/season/PuzzleConfig.hpp"
 
 class PuzzleData;
@@ -17,7 +18,9 @@ public:
     static inline PuzzleConfig puzzle_config;
     static inline const std::string string_assetbundle = "puzzle.assetbundle";
 
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     // An empty config and one error when the text is not a puzzle table.
     static PuzzleConfig ParseConfig(std::string_view text);
 

@@ -45,7 +45,7 @@ SaveFishConfig SaveFishHelper::ParseConfig(std::string_view text) {
     return config;
 }
 
-void SaveFishHelper::StartInitialized() {
+void SaveFishHelper::LoadTables() {
     completed_number = 0;
     save_fish_config = SaveFishConfig{};
     TableAsset::LoadBundleIfLocal("save_fish.assetbundle");
@@ -55,6 +55,12 @@ void SaveFishHelper::StartInitialized() {
         return;
     }
     save_fish_config = ParseConfig(*text);
+}
+
+mx::Routine SaveFishHelper::StartInitialized() {
+    co_await mx::NextFrame{};
+    co_await TableAsset::WaitForBundle("save_fish.assetbundle");
+    LoadTables();
 }
 
 bool SaveFishHelper::Available(int wins, mx::DateTime now, const SaveFishData* data) {

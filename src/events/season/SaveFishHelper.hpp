@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/DateTime.hpp"
+#include "engine/Routine.hpp"
 #include "events/season/SaveFishConfig.hpp"
 
 class SaveFishData;
@@ -18,7 +19,9 @@ public:
     // The count of the deal just won, not yet credited; never saved.
     static inline int completed_number = 0;
 
-    static void StartInitialized();
+    static void LoadTables();
+    // The start-up step: the tables above, then one frame.
+    static mx::Routine StartInitialized();
     // An empty config and one error when the text is not a save-the-fish table.
     static SaveFishConfig ParseConfig(std::string_view text);
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "events/season/IRoundConfig.hpp"
+
 class TreasureBoxConfig {
 public:
     int level_star = 0;
@@ -12,11 +14,11 @@ public:
     bool specail_reward = false;
 };
 
-class TreasureBoxConfigHome {
+class TreasureBoxConfigHome : public IRoundConfig {
 public:
     int duration_days = 0;
     // A round's length in ticks (100 ns).
-    std::int64_t DurationTicks() const {
+    std::int64_t DurationTicks() const override {
         return static_cast<std::int64_t>(duration_days) * 864'000'000'000LL;
     }
 };

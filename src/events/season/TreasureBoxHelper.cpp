@@ -7,6 +7,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
+#include "events/season/RoundExtension.hpp"
 
 void TreasureBoxHelper::ParseConfig(std::string_view text) {
     treasure_box_configs.clear();
@@ -38,7 +39,7 @@ void TreasureBoxHelper::ParseConfig(std::string_view text) {
     treasure_box_configs = std::move(tiers);
 }
 
-void TreasureBoxHelper::StartInitializedConfig() {
+void TreasureBoxHelper::LoadTables() {
     treasure_box_configs.clear();
     treasure_box_config_home = TreasureBoxConfigHome{};
     auto text = TableAsset::Text("treasure_box_config.csv");
@@ -49,12 +50,23 @@ void TreasureBoxHelper::StartInitializedConfig() {
     ParseConfig(*text);
 }
 
+mx::Routine TreasureBoxHelper::StartInitializedConfig() {
+    LoadTables();
+    co_await mx::NextFrame{};
+}
+
 std::pair<const TreasureBoxConfig*, int> TreasureBoxHelper::GetRewardBox() {
     const int index = GameData::Get().treasure_box_reward_index;
     if (treasure_box_configs.empty()) return {nullptr, index};
     const std::size_t last = treasure_box_configs.size() - 1;
     const std::size_t at = index < 0 ? 0 : std::min(static_cast<std::size_t>(index), last);
     return {&treasure_box_configs[at], index};
+}
+
+void TreasureBoxHelper::UpdateData() {
+    auto& round = GameData::Get().treasure_box_data;
+    if (!round) round.emplace();
+    RoundExtension::RefereshRound(*round, treasure_box_config_home);
 }
 
 void TreasureBoxHelper::StartInitialized(HomeScene* home_scene) {
@@ -68,4 +80,15 @@ void TreasureBoxHelper::LevelCompleted() {
 
 void TreasureBoxHelper::LevelCompletedTutorial() {
     Placeholder::WarnOnce("TreasureBoxHelper::LevelCompletedTutorial");
+}
+
+mx::Routine TreasureBoxHelper::StartTreasureBoxRewardRunning(TreasureBoxConfig tier, int index,
+                                                             BaseScene* scene,
+                                                             std::function<void()> callback) {
+    (void)tier;
+    (void)index;
+    (void)scene;
+    (void)callback;  // the box stays full, so the advance must not run
+    Placeholder::WarnOnce("TreasureBoxHelper::StartTreasureBoxRewardRunning");
+    co_return;
 }

@@ -8,6 +8,7 @@
 #include "board/core/Card.hpp"
 #include "board/core/DateTime.hpp"
 #include "board/core/SolitaireResult.hpp"
+#include "board/core/SolitaireResultEvent.hpp"
 #include "board/core/SolitaireStart.hpp"
 
 namespace board {
@@ -49,6 +50,8 @@ TEST(DealFromList, OneBasedAndZeroBasedGiveTheSameLayout) {
     EXPECT_TRUE(a->collect_pokers.empty());
     EXPECT_EQ(a->normal_pokers, b->normal_pokers);
     EXPECT_EQ(a->next_hide_pokers, b->next_hide_pokers);
+    EXPECT_EQ(one.front(), 52);   // the deal lists rely on the list being reversed in place
+    EXPECT_EQ(zero.front(), 52);  // and shifted to 1..52
     EXPECT_FALSE(a->three_hand_mode);
     EXPECT_TRUE(b->three_hand_mode);  // the draw mode is the player's setting
 }
@@ -191,6 +194,30 @@ TEST(Result, JsonKeysAreTheFieldNamesInOrder) {
     auto lenient =
         nlohmann::ordered_json::parse(R"({"play_ticks":"x","level_completed":true,"play_moves":1.5})");
     EXPECT_EQ(lenient.get<SolitaireResult>(), (SolitaireResult{0, false, true, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace board
+
+namespace board {
+namespace {
+
+TEST(ResultEvent, ListenersAreCalledInOrderAndCanLeave) {
+    SolitaireResultEvent event;
+    std::vector<int> calls;
+    int second = 0;
+    event.AddListener([&](const SolitaireResult& r) { calls.push_back(1 + r.play_moves); });
+    second = event.AddListener([&](const SolitaireResult&) {
+        calls.push_back(2);
+        event.RemoveListener(second);  // leaving while being called
+    });
+    event.AddListener([&](const SolitaireResult&) { calls.push_back(3); });
+    event.Invoke(SolitaireResult{0, false, true, 10, 0, 0});
+    event.Invoke(SolitaireResult{});
+    EXPECT_EQ(calls, (std::vector<int>{11, 2, 3, 1, 3}));
+    event.RemoveAllListeners();
+    event.Invoke(SolitaireResult{});
+    EXPECT_EQ(calls.size(), 5u);
 }
 
 }  // namespace

@@ -97,10 +97,12 @@ Layout Stuck(std::vector<int>& rest, std::vector<int> loose = {}) {
         bool red_low = PokerColour(n) == 1 && PokerRank(n) >= 1 && PokerRank(n) <= 7;
         bool top = PokerSuit(n) == 0 && PokerRank(n) >= 2 && PokerRank(n) <= 8;
         bool out = std::find(loose.begin(), loose.end(), n) != loose.end();
-        if ((ace || red_low) && !out)
+        if (out) continue;
+        if (ace || red_low) {
             buried.push_back(n);
-        else if (!top)
+        } else if (!top) {
             rest.push_back(n);
+        }
     }
     for (std::size_t i = 0; i < buried.size(); ++i) l.tableau[i % 7].push_back(-buried[i]);
     for (int t = 0; t < 7; ++t) l.tableau[static_cast<std::size_t>(t)].push_back(C(0, 2 + t));

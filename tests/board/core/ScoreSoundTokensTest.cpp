@@ -6,6 +6,7 @@
 #include <set>
 
 #include "CoreTestSupport.hpp"
+#include "board/core/ActivityBox.hpp"
 
 namespace board {
 namespace {
@@ -124,6 +125,19 @@ TEST(Tokens, PlacedOnDistinctTableauCardsAndCollectedOnce) {
     Settle(h);
     EXPECT_EQ(h.apply(Move::Tap(Tableau(0), C(0, 0))).Count(EffectKind::TokenCollected), 0);
     EXPECT_EQ(h.reward_number(TokenKind::Puzzle), 1);
+}
+
+TEST(Tokens, BoxStaysOutUntilTheLastOfTwoFlightsEnds) {
+    ActivityBox box;
+    EXPECT_EQ(box.BeginFlight(), 0);
+    EXPECT_EQ(box.BeginFlight(), 0);  // the second token sets off before the first arrives
+    EXPECT_EQ(box.Arrive(), 1);
+    EXPECT_EQ(box.Arrive(), 2);
+    EXPECT_FALSE(box.EndFlight());  // the first flight's end: the other is still on its way
+    EXPECT_TRUE(box.EndFlight());
+    EXPECT_EQ(box.label_number, 2);
+    EXPECT_TRUE(box.EndFlight());  // a stray end never goes below zero
+    EXPECT_EQ(box.reward_running, 0);
 }
 
 }  // namespace

@@ -184,6 +184,53 @@ TEST(Undo, EachStepRecordsInOrderAndUndoes) {
     }
 }
 
+TEST(StepOperations, MoveCardsWithoutRulesAndRecordOnlyTheTurn) {
+    Layout l;
+    l.tableau[1] = {-C(2, 2), C(1, 8), C(0, 7)};
+    l.tableau[5] = {C(3, 3)};  // no rule would take a red 9 here
+    Game g = StartGame(Position(l));
+    Effects fx;
+    for (int c : {C(1, 8), C(0, 7)}) {  // a robot's move: card by card, bottom first
+        ASSERT_TRUE(g.StepRemovePoker(Tableau(1), static_cast<CardId>(c), fx));
+        g.StepAppendPoker(Tableau(5), static_cast<CardId>(c), fx, Tableau(1));
+    }
+    EXPECT_EQ(g.piles()[Tableau(5)], (CardList{C(3, 3), C(1, 8), C(0, 7)}));
+    EXPECT_TRUE(g.piles().FaceUp(C(2, 2)));
+    EXPECT_EQ(Records(g), (std::vector<Rec>{{O, C(2, 2)}}));
+    EXPECT_EQ(g.moves_system().PlayMoves(), 0);
+    EXPECT_EQ(g.CheckInvariant(), "");
+    EXPECT_FALSE(g.StepRemovePoker(Tableau(1), C(0, 7), fx));  // not there any more
+}
+
+TEST(Undo, HistoryNotifiesAndCanBeSwitchedOff) {
+    Layout l;
+    l.tableau[0] = {-C(2, 5), C(0, 0)};
+    l.tableau[1] = {C(0, 1)};
+    Game g = StartGame(Position(l));
+    int changes = 0;
+    bool undo_enabled = false;
+    g.step_buffer_system().on_changed = [&] {
+        ++changes;
+        undo_enabled = g.step_buffer_system().HasBuffer();
+    };
+    g.apply(Move::Tap(Tableau(0), C(0, 0)));
+    EXPECT_EQ(changes, 4);  // marker, card, turned card, points
+    EXPECT_TRUE(undo_enabled);
+    Settle(g);
+    g.apply(Move::Undo());
+    EXPECT_EQ(changes, 5);  // one notice for the whole step
+    EXPECT_FALSE(undo_enabled);
+
+    g.step_buffer_system().DisableBuffer();  // a rescue's moves cannot be undone
+    Settle(g);
+    g.apply(Move::Tap(Tableau(0), C(0, 0)));
+    EXPECT_FALSE(g.step_buffer_system().HasBuffer());
+    g.step_buffer_system().RunningBuffer();
+    Settle(g);
+    g.apply(Move::Tap(Tableau(1), C(0, 1)));  // the two onto its ace
+    EXPECT_TRUE(undo_enabled);
+}
+
 TEST(Undo, ScoreClampIsNotInverted) {
     Layout l;
     l.foundations[1] = {C(1, 0), C(1, 1)};

@@ -1,0 +1,164 @@
+// The UI's per-frame cost on a settled screen stack: a base screen with a list, three
+// dialogs over a dimming layer. Once to a null target (update, layout, mesh and vertex
+// work, no submission) and once through the software renderer at 540x960. A steady frame
+// must rebuild no mesh, glyph or texture; the run fails when one does.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "engine/App.hpp"
+#include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/render/Font.hpp"
+#include "engine/render/TextureCache.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/CanvasScaler.hpp"
+#include "engine/ui/GraphicRaycaster.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/Outline.hpp"
+#include "engine/ui/RectMask.hpp"
+#include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/UiSystem.hpp"
+
+namespace {
+
+struct BenchApp {
+    std::filesystem::path dir;
+    mx::App* app = nullptr;
+    explicit BenchApp(bool draw) {
+        mx::log::SetConsole(false);
+        std::string pattern = (std::filesystem::temp_directory_path() / "marivex-bench-XXXXXX").string();
+        dir = mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
+                                      : std::filesystem::temp_directory_path() / "marivex-bench";
+        mx::AppOptions options;
+        options.data_dir = dir;
+        options.offscreen = draw;
+        options.window_width = 540;
+        options.window_height = 960;
+        app = new mx::App(options);
+        app->Start();
+    }
+    ~BenchApp() {
+        delete app;
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+mx::Node* Canvas(const std::string& name, int order) {
+    mx::Node* n = mx::Node::Create(name);
+    n->AddComponent<mx::Canvas>()->sorting_order = static_cast<std::int16_t>(order);
+    n->AddComponent<mx::CanvasScaler>();
+    n->AddComponent<mx::GraphicRaycaster>();
+    n->AddComponent<mx::CanvasGroup>();
+    return n;
+}
+
+mx::Image* Panel(mx::Node* parent, const std::string& name, mx::Vec2 at, mx::Vec2 size, mx::Color color) {
+    mx::Node* n = mx::Node::Create(name, parent);
+    n->position = {at.x, at.y, 0};
+    n->size = size;
+    auto* img = n->AddComponent<mx::Image>();
+    img->SetColor(color);
+    return img;
+}
+
+mx::Label* Text(mx::Node* parent, const std::string& text, mx::Vec2 size, int font_size) {
+    mx::Node* n = mx::Node::Create("label", parent);
+    n->size = size;
+    auto* l = n->AddComponent<mx::Label>();
+    l->SetText(text);
+    l->SetFontSize(font_size);
+    l->SetAlignment(mx::TextAnchor::MiddleCenter);
+    return l;
+}
+
+void ButtonWithText(mx::Node* parent, const std::string& name, mx::Vec2 at, const std::string& text) {
+    mx::Image* img = Panel(parent, name, at, {300, 110}, {0.2f, 0.6f, 0.3f, 1});
+    img->node()->AddComponent<mx::Button>();
+    Text(img->node(), text, {280, 100}, 44)->node()->AddComponent<mx::Outline>();
+}
+
+void BuildStack() {
+    mx::Node* base = Canvas("hub", 2800);
+    mx::Node* root = mx::Node::Create("root", base);
+    root->size = {1080, 1920};
+    Panel(root, "background", {0, 0}, {1080, 1920}, {0.1f, 0.3f, 0.5f, 1});
+    for (int i = 0; i < 8; ++i)
+        ButtonWithText(root, "button" + std::to_string(i), {i % 2 ? 250.f : -250.f, 700.f - 150.f * (i / 2)},
+                       i % 2 ? "Play 开始" : "Store");
+    mx::Image* view = Panel(root, "list", {0, -500}, {900, 600}, {0, 0, 0, 0.3f});
+    view->node()->AddComponent<mx::RectMask>();
+    auto* scroll = view->node()->AddComponent<mx::ScrollRect>();
+    mx::Node* content = mx::Node::Create("content", view->node());
+    content->size = {900, 2400};
+    content->pivot = {0.5f, 1};
+    content->position = {0, 300, 0};
+    scroll->content = content;
+    for (int i = 0; i < 20; ++i) {
+        mx::Image* row = Panel(content, "row" + std::to_string(i), {0, -60.f - 120.f * i}, {880, 110},
+                               {0.9f, 0.9f, 0.9f, 1});
+        Text(row->node(), "Deal " + std::to_string(i + 1) + " 已完成", {860, 100}, 36);
+    }
+    mx::Node* dim = Canvas("dimming", 3660);
+    Panel(dim, "Background", {0, 0}, {1080, 1920}, {0, 0, 0, 0.8f});
+    for (int d = 0; d < 3; ++d) {
+        mx::Node* dialog = Canvas("dialog" + std::to_string(d), 3100 + 300 * d + (d == 2 ? 50 : 0));
+        mx::Node* droot = mx::Node::Create("root", dialog);
+        mx::Image* frame = Panel(droot, "frame", {0, 100.f * d}, {860, 900}, {1, 1, 1, 1});
+        mx::Label* title = Text(frame->node(), "Settings 设置", {800, 120}, 60);
+        title->node()->position = {0, 350, 0};
+        mx::Label* body = Text(frame->node(), "A longer line of body text that wraps over two or three lines here.",
+                               {760, 300}, 40);
+        body->SetAlignment(mx::TextAnchor::UpperLeft);
+        ButtonWithText(frame->node(), "ok", {-200, -330}, "OK 确定");
+        ButtonWithText(frame->node(), "cancel", {200, -330}, "Cancel");
+    }
+}
+
+struct Counts {
+    std::size_t meshes = mx::Graphic::RebuildCount();
+    std::size_t glyphs = mx::Font::RasterisedCount();
+    std::size_t uploads = mx::Font::UploadCount();
+    std::size_t textures = mx::TextureCache::CreatedCount();
+    bool operator==(const Counts&) const = default;
+};
+
+void BM_UiStackNullTarget(benchmark::State& state) {
+    BenchApp b(false);
+    BuildStack();
+    b.app->Step(3);
+    mx::UiSystem::Render(nullptr);
+    Counts before;
+    for (auto _ : state) {
+        b.app->Step(1);
+        mx::UiSystem::Render(nullptr);
+    }
+    if (!(Counts{} == before)) state.SkipWithError("a steady frame rebuilt a mesh, glyph or texture");
+    state.counters["graphics"] = static_cast<double>(mx::UiSystem::LastItemCount());
+}
+BENCHMARK(BM_UiStackNullTarget)->Unit(benchmark::kMicrosecond);
+
+void BM_UiStackSoftware540(benchmark::State& state) {
+    BenchApp b(true);
+    if (!b.app->Renderer()) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    BuildStack();
+    b.app->Step(3);
+    Counts before;
+    for (auto _ : state) b.app->Step(1);
+    if (!(Counts{} == before)) state.SkipWithError("a steady frame rebuilt a mesh, glyph or texture");
+    state.counters["draw_calls"] = static_cast<double>(mx::UiSystem::LastDrawCalls());
+}
+BENCHMARK(BM_UiStackSoftware540)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "app/AppStartup.hpp"
+
+#include "app/GameData.hpp"
+#include "engine/Log.hpp"
+#include "framework/AssetbundleHelper.hpp"
+#include "framework/PlatformHelper.hpp"
+#include "framework/PlatformStringHelper.hpp"
+#include "framework/ScreenSizeHelper.hpp"
+#include "services/FirebaseHelper.hpp"
+
+void AppStartup::Start() {
+    StartRoutine(Startup());
+}
+
+mx::Routine AppStartup::Startup() {
+    for (const char* bundle : {"local.assetbundle", "config.assetbundle"}) {
+        if (!AssetbundleHelper::LoadBundleNow(bundle)) {
+            mx::log::Errorf("[Assetbundle] {} could not be loaded; what it holds stays missing", bundle);
+        }
+    }
+    FirebaseHelper::Initialized();
+    co_await PlatformHelper::StartInitialized();
+    co_await PlatformStringHelper::StartInitialized();
+    ScreenSizeHelper::StartInitialized();
+    GameData::Get();
+    ready_ = true;
+    mx::log::Info("[App] start-up done");
+}
+
+void AppStartup::OnApplicationPause(bool paused) {
+    if (paused) GameData::Get().FlushData();
+}
+
+void AppStartup::OnApplicationQuit() {
+    GameData::Get().FlushData();
+}

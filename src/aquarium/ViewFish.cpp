@@ -1,0 +1,7 @@
+#include "aquarium/ViewFish.hpp"
+
+#include "events/Placeholder.hpp"
+
+void ViewFish::Start() {
+    Placeholder::WarnOnce("ViewFish");
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Proves deals winnable for the shipped deal lists: a depth-first search over its own
+// compact state (tableau, foundation counts per suit, stock and waste as one list),
+// with a table of canonical states already seen, stock macro-moves to every card the
+// draw cycle can bring up, safe foundation moves taken without branching, and a node
+// budget. Its goal is every tableau card face up: the end-of-deal collection then
+// always finishes. One solver per thread; Solve may be called again and again.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace board {
+
+class DealSolver {
+public:
+    enum class Result : std::uint8_t { Solved, Unsolvable, Unknown };
+
+    struct Outcome {
+        Result result = Result::Unknown;
+        long nodes = 0;
+        int recycles = 0;
+        // Move tokens, separated by spaces: "d" a draw, "r" a recycle, "<card>f" a card
+        // to a foundation, "<card>t<n>" a card (with the cards above it) to tableau
+        // pile n. Cards are numbered 1..52.
+        std::string solution;
+        int length = 0;  // tokens
+    };
+
+    explicit DealSolver(long node_budget = 1'000'000);
+    ~DealSolver();
+    DealSolver(const DealSolver&) = delete;
+    DealSolver& operator=(const DealSolver&) = delete;
+
+    // `cards` as the deal lists hold them (laid out by SolitaireStart::FromList).
+    Outcome Solve(const std::vector<int>& cards, bool three_hand_mode);
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace board

@@ -1,0 +1,124 @@
+#include "engine/ui/Label.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Font.hpp"
+#include "engine/render/FontLibrary.hpp"
+#include "engine/ui/TextLayout.hpp"
+
+namespace mx {
+
+void Label::SetText(std::string_view text) {
+    if (text == text_) return;
+    text_ = std::string(text);
+    SetVerticesDirty();
+}
+void Label::SetFont(std::string_view font_name) {
+    font_name_ = std::string(font_name);
+    SetVerticesDirty();
+}
+void Label::SetFontSize(int size) {
+    font_size_ = std::clamp(size, FontLibrary::kMinSize, FontLibrary::kMaxSize);
+    SetVerticesDirty();
+}
+void Label::SetAlignment(TextAnchor a) {
+    alignment_ = a;
+    SetVerticesDirty();
+}
+void Label::SetLineSpacing(float spacing) {
+    line_spacing_ = std::isfinite(spacing) ? spacing : 1.f;
+    SetVerticesDirty();
+}
+void Label::SetWrap(bool wrap) {
+    wrap_ = wrap;
+    SetVerticesDirty();
+}
+void Label::SetBestFit(bool on, int min_size, int max_size) {
+    best_fit_ = on;
+    min_size_ = std::clamp(min_size, FontLibrary::kMinSize, FontLibrary::kMaxSize);
+    max_size_ = std::clamp(max_size, min_size_, FontLibrary::kMaxSize);
+    SetVerticesDirty();
+}
+
+SDL_Texture* Label::GetTexture(SDL_Renderer* renderer) {
+    return font_ ? font_->Texture(renderer) : nullptr;
+}
+
+bool Label::NeedsRebuild() {
+    return font_ && font_->Generation() != built_generation_;
+}
+
+bool Label::Fits(Font& font, const std::u32string& text, float w, float h) const {
+    auto adv = [&font](char32_t c) { return static_cast<float>(font.Advance(c)); };
+    auto lines = TextLayout::BreakLines(text, adv, w, wrap_);
+    float lh = static_cast<float>(font.LineHeight());
+    float total = lh + (static_cast<float>(lines.size()) - 1) * lh * line_spacing_;
+    if (total > h + 0.5f) return false;
+    for (const auto& l : lines)
+        if (l.width > w + 0.5f) return false;
+    return true;
+}
+
+void Label::OnPopulateMesh(Mesh& mesh) {
+    line_count_ = 0;
+    Vec2 a = RectMin(), b = RectMax();
+    float w = b.x - a.x, h = b.y - a.y;
+    std::u32string text = TextLayout::DecodeUtf8(text_);
+
+    int size = font_size_;
+    if (best_fit_) {
+        int lo = min_size_, hi = max_size_;
+        size = lo;
+        while (lo <= hi) {
+            int mid = (lo + hi) / 2;
+            Font* f = FontLibrary::Get(font_name_, mid);
+            if (f && Fits(*f, text, w, h)) {
+                size = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+    }
+    font_ = FontLibrary::Get(font_name_, size);
+    resolved_size_ = size;
+    if (!font_) return;
+    Font& font = *font_;
+    if (text.empty()) {
+        built_generation_ = font.Generation();
+        return;
+    }
+    auto adv = [&font](char32_t c) { return static_cast<float>(font.Advance(c)); };
+    auto lines = TextLayout::BreakLines(text, adv, w, wrap_);
+    line_count_ = lines.size();
+    // Rasterise first: the atlas may grow, and coordinates are read from its final size.
+    for (char32_t c : text) font.GlyphFor(c);
+    built_generation_ = font.Generation();
+    float aw = static_cast<float>(font.AtlasWidth()), ah = static_cast<float>(font.AtlasHeight());
+    if (aw <= 0 || ah <= 0) return;
+
+    float lh = static_cast<float>(font.LineHeight());
+    float step = lh * line_spacing_;
+    float total = lh + (static_cast<float>(lines.size()) - 1) * step;
+    int col = static_cast<int>(alignment_) % 3, row = static_cast<int>(alignment_) / 3;
+    float top = row == 0 ? b.y : row == 1 ? (a.y + b.y + total) * 0.5f : a.y + total;
+    top = std::round(top);
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        const TextLine& line = lines[li];
+        float x = col == 0 ? a.x : col == 1 ? (a.x + b.x - line.width) * 0.5f : b.x - line.width;
+        x = std::round(x);
+        float line_top = std::round(top - static_cast<float>(li) * step);
+        for (std::size_t k = line.begin; k < line.end; ++k) {
+            const Font::Glyph& g = font.GlyphFor(text[k]);
+            if (!g.empty && g.w > 0) {
+                float gt = line_top - static_cast<float>(g.top);
+                mesh.AddQuad({x, gt - static_cast<float>(g.h)}, {x + static_cast<float>(g.w), gt}, GetColor(),
+                             {g.x / aw, g.y / ah}, {(g.x + g.w) / aw, (g.y + g.h) / ah});
+            }
+            x += static_cast<float>(g.advance);
+        }
+    }
+}
+
+}  // namespace mx

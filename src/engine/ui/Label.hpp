@@ -1,0 +1,81 @@
+#pragma once
+// A text: UTF-8, drawn from the glyph atlas of its font and size (DejaVu Sans by default,
+// CJK characters from WenQuanYi Micro Hei), nine alignments, wrapping at the rect's width,
+// line spacing (a multiple of the line height) and best fit (the largest size between min
+// and max at which the text fits the rect). Sizes are pixel heights in reference pixels.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/ui/Graphic.hpp"
+
+namespace mx {
+
+class Font;
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+class Label : public Graphic {
+public:
+    Label() { raycast_target = false; }
+
+    const std::string& GetText() const { return text_; }
+    void SetText(std::string_view text);
+    const std::string& GetFont() const { return font_name_; }
+    void SetFont(std::string_view font_name);
+    int GetFontSize() const { return font_size_; }
+    void SetFontSize(int size);
+    TextAnchor GetAlignment() const { return alignment_; }
+    void SetAlignment(TextAnchor a);
+    float GetLineSpacing() const { return line_spacing_; }
+    void SetLineSpacing(float spacing);
+    bool GetWrap() const { return wrap_; }
+    void SetWrap(bool wrap);
+    bool GetBestFit() const { return best_fit_; }
+    void SetBestFit(bool on, int min_size = 10, int max_size = 40);
+    int GetBestFitMin() const { return min_size_; }
+    int GetBestFitMax() const { return max_size_; }
+
+    // After the last build: the size drawn at (best fit's choice) and the lines laid out.
+    int ResolvedFontSize() const { return resolved_size_; }
+    std::size_t LineCount() const { return line_count_; }
+
+    SDL_Texture* GetTexture(SDL_Renderer* renderer) override;
+    bool WantsTexture() const override { return true; }
+
+protected:
+    void OnPopulateMesh(Mesh& mesh) override;
+    bool NeedsRebuild() override;
+
+private:
+    bool Fits(Font& font, const std::u32string& text, float w, float h) const;
+
+    std::string text_;
+    std::string font_name_;
+    int font_size_ = 40;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    float line_spacing_ = 1;
+    bool wrap_ = true;
+    bool best_fit_ = false;
+    int min_size_ = 10;
+    int max_size_ = 40;
+
+    Font* font_ = nullptr;  // the face last built with (FontLibrary owns it)
+    std::uint32_t built_generation_ = 0;
+    int resolved_size_ = 0;
+    std::size_t line_count_ = 0;
+};
+
+}  // namespace mx

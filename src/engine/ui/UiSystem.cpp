@@ -1,0 +1,397 @@
+#include "engine/ui/UiSystem.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/App.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Weak.hpp"
+#include "engine/render/FontLibrary.hpp"
+#include "engine/render/TextureCache.hpp"
+#include "engine/ui/Camera.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/GraphicRaycaster.hpp"
+#include "engine/ui/SpriteRenderer.hpp"
+
+namespace mx {
+namespace {
+
+constexpr float kRefW = static_cast<float>(App::kReferenceWidth);
+constexpr float kRefH = static_cast<float>(App::kReferenceHeight);
+
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx; y' = b x + d y + ty
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Affine operator*(const Affine& m) const {  // this after m
+        return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d, b * m.c + d * m.d, a * m.tx + c * m.ty + tx,
+                b * m.tx + d * m.ty + ty};
+    }
+    bool Invert(Affine& out) const {
+        float det = a * d - b * c;
+        if (std::abs(det) < 1e-12f) return false;
+        float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+        out = {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+        return true;
+    }
+};
+
+// The same local matrix the node uses: scale, then rotation, then position.
+Affine Local(const Node& n) {
+    float rad = n.rotation_z * std::numbers::pi_v<float> / 180.f;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    return {cs * n.scale.x, sn * n.scale.x, -sn * n.scale.y, cs * n.scale.y, n.position.x, n.position.y};
+}
+
+Affine WorldOf(const Node* n) {
+    Affine m;
+    for (; n; n = n->Parent()) m = Local(*n) * m;
+    return m;
+}
+
+Affine CameraMap(const Camera* cam) {
+    if (!cam) return {};
+    float k = cam->PixelsPerUnit();
+    Vec2 c = cam->node()->WorldPosition().xy();
+    return {k, 0, 0, k, kRefW * 0.5f - c.x * k, kRefH * 0.5f - c.y * k};
+}
+
+struct Box {
+    float x0 = -1e30f, y0 = -1e30f, x1 = 1e30f, y1 = 1e30f;
+    bool Contains(Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    Box Intersect(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+Box RectBox(const Node& n, const Affine& to_screen) {
+    Vec2 s = n.RectSize();
+    Vec2 lo{-n.pivot.x * s.x, -n.pivot.y * s.y}, hi{(1 - n.pivot.x) * s.x, (1 - n.pivot.y) * s.y};
+    Vec2 p[4] = {to_screen.Apply(lo), to_screen.Apply({hi.x, lo.y}), to_screen.Apply(hi), to_screen.Apply({lo.x, hi.y})};
+    Box b{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (const Vec2& q : p) {
+        b.x0 = std::min(b.x0, q.x);
+        b.y0 = std::min(b.y0, q.y);
+        b.x1 = std::max(b.x1, q.x);
+        b.y1 = std::max(b.y1, q.y);
+    }
+    return b;
+}
+
+struct Item {
+    Graphic* graphic;
+    Affine to_screen;  // local rect space to screen reference pixels
+    Box clip;
+    bool clipped;
+    float alpha;
+    GraphicRaycaster* raycaster;
+    bool blocks;
+    int order;
+    int batch;
+};
+
+struct Context {
+    bool in_canvas = false;
+    Affine world;      // the node's parent's world matrix
+    Affine to_screen;  // world to screen for this subtree
+    Box clip;
+    bool clipped = false;
+    float alpha = 1;
+    bool blocks = true;
+    GraphicRaycaster* raycaster = nullptr;
+    int order = 0;
+    int batch = -1;
+};
+
+struct Frame {
+    std::vector<Item> items;
+    int next_batch = 0;
+    std::size_t last_items = 0;
+    std::size_t last_calls = 0;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    bool installed = false;
+    const App* app = nullptr;
+    Weak<Node> runtime;
+};
+
+Frame& F() {
+    static Frame f;
+    return f;
+}
+
+void Visit(Node* node, Context ctx) {
+    if (!node->ActiveInHierarchy() || node->IsPendingDestroy()) return;
+    auto& f = F();
+    const std::size_t count = node->ComponentCount();
+    // Structure first (canvas, groups, masks), whatever the component order.
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
+        if (!e || e->IsPendingDestroy() || e->Kind() != UiKind::Canvas) continue;
+        auto* cv = static_cast<Canvas*>(e);
+        if (!cv->enabled) return;  // a switched-off canvas hides its whole tree
+        if (!ctx.in_canvas) {
+            cv->PlaceRoot();
+            Camera* cam = cv->EffectiveCamera();
+            ctx.to_screen = cam ? CameraMap(cam) : Affine{};
+            ctx.in_canvas = true;
+            ctx.order = cv->sorting_order;
+            ctx.batch = f.next_batch++;
+            ctx.clipped = false;
+            ctx.clip = Box{};
+        } else if (cv->override_sorting) {
+            ctx.order = cv->sorting_order;
+            ctx.batch = f.next_batch++;
+        }
+    }
+    ctx.world = ctx.world * Local(*node);
+    const Affine screen = ctx.to_screen * ctx.world;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
+        if (!e || e->IsPendingDestroy() || !e->enabled) continue;
+        switch (e->Kind()) {
+            case UiKind::Raycaster:
+                if (node->GetComponent<Canvas>()) ctx.raycaster = static_cast<GraphicRaycaster*>(e);
+                break;
+            case UiKind::CanvasGroup: {
+                auto* g = static_cast<CanvasGroup*>(e);
+                if (g->ignore_parent_groups) {
+                    ctx.alpha = g->alpha;
+                    ctx.blocks = g->blocks_raycasts;
+                } else {
+                    ctx.alpha *= g->alpha;
+                    ctx.blocks = ctx.blocks && g->blocks_raycasts;
+                }
+                break;
+            }
+            case UiKind::Mask: {
+                Box b = RectBox(*node, screen);
+                ctx.clip = ctx.clipped ? ctx.clip.Intersect(b) : b;
+                ctx.clipped = true;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
+        if (!e || e->IsPendingDestroy() || !e->enabled) continue;
+        if (e->Kind() == UiKind::Graphic && ctx.in_canvas) {
+            f.items.push_back({static_cast<Graphic*>(e), screen, ctx.clip, ctx.clipped, ctx.alpha, ctx.raycaster,
+                               ctx.blocks, ctx.order, ctx.batch});
+        } else if (e->Kind() == UiKind::SpriteRenderer) {
+            auto* sr = static_cast<SpriteRenderer*>(e);
+            // A renderer is not UI: world units through the camera, its own batch.
+            Affine cam = CameraMap(Camera::EnsureUiCamera()) * ctx.world;
+            f.items.push_back({sr, cam, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, sr->sorting_order,
+                               f.next_batch++});
+        }
+    }
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) Visit(node->GetChild(i), ctx);
+}
+
+void Collect() {
+    auto& f = F();
+    f.items.clear();
+    f.next_batch = 0;
+    for (std::size_t i = 0; i < Scene::RootCount(); ++i)
+        if (Node* root = Scene::GetRoot(i)) Visit(root, Context{});
+    std::stable_sort(f.items.begin(), f.items.end(), [](const Item& x, const Item& y) {
+        return x.order != y.order ? x.order < y.order : x.batch < y.batch;
+    });
+}
+
+Uint8 To8(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+// Lets the render caches go while the renderer still exists (the app destroys every node
+// before it closes the renderer).
+class RenderCacheOwner final : public Component {
+public:
+    void OnDestroy() override {
+        TextureCache::Clear();
+        FontLibrary::DropTextures();
+    }
+};
+
+void EnsureRuntime() {
+    auto& f = F();
+    if (f.runtime) return;
+    Node* n = Node::Create("UiRuntime");
+    n->persistent = true;
+    n->AddComponent<RenderCacheOwner>();
+    f.runtime = n;
+}
+
+void CheckApp() {
+    auto& f = F();
+    if (f.app != App::Current()) {
+        f.app = App::Current();
+        EventSystem::Reset();
+    }
+}
+
+}  // namespace
+
+void UiSystem::Install() {
+    auto& f = F();
+    if (f.installed) return;
+    f.installed = true;
+    App::AddFrameHook(FramePhase::AfterInput, [] {
+        CheckApp();
+        EventSystem::Process();
+    });
+    App::AddFrameHook(FramePhase::Draw, [] {
+        CheckApp();
+        if (App* app = App::Current(); app && app->Renderer()) Render(app->Renderer());
+    });
+}
+
+Graphic* UiSystem::Raycast(Vec2 screen) {
+    Collect();
+    auto& items = F().items;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->graphic->raycast_target || !it->raycaster || !it->raycaster->enabled || !it->blocks) continue;
+        if (it->clipped && !it->clip.Contains(screen)) continue;
+        Affine inv;
+        if (!it->to_screen.Invert(inv)) continue;
+        if (it->graphic->HitTest(inv.Apply(screen))) return it->graphic;
+    }
+    return nullptr;
+}
+
+void UiSystem::Render(SDL_Renderer* renderer) {
+    auto& f = F();
+    if (renderer) {
+        EnsureRuntime();
+        TextureCache::PruneUnused();
+    }
+    Collect();
+    // Build every mesh before drawing any, so a glyph atlas that grows does so before
+    // its texture is used this frame.
+    for (auto& item : f.items) item.graphic->GetMesh();
+    f.last_items = f.items.size();
+    f.last_calls = 0;
+
+    // Untextured geometry blends by the renderer's draw mode.
+    SDL_BlendMode previous_blend = SDL_BLENDMODE_NONE;
+    if (renderer) {
+        SDL_GetRenderDrawBlendMode(renderer, &previous_blend);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+    SDL_Texture* batch_tex = nullptr;
+    Box batch_clip;
+    bool batch_clipped = false;
+    auto flush = [&] {
+        if (f.indices.empty()) return;
+        if (renderer) {
+            if (batch_clipped) {
+                int x0 = static_cast<int>(std::floor(batch_clip.x0)), x1 = static_cast<int>(std::ceil(batch_clip.x1));
+                int y0 = static_cast<int>(std::floor(kRefH - batch_clip.y1));
+                int y1 = static_cast<int>(std::ceil(kRefH - batch_clip.y0));
+                SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+                SDL_RenderSetClipRect(renderer, &r);
+            } else {
+                SDL_RenderSetClipRect(renderer, nullptr);
+            }
+            SDL_RenderGeometry(renderer, batch_tex, f.vertices.data(), static_cast<int>(f.vertices.size()),
+                               f.indices.data(), static_cast<int>(f.indices.size()));
+        }
+        ++f.last_calls;
+        f.vertices.clear();
+        f.indices.clear();
+    };
+
+    for (auto& item : f.items) {
+        if (item.clipped && item.clip.Empty()) continue;
+        Graphic* g = item.graphic;
+        const Mesh& mesh = g->GetMesh();
+        if (mesh.Empty()) continue;
+        Color tint = g->GetTint();
+        float alpha = item.alpha * tint.a;
+        if (alpha <= 0) continue;
+        SDL_Texture* tex = nullptr;
+        if (g->WantsTexture() && renderer) {
+            tex = g->GetTexture(renderer);
+            if (!tex) continue;
+        }
+        bool same_clip = item.clipped == batch_clipped &&
+                         (!item.clipped || (item.clip.x0 == batch_clip.x0 && item.clip.y0 == batch_clip.y0 &&
+                                            item.clip.x1 == batch_clip.x1 && item.clip.y1 == batch_clip.y1));
+        if (tex != batch_tex || !same_clip) {
+            flush();
+            batch_tex = tex;
+            batch_clip = item.clip;
+            batch_clipped = item.clipped;
+        }
+        int base = static_cast<int>(f.vertices.size());
+        for (const UiVertex& v : mesh.vertices) {
+            Vec2 p = item.to_screen.Apply(v.position);
+            f.vertices.push_back({{p.x, kRefH - p.y},
+                                  {To8(v.color.r * tint.r), To8(v.color.g * tint.g), To8(v.color.b * tint.b),
+                                   To8(v.color.a * alpha)},
+                                  {v.uv.x, v.uv.y}});
+        }
+        for (int i : mesh.indices) f.indices.push_back(base + i);
+    }
+    flush();
+    if (renderer) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, previous_blend);
+    }
+}
+
+bool UiSystem::ScreenRect(const Node* node, Vec2& min, Vec2& max) {
+    if (!node) return false;
+    // The mapping of the node's root canvas, or the camera's outside canvases.
+    const Canvas* root = nullptr;
+    for (const Node* n = node; n; n = n->Parent())
+        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled) root = c;
+    Affine map;
+    if (root) {
+        const_cast<Canvas*>(root)->PlaceRoot();
+        if (Camera* cam = root->EffectiveCamera()) map = CameraMap(cam);
+    } else {
+        map = CameraMap(Camera::EnsureUiCamera());
+    }
+    Box b = RectBox(*node, map * WorldOf(node));
+    min = {b.x0, b.y0};
+    max = {b.x1, b.y1};
+    return true;
+}
+
+Vec2 UiSystem::WorldToScreen(const Node* context, Vec3 world) {
+    const Canvas* root = nullptr;
+    for (const Node* n = context; n; n = n->Parent())
+        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled) root = c;
+    Camera* cam = root ? root->EffectiveCamera() : Camera::EnsureUiCamera();
+    return cam ? cam->WorldToScreenPoint(world) : world.xy();
+}
+
+Vec3 UiSystem::ScreenToWorld(const Node* context, Vec2 screen) {
+    const Canvas* root = nullptr;
+    for (const Node* n = context; n; n = n->Parent())
+        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled) root = c;
+    Camera* cam = root ? root->EffectiveCamera() : Camera::EnsureUiCamera();
+    return cam ? cam->ScreenToWorldPoint(screen) : Vec3(screen);
+}
+
+std::size_t UiSystem::LastItemCount() {
+    return F().last_items;
+}
+
+std::size_t UiSystem::LastDrawCalls() {
+    return F().last_calls;
+}
+
+}  // namespace mx

@@ -1,0 +1,17 @@
+#pragma once
+// One row of the product table "purchasing_config.csv": the product id, the store id
+// (kept, not used by the purchase flow), the product type (always consumable) and the
+// table's price in US dollars.
+
+#include <string>
+
+class PurchasingInfo {
+public:
+    std::string id;
+    std::string store_id;
+    bool consumable = true;
+    float localizedPrice = 0;
+
+    // The store's price text for this product, else the "loading" text.
+    std::string GetLocalizedPriceString() const;
+};

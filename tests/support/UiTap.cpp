@@ -1,0 +1,48 @@
+#include "support/UiTap.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/ui/UiSystem.hpp"
+#include "support/AppHarness.hpp"
+
+bool NodeScreenCenter(const mx::Node* node, mx::Vec2& out) {
+    mx::Vec2 lo, hi;
+    if (!mx::UiSystem::ScreenRect(node, lo, hi)) return false;
+    out = (lo + hi) * 0.5f;
+    return true;
+}
+
+bool NodeScreenCenter(std::string_view path, mx::Vec2& out) {
+    return NodeScreenCenter(mx::Scene::Find(path), out);
+}
+
+void TapAt(AppHarness& app, mx::Vec2 screen) {
+    app.Input().Press(screen);
+    app.Input().Release(screen);
+    app.Frames(2);
+}
+
+bool TapNode(AppHarness& app, std::string_view path) {
+    mx::Vec2 at;
+    if (!NodeScreenCenter(path, at)) {
+        ADD_FAILURE() << "TapNode: no node at " << std::string(path);
+        return false;
+    }
+    TapAt(app, at);
+    return true;
+}
+
+void DragFromTo(AppHarness& app, mx::Vec2 from, mx::Vec2 to, int steps) {
+    app.Input().Press(from);
+    app.Frames(1);
+    for (int i = 1; i <= steps; ++i) {
+        app.Input().MoveTo(mx::Lerp(from, to, static_cast<float>(i) / steps));
+        app.Frames(1);
+    }
+    app.Input().Release(to);
+    app.Frames(1);
+}
