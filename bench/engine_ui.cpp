@@ -80,10 +80,12 @@ mx::Label* Text(mx::Node* parent, const std::string& text, mx::Vec2 size, int fo
     return l;
 }
 
-void ButtonWithText(mx::Node* parent, const std::string& name, mx::Vec2 at, const std::string& text) {
+void ButtonWithText(mx::Node* parent, const std::string& name, mx::Vec2 at, const std::string& text,
+                    bool outline) {
     mx::Image* img = Panel(parent, name, at, {300, 110}, {0.2f, 0.6f, 0.3f, 1});
     img->node()->AddComponent<mx::Button>();
-    Text(img->node(), text, {280, 100}, 44)->node()->AddComponent<mx::Outline>();
+    mx::Label* label = Text(img->node(), text, {280, 100}, 44);
+    if (outline) label->node()->AddComponent<mx::Outline>();
 }
 
 void BuildStack() {
@@ -93,7 +95,7 @@ void BuildStack() {
     Panel(root, "background", {0, 0}, {1080, 1920}, {0.1f, 0.3f, 0.5f, 1});
     for (int i = 0; i < 8; ++i)
         ButtonWithText(root, "button" + std::to_string(i), {i % 2 ? 250.f : -250.f, 700.f - 150.f * (i / 2)},
-                       i % 2 ? "Play 开始" : "Store");
+                       i % 2 ? "Play 开始" : "Store", false);
     mx::Image* view = Panel(root, "list", {0, -500}, {900, 600}, {0, 0, 0, 0.3f});
     view->node()->AddComponent<mx::RectMask>();
     auto* scroll = view->node()->AddComponent<mx::ScrollRect>();
@@ -115,11 +117,12 @@ void BuildStack() {
         mx::Image* frame = Panel(droot, "frame", {0, 100.f * d}, {860, 900}, {1, 1, 1, 1});
         mx::Label* title = Text(frame->node(), "Settings 设置", {800, 120}, 60);
         title->node()->position = {0, 350, 0};
-        mx::Label* body = Text(frame->node(), "A longer line of body text that wraps over two or three lines here.",
-                               {760, 300}, 40);
+        mx::Label* body =
+            Text(frame->node(), "A longer line of body text that wraps over two or three lines here.",
+                 {760, 300}, 40);
         body->SetAlignment(mx::TextAnchor::UpperLeft);
-        ButtonWithText(frame->node(), "ok", {-200, -330}, "OK 确定");
-        ButtonWithText(frame->node(), "cancel", {200, -330}, "Cancel");
+        ButtonWithText(frame->node(), "ok", {-200, -330}, "OK 确定", true);
+        ButtonWithText(frame->node(), "cancel", {200, -330}, "Cancel", true);
     }
 }
 
@@ -145,6 +148,13 @@ void BM_UiStackNullTarget(benchmark::State& state) {
     state.counters["graphics"] = static_cast<double>(mx::UiSystem::LastItemCount());
 }
 BENCHMARK(BM_UiStackNullTarget)->Unit(benchmark::kMicrosecond);
+
+// The app's own clear and present at that size, for comparison.
+void BM_EmptySoftware540(benchmark::State& state) {
+    BenchApp b(true);
+    for (auto _ : state) b.app->Step(1);
+}
+BENCHMARK(BM_EmptySoftware540)->Unit(benchmark::kMillisecond);
 
 void BM_UiStackSoftware540(benchmark::State& state) {
     BenchApp b(true);

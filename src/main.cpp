@@ -11,6 +11,10 @@
 #include "app/AppStartup.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
+#include "engine/ui/UiComponents.hpp"
+#include "framework/SceneTemplateTypes.hpp"
+#include "platform/DeviceProfile.hpp"
+#include "platform/Services.hpp"
 
 namespace {
 
@@ -90,6 +94,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!screenshot.empty()) app.SetScreenshotOnExit(screenshot);
+    mx::platform::DeviceProfile::Set(mx::platform::DeviceProfile::Detect(
+        app.DataDir(), device_memory, options.window_width, options.window_height));
+    // A person at the desk answers the ads, the store and the rest from the data folder.
+    mx::platform::Services::UseDesk(app.DataDir());
+    // Template component types, before anything is instantiated.
+    mx::RegisterUiComponents();
+    SceneTemplateTypes::Register();
     AppStartup::Get();  // the game begins on the first frame
     return app.Run(frames, seconds);
 }

@@ -3,6 +3,7 @@
 #include "app/GameData.hpp"
 #include "engine/Log.hpp"
 #include "framework/AssetbundleHelper.hpp"
+#include "framework/MyAudioHelper.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/PlatformStringHelper.hpp"
 #include "framework/ScreenSizeHelper.hpp"
@@ -22,6 +23,7 @@ mx::Routine AppStartup::Startup() {
     co_await PlatformHelper::StartInitialized();
     co_await PlatformStringHelper::StartInitialized();
     ScreenSizeHelper::StartInitialized();
+    co_await MyAudioHelper::StartInitialized();
     GameData::Get();
     ready_ = true;
     mx::log::Info("[App] start-up done");

@@ -1,7 +1,7 @@
 #pragma once
 // The start of a run, until the full start-up sequence and app lifecycle arrive: loads the
 // shipped "local" and "config" bundles, starts remote configuration, reads the platform
-// settings, strings and safe-area table, and loads the saved record; pause and quit write
+// settings, strings and safe-area table, reads the sound table, and loads the saved record; pause and quit write
 // the record. One persistent node "AppStartup"; main() creates it once the app has started.
 
 #include <string_view>

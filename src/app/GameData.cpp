@@ -9,13 +9,12 @@
 #include "engine/PreferenceStore.hpp"
 #include "framework/MySystemHelper.hpp"
 #include "framework/PlayerPrefsHelper.hpp"
+#include "framework/SingletonClass.hpp"
 #include "framework/UnreadableText.hpp"
 
 namespace {
 
-std::unique_ptr<GameData> g_instance;
-std::atomic<GameData*> g_instance_ptr{nullptr};
-std::mutex g_create_mutex;
+LazyInstance<GameData> g_instance;
 
 GameData NewRecord() {
     GameData data;
@@ -36,22 +35,18 @@ GameData NewRecord() {
 }  // namespace
 
 GameData& GameData::Get() {
-    if (GameData* p = g_instance_ptr.load(std::memory_order_acquire)) return *p;
-    std::lock_guard lock(g_create_mutex);
-    if (GameData* p = g_instance_ptr.load(std::memory_order_relaxed)) return *p;
-    PlayerPrefsHelper::Read read = PlayerPrefsHelper::ReadString(kPreferenceKey);
-    if (read.undecodable) {
-        // Not Base64 or not UTF-8: the next save would overwrite it, so keep it first.
-        mx::log::Errorf(
-            "[GameData] {}: the stored value is not Base64 UTF-8 text; kept aside, starting a new record",
-            kPreferenceKey);
-        KeepUnreadable(kPreferenceKey, read.stored);
-        g_instance = std::make_unique<GameData>(NewRecord());
-    } else {
-        g_instance = std::make_unique<GameData>(LoadString(read.value));
-    }
-    g_instance_ptr.store(g_instance.get(), std::memory_order_release);
-    return *g_instance;
+    return g_instance.Get([] {
+        PlayerPrefsHelper::Read read = PlayerPrefsHelper::ReadString(kPreferenceKey);
+        if (read.undecodable) {
+            // Not Base64 or not UTF-8: the next save would overwrite it, so keep it first.
+            mx::log::Errorf(
+                "[GameData] {}: the stored value is not Base64 UTF-8 text; kept aside, starting a new record",
+                kPreferenceKey);
+            KeepUnreadable(kPreferenceKey, read.stored);
+            return std::make_unique<GameData>(NewRecord());
+        }
+        return std::make_unique<GameData>(LoadString(read.value));
+    });
 }
 
 GameData GameData::LoadString(const std::string& content) {
@@ -104,8 +99,4 @@ std::string GameData::GetPlayerId() {
     return player_id;
 }
 
-void GameData::ResetForTests() {
-    std::lock_guard lock(g_create_mutex);
-    g_instance_ptr.store(nullptr, std::memory_order_release);
-    g_instance.reset();
-}
+void GameData::ResetForTests() { g_instance.Reset(); }

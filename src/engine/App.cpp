@@ -1,4 +1,5 @@
 #include "engine/App.hpp"
+#include "engine/tween/TweenManager.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -438,6 +439,8 @@ void App::Shutdown() {
     }
     log::Info("[App] quitting");
     Scene::BroadcastQuit();
+    // Tweens may hold raw pointers into the scene; none may outlive it into the next run.
+    TweenManager::Get().Clear();
     Scene::DestroyAll();
     if (prefs_ && !prefs_->Save()) log::Error("[App] the preference store could not be saved at quit");
     PreferenceStore::SetCurrent(nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/tween/Tweens.hpp"
 #include "framework/EscapeInputHelper.hpp"
 
 MySceneManager* MySceneManager::Get(int order, const std::string& name) {
@@ -58,6 +59,8 @@ std::function<void()> MySceneManager::DestroyAfterClose(BaseScene* scene, float 
 }
 
 void MySceneManager::ShowAgain(BaseScene* scene, const SceneEffect& effect, float duration) {
+    // A hide still running ends now, before the screen is shown: its end deactivates it.
+    mx::Tweens::Complete(scene->EffectId());
     mx::Node* n = scene->node();
     n->SetActive(true);
     n->position = {};

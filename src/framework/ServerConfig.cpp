@@ -18,7 +18,8 @@ void ReadText(const nlohmann::ordered_json& j, const char* key, std::string& out
         out = it->get<std::string>();
     } else {
         out.clear();
-        if (!it->is_null()) mx::log::Warningf("[Config] server_config.json: {} is not a text, read as \"\"", key);
+        if (!it->is_null())
+            mx::log::Warningf("[Config] server_config.json: {} is not a text, read as \"\"", key);
     }
 }
 

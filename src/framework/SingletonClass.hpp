@@ -15,34 +15,49 @@ concept HasSingletonTypeName = requires {
     { T::TypeName } -> std::convertible_to<std::string_view>;
 };
 
+// One lazily made instance, shared by the singleton bases: made under a lock on first
+// use (tested again inside it, so a caller that waited never makes a second one), then
+// read without locking.
+template <class T>
+class LazyInstance {
+public:
+    template <class Make>
+    T& Get(Make&& make) {
+        if (T* p = ptr_.load(std::memory_order_acquire)) return *p;
+        std::lock_guard lock(mutex_);
+        if (T* p = ptr_.load(std::memory_order_relaxed)) return *p;
+        instance_ = make();
+        ptr_.store(instance_.get(), std::memory_order_release);
+        return *instance_;
+    }
+    bool Has() const { return ptr_.load(std::memory_order_acquire) != nullptr; }
+    // Drops the instance (a test standing for a restart). No reference to it may be held.
+    void Reset() {
+        std::lock_guard lock(mutex_);
+        ptr_.store(nullptr, std::memory_order_release);
+        instance_.reset();
+    }
+
+private:
+    std::unique_ptr<T> instance_;
+    std::atomic<T*> ptr_{nullptr};
+    std::mutex mutex_;
+};
+
 template <class T>
 class SingletonClass {
 public:
     static T& Get() {
         static_assert(HasSingletonTypeName<T>, "T needs static constexpr std::string_view TypeName");
-        if (T* p = instance_ptr_.load(std::memory_order_acquire)) return *p;
-        std::lock_guard lock(create_mutex_);
-        // Tested again inside the lock: a second caller that waited must not make a second T.
-        if (T* p = instance_ptr_.load(std::memory_order_relaxed)) return *p;
-        _instance.reset(new T());
-        instance_ptr_.store(_instance.get(), std::memory_order_release);
-        return *_instance;
+        return _instance.Get([] { return std::unique_ptr<T>(new T()); });
     }
 
-    static bool HasInstance() { return instance_ptr_.load(std::memory_order_acquire) != nullptr; }
-
-    // Drops the instance (a test standing for a restart). No reference to it may be held.
-    static void ResetForTests() {
-        std::lock_guard lock(create_mutex_);
-        instance_ptr_.store(nullptr, std::memory_order_release);
-        _instance.reset();
-    }
+    static bool HasInstance() { return _instance.Has(); }
+    static void ResetForTests() { _instance.Reset(); }
 
 protected:
     SingletonClass() = default;
 
 private:
-    static inline std::unique_ptr<T> _instance;
-    static inline std::atomic<T*> instance_ptr_{nullptr};
-    static inline std::mutex create_mutex_;
+    static inline LazyInstance<T> _instance;
 };

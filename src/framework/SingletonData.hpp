@@ -4,10 +4,8 @@
 // to_json / from_json for ordered_json). Get reads it once; FlushData puts it back into
 // the preference store's memory, which the store's next Save writes to storage.
 
-#include <atomic>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -23,12 +21,7 @@ class SingletonData {
 public:
     static T& Get() {
         static_assert(HasSingletonTypeName<T>, "T needs static constexpr std::string_view TypeName");
-        if (T* p = instance_ptr_.load(std::memory_order_acquire)) return *p;
-        std::lock_guard lock(create_mutex_);
-        if (T* p = instance_ptr_.load(std::memory_order_relaxed)) return *p;
-        _instance = Load();
-        instance_ptr_.store(_instance.get(), std::memory_order_release);
-        return *_instance;
+        return _instance.Get(&Load);
     }
 
     void FlushData() const {
@@ -38,14 +31,9 @@ public:
     }
 
     static std::string Key() { return std::string(T::TypeName); }
-    static bool HasInstance() { return instance_ptr_.load(std::memory_order_acquire) != nullptr; }
-
+    static bool HasInstance() { return _instance.Has(); }
     // Drops the cached record (a test standing for a restart). No reference may be held.
-    static void ResetForTests() {
-        std::lock_guard lock(create_mutex_);
-        instance_ptr_.store(nullptr, std::memory_order_release);
-        _instance.reset();
-    }
+    static void ResetForTests() { _instance.Reset(); }
 
 protected:
     SingletonData() = default;
@@ -76,7 +64,5 @@ private:
         return std::unique_ptr<T>(new T());
     }
 
-    static inline std::unique_ptr<T> _instance;
-    static inline std::atomic<T*> instance_ptr_{nullptr};
-    static inline std::mutex create_mutex_;
+    static inline LazyInstance<T> _instance;
 };

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/Formatter.hpp"
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -98,21 +100,7 @@ std::string StringExtension::FromBase64(std::string_view content) {
     return text ? std::move(*text) : std::string();
 }
 
-std::string StringExtension::ToLongString(int number) {
-    // Widened before negation: the smallest int has no positive counterpart.
-    std::int64_t n = number;
-    const bool negative = n < 0;
-    if (negative) n = -n;
-    std::string digits = std::to_string(n);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3 + 1);
-    if (negative) out.push_back('-');
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
+std::string StringExtension::ToLongString(int number) { return mx::Formatter::Format("{0:N0}", number); }
 
 bool StringExtension::IsValidUtf8(std::string_view bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -1,6 +1,6 @@
 #pragma once
 // Text helpers used around the preference store and the counters: Base64 of UTF-8 text
-// (standard alphabet, with padding) and whole numbers with en-US group separators.
+// (standard alphabet, with padding) and whole numbers with group separators.
 
 #include <optional>
 #include <string>
@@ -15,7 +15,7 @@ public:
     static std::optional<std::string> TryFromBase64(std::string_view content);
     // ...and the empty text here.
     static std::string FromBase64(std::string_view content);
-    // "{0:N0}" in en-US: 1234567 -> "1,234,567", -1234 -> "-1,234".
+    // "{0:N0}" in the process culture (en-US): 1234567 -> "1,234,567", -1234 -> "-1,234".
     static std::string ToLongString(int number);
     // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
     static bool IsValidUtf8(std::string_view bytes);

@@ -21,8 +21,8 @@ void ApiHelper::HttpPost(const std::string& apiUrl, std::optional<int> cmd,
     });
 }
 
-void ApiHelper::Post(const std::string& apiUrl, std::optional<int> cmd, const std::optional<ProtoBytes>& protoBytes,
-                     bool warnRepeat, ReplyHandler handle) {
+void ApiHelper::Post(const std::string& apiUrl, std::optional<int> cmd,
+                     const std::optional<ProtoBytes>& protoBytes, bool warnRepeat, ReplyHandler handle) {
     std::string identity = cmd ? fmt::format("Post_{}_{}", apiUrl, *cmd) : "Post_" + apiUrl;
     if (protoBytes) identity += fmt::format("_{}", protoBytes->Serial());
     if (_runningApiCall.contains(identity)) {
@@ -36,10 +36,11 @@ void ApiHelper::Post(const std::string& apiUrl, std::optional<int> cmd, const st
         std::shared_ptr<mx::HttpRequest> request;
         std::string args;
         if (protoBytes) {
-            request = mx::HttpRequest::PostForm(url,
-                                                {{"requestId", std::to_string(id), "", ""},
-                                                 {"args", protoBytes->Bytes(), "args.dat", "application/octet-stream"}},
-                                                limits);
+            request = mx::HttpRequest::PostForm(
+                url,
+                {{"requestId", std::to_string(id), "", ""},
+                 {"args", protoBytes->Bytes(), "args.dat", "application/octet-stream"}},
+                limits);
             args = StringExtension::TOBase64(protoBytes->Bytes());
         } else {
             request = mx::HttpRequest::PostEmpty(url, limits);
@@ -54,7 +55,8 @@ void ApiHelper::Post(const std::string& apiUrl, std::optional<int> cmd, const st
             _runningApiCall.erase(identity);
             auto& reply = static_cast<mx::HttpRequest&>(done);
             if (reply.TimedOut()) {
-                mx::log::Warningf("[Api] HttpPost {} timed out after {} s", identity, reply.Limits().total_timeout);
+                mx::log::Warningf("[Api] HttpPost {} timed out after {} s", identity,
+                                  reply.Limits().total_timeout);
             }
             const int status = handle ? handle(reply) : 0;
             mx::log::Info("*********Api Result********");
@@ -65,7 +67,8 @@ void ApiHelper::Post(const std::string& apiUrl, std::optional<int> cmd, const st
             mx::log::Info("***************************");
         };
         // The routine belongs to this component: destroying it drops the request.
-        if (!StartRoutine(StartWebRequest(request, std::function<void(mx::WebRequest&)>(std::move(onDone))))) {
+        if (!StartRoutine(
+                StartWebRequest(request, std::function<void(mx::WebRequest&)>(std::move(onDone))))) {
             throw std::runtime_error("the API host is not active");
         }
     } catch (const std::exception& e) {

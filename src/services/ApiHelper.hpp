@@ -34,15 +34,16 @@ public:
     // A call identical to one in flight (same URL, command and payload object) is
     // refused with a warning and never calls back.
     template <IResponse T>
-    void HttpPost(const std::string& apiUrl, std::optional<int> cmd, const std::optional<ProtoBytes>& protoBytes,
-                  ReplyCallback<T> callback) {
-        Post(apiUrl, cmd, protoBytes, true,
-             [callback = std::move(callback)](const mx::HttpRequest& request) { return Decode<T>(request, callback); });
+    void HttpPost(const std::string& apiUrl, std::optional<int> cmd,
+                  const std::optional<ProtoBytes>& protoBytes, ReplyCallback<T> callback) {
+        Post(apiUrl, cmd, protoBytes, true, [callback = std::move(callback)](const mx::HttpRequest& request) {
+            return Decode<T>(request, callback);
+        });
     }
     // The same call without decoding: (true, body) when a reply body arrived, else
     // (false, nothing). A call in flight is refused silently.
-    void HttpPost(const std::string& apiUrl, std::optional<int> cmd, const std::optional<ProtoBytes>& protoBytes,
-                  RawCallback callback);
+    void HttpPost(const std::string& apiUrl, std::optional<int> cmd,
+                  const std::optional<ProtoBytes>& protoBytes, RawCallback callback);
 
     // Joins URL parts: empty parts are skipped, backslashes become slashes, each part
     // loses its leading and trailing slashes, the rest are joined with "/".

@@ -18,8 +18,8 @@ std::optional<std::string> AzureStorageHelper::Endpoint() {
     const auto url = mx::HttpUrl::Parse(base);
     // Plain http would carry player ids in the clear; it is only for the desk server.
     if (!url || !(url->IsHttps() || (url->IsHttp() && url->IsLoopback()))) {
-        mx::log::Warningf("[Api] ApiServerPath \"{}\" is not https (plain http only to this machine): no upload",
-                          base);
+        mx::log::Warningf(
+            "[Api] ApiServerPath \"{}\" is not https (plain http only to this machine): no upload", base);
         return std::nullopt;
     }
     return ApiHelper::PathCombine({base, std::string(StoragePath)});
@@ -35,7 +35,8 @@ std::string AzureStorageHelper::Payload(const std::vector<std::string>& uploadLi
     return payload;
 }
 
-void AzureStorageHelper::UploadToAzure(const std::string& tableName, const std::vector<std::string>& uploadList,
+void AzureStorageHelper::UploadToAzure(const std::string& tableName,
+                                       const std::vector<std::string>& uploadList,
                                        std::function<void(bool)> callback) {
     if (uploadList.empty()) return;
     const auto endpoint = Endpoint();
@@ -49,8 +50,8 @@ void AzureStorageHelper::UploadToAzure(const std::string& tableName, const std::
         *endpoint, BatchWriteCommand, bytes,
         [tableName, payload = std::move(payload), callback = std::move(callback)](
             bool ok, const std::optional<BaseResponse>&) {
-            mx::log::Info("<color=green>" + tableName + (ok ? "</color>上传成功。payload=" : "</color>上传失败。payload=") +
-                          payload);
+            mx::log::Info("<color=green>" + tableName +
+                          (ok ? "</color>上传成功。payload=" : "</color>上传失败。payload=") + payload);
             if (callback) callback(ok);
         });
 }

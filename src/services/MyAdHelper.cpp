@@ -8,6 +8,7 @@
 #include "engine/Time.hpp"
 #include "engine/Weak.hpp"
 #include "services/FirebaseHelper.hpp"
+#include "screens/StatisticsHelper.hpp"
 #include "services/GoogleAdHelper.hpp"
 
 namespace {
@@ -29,13 +30,7 @@ std::function<void(Args...)> Once(std::function<void(Args...)> callback) {
 
 }  // namespace
 
-int MyAdHelper::PlayWinNumber() {
-    // The largest play count among the per-mode aggregates.
-    int wins = 0;
-    if (const auto& list = GameData::Get().polymeric_solitaire_results)
-        for (const auto& p : *list) wins = std::max(wins, p.play_count);
-    return wins;
-}
+int MyAdHelper::PlayWinNumber() { return StatisticsHelper::PlayWinNumber(); }
 
 mx::Routine MyAdHelper::StartInitialized() {
     co_await GoogleAdHelper::Get()->StartInitialized();

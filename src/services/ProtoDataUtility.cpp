@@ -96,7 +96,8 @@ std::optional<BaseResponse> ProtoDataUtility::Deserialize<BaseResponse>(std::str
 }
 
 template <>
-std::optional<TableBatchWriteRequest> ProtoDataUtility::Deserialize<TableBatchWriteRequest>(std::string_view bytes) {
+std::optional<TableBatchWriteRequest> ProtoDataUtility::Deserialize<TableBatchWriteRequest>(
+    std::string_view bytes) {
     storage::TableBatchWriteRequest m;
     if (!Decode(bytes, m)) return std::nullopt;
     return TableBatchWriteRequest{Text(m.has_tablename(), m.tablename()), Text(m.has_payload(), m.payload())};
@@ -106,16 +107,18 @@ template <>
 std::optional<TableWriteRequest> ProtoDataUtility::Deserialize<TableWriteRequest>(std::string_view bytes) {
     storage::TableWriteRequest m;
     if (!Decode(bytes, m)) return std::nullopt;
-    return TableWriteRequest{Text(m.has_tablename(), m.tablename()), Text(m.has_partitionkey(), m.partitionkey()),
-                             Text(m.has_rowkey(), m.rowkey()), Text(m.has_payload(), m.payload())};
+    return TableWriteRequest{Text(m.has_tablename(), m.tablename()),
+                             Text(m.has_partitionkey(), m.partitionkey()), Text(m.has_rowkey(), m.rowkey()),
+                             Text(m.has_payload(), m.payload())};
 }
 
 template <>
 std::optional<TableQueryRequest> ProtoDataUtility::Deserialize<TableQueryRequest>(std::string_view bytes) {
     storage::TableQueryRequest m;
     if (!Decode(bytes, m)) return std::nullopt;
-    return TableQueryRequest{Text(m.has_tablename(), m.tablename()), Text(m.has_partitionkey(), m.partitionkey()),
-                             Text(m.has_rowkey(), m.rowkey()), Text(m.has_filter(), m.filter()), m.limit()};
+    return TableQueryRequest{Text(m.has_tablename(), m.tablename()),
+                             Text(m.has_partitionkey(), m.partitionkey()), Text(m.has_rowkey(), m.rowkey()),
+                             Text(m.has_filter(), m.filter()), m.limit()};
 }
 
 template <>

@@ -41,7 +41,8 @@ public:
 template <>
 std::optional<BaseResponse> ProtoDataUtility::Deserialize<BaseResponse>(std::string_view bytes);
 template <>
-std::optional<TableBatchWriteRequest> ProtoDataUtility::Deserialize<TableBatchWriteRequest>(std::string_view bytes);
+std::optional<TableBatchWriteRequest> ProtoDataUtility::Deserialize<TableBatchWriteRequest>(
+    std::string_view bytes);
 template <>
 std::optional<TableWriteRequest> ProtoDataUtility::Deserialize<TableWriteRequest>(std::string_view bytes);
 template <>

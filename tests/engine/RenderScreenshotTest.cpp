@@ -10,6 +10,7 @@
 #include "UiTestScene.hpp"
 #include "engine/bundle/Sprite.hpp"
 #include "engine/render/Font.hpp"
+#include "engine/render/FontLibrary.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Label.hpp"
@@ -145,8 +146,8 @@ TEST(RenderScreenshot, PanelsLabelsMasksAndSpritesLandWhereTheyShould) {
 
     ExpectColor(shot.At(540 - 370, 960 + 500), {255, 0, 0}, "red alone");
     ExpectColor(shot.At(540 - 250, 960 + 500), {0, 255, 0}, "green over red");
-    ExpectColor(shot.At(540 + 300, 960 + 500), {kBackground.r / 2, kBackground.g / 2, (kBackground.b + 255) / 2},
-                "blue at half alpha", 3);
+    ExpectColor(shot.At(540 + 300, 960 + 500),
+                {kBackground.r / 2, kBackground.g / 2, (kBackground.b + 255) / 2}, "blue at half alpha", 3);
     ExpectColor(shot.At(540 + 300, 960 + 100), {255, 255, 0}, "inside the mask");
     ExpectColor(shot.At(540 + 400, 960 + 100), kBackground, "outside the mask");
     Rgb g = shot.At(540 - 300, 960 + 100);
@@ -162,4 +163,36 @@ TEST(RenderScreenshot, PanelsLabelsMasksAndSpritesLandWhereTheyShould) {
     int right = shot.Inked(540 + 10, 960 - 280, 540 + 300, 960 - 120);
     EXPECT_GT(left, 500) << "确定 inked";
     EXPECT_GT(right, 300) << "OK inked";
+}
+
+TEST(RenderScreenshot, TextOnAHalfSizeScreenIsDrawnAtScreenResolution) {
+    AppOptions options;
+    options.offscreen = true;
+    options.window_width = 540;
+    options.window_height = 960;
+    AppHarness app(options);
+    ASSERT_NE(app.App().Renderer(), nullptr);
+    Node* c = MakeCanvas("c", 0);
+    Node* text = Node::Create("label", c);
+    text->size = {600, 160};
+    auto* label = text->AddComponent<Label>();
+    label->SetText("确定 OK");
+    label->SetFontSize(100);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    app.Frames(2);
+    EXPECT_EQ(label->ResolvedFontSize(), 100);
+    Font* drawn = FontLibrary::Get("", 50);
+    auto glyphs = Font::RasterisedCount();
+    (void)drawn->GlyphFor(U'确');
+    EXPECT_EQ(Font::RasterisedCount(), glyphs)
+        << "the 50 px face already holds the glyphs of the 100 px label";
+
+    auto file = ShotPath("ui_label_half.png");
+    ASSERT_TRUE(app.App().SaveScreenshot(file));
+    Shot shot(file);
+    ASSERT_TRUE(shot.Ok());
+    ASSERT_EQ(shot.W(), 540);
+    // Centre 270, 480 in screen pixels; the label's line spans about 40 pixels in height.
+    EXPECT_GT(shot.Inked(270 - 150, 480 - 40, 270 - 5, 480 + 40), 250) << "确定 inked";
+    EXPECT_GT(shot.Inked(270 + 5, 480 - 40, 270 + 150, 480 + 40), 150) << "OK inked";
 }

@@ -53,8 +53,12 @@ TEST(UiGraphic, FilledImagesCoverTheirFillAmount) {
         float area;
     };
     const Case cases[] = {
-        {FillMethod::Horizontal, 0.25f, 5000}, {FillMethod::Vertical, 0.5f, 10000}, {FillMethod::Radial360, 0.5f, 10000},
-        {FillMethod::Radial360, 0.125f, 1250},  // by angle: an eighth of the turn is 45 degrees, {FillMethod::Radial360, 1.f, 20000}, {FillMethod::Radial360, 0.f, 0},
+        {FillMethod::Horizontal, 0.25f, 5000},
+        {FillMethod::Vertical, 0.5f, 10000},
+        {FillMethod::Radial360, 0.5f, 10000},
+        {FillMethod::Radial360, 0.125f,
+         1250},  // by angle: an eighth of the turn is 45 degrees, {FillMethod::Radial360, 1.f, 20000},
+                 // {FillMethod::Radial360, 0.f, 0},
         {FillMethod::Horizontal, 3.f, 20000},  // clamped
     };
     for (const auto& k : cases) {
@@ -128,7 +132,8 @@ TEST(UiGraphic, AMissingSpriteWarnsOnceAndDrawsNothing) {
     for (const auto& line : log::Recent())
         if (line.text.find("no_such_sprite") != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, 1);
-    EXPECT_TRUE(MakePanel(c, "solid", {0, 0}, {10, 10})->GetMesh().indices.size() == 6u) << "no sprite at all: solid";
+    EXPECT_TRUE(MakePanel(c, "solid", {0, 0}, {10, 10})->GetMesh().indices.size() == 6u)
+        << "no sprite at all: solid";
 }
 
 TEST(UiText, LinesBreakAtSpacesAtCjkCharactersAndInsideOverlongWords) {
@@ -163,7 +168,9 @@ TEST(UiText, LinesBreakAtSpacesAtCjkCharactersAndInsideOverlongWords) {
 
 TEST(UiText, Utf8DecodingReplacesBrokenBytes) {
     EXPECT_EQ(TextLayout::DecodeUtf8("确定 OK"), U"确定 OK");
-    EXPECT_EQ(TextLayout::DecodeUtf8("a\xff" "b"), U"a\uFFFDb");
+    EXPECT_EQ(TextLayout::DecodeUtf8("a\xff"
+                                     "b"),
+              U"a\uFFFDb");
     EXPECT_EQ(TextLayout::DecodeUtf8("\xe7\xa1"), U"\uFFFD\uFFFD") << "cut short";
     EXPECT_EQ(TextLayout::DecodeUtf8("\xc0\xaf"), U"\uFFFD\uFFFD") << "overlong";
 }

@@ -33,7 +33,8 @@ inline mx::Image* MakePanel(mx::Node* parent, const std::string& name, mx::Vec2 
 }
 
 // A panel with a button that counts its clicks.
-inline mx::Button* MakeButton(mx::Node* parent, const std::string& name, mx::Vec2 center, mx::Vec2 size, int* clicks) {
+inline mx::Button* MakeButton(mx::Node* parent, const std::string& name, mx::Vec2 center, mx::Vec2 size,
+                              int* clicks) {
     mx::Image* img = MakePanel(parent, name, center, size);
     auto* b = img->node()->AddComponent<mx::Button>();
     b->onClick.AddListener([clicks] { ++*clicks; });

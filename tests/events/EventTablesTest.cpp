@@ -2,7 +2,7 @@
 #include <string>
 
 #include "events/FeatureFixture.hpp"
-#include "events/WonDeals.hpp"
+#include "screens/StatisticsHelper.hpp"
 #include "events/rewards/EndlessTreasureHelper.hpp"
 #include "events/rewards/GashaponHelper.hpp"
 #include "events/rewards/LuckyCardHelper.hpp"
@@ -390,7 +390,7 @@ TEST_F(EventTablesTest, BattlePassStartUpKeepsAPlayerWhoTookPart) {
     GameData& data = GameData::Get();
     data.solitaire_results.resize(2);  // two kept results, no aggregates yet
     data.solitaire_results[1].three_hand_mode_setting = true;
-    EXPECT_EQ(WonDeals::Count(), 2);
+    EXPECT_EQ(StatisticsHelper::PlayWinNumber(), 2);
     ASSERT_TRUE(data.polymeric_solitaire_results);
     EXPECT_EQ(data.polymeric_solitaire_results->size(), 3u);
 
@@ -398,13 +398,13 @@ TEST_F(EventTablesTest, BattlePassStartUpKeepsAPlayerWhoTookPart) {
     round.battle_pass_start = true;
     data.string_battle_pass_config = "battle_pass_config_3";
     MyBattlePassHelper::LoadTables();
-    EXPECT_EQ(WonDeals::Count(), 2);  // tutorial not played: nothing to keep
+    EXPECT_EQ(StatisticsHelper::PlayWinNumber(), 2);  // tutorial not played: nothing to keep
     round.round_tutorial = true;
     MyBattlePassHelper::LoadTables();
-    EXPECT_EQ(WonDeals::Count(), 5);
+    EXPECT_EQ(StatisticsHelper::PlayWinNumber(), 5);
     SetWins(9);
     MyBattlePassHelper::LoadTables();
-    EXPECT_EQ(WonDeals::Count(), 9);  // never lowered
+    EXPECT_EQ(StatisticsHelper::PlayWinNumber(), 9);  // never lowered
 }
 
 }  // namespace

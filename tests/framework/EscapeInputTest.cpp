@@ -103,6 +103,19 @@ TEST_F(EscapeInputTest, NextPressAndReleaseListenersRunOnce) {
     EXPECT_EQ(down, 1);
     EXPECT_EQ(up, 1);
 
+    // One added by a press waits for the next press.
+    int chained = 0;
+    MouseDownHelper::StartMouseDownClick([&] { MouseDownHelper::StartMouseDownClick([&] { ++chained; }); });
+    h.Frames(1);
+    h.Input().Press({500, 500});
+    h.Input().Release();
+    h.Frames(3);
+    EXPECT_EQ(chained, 0);
+    h.Input().Press({500, 500});
+    h.Input().Release();
+    h.Frames(3);
+    EXPECT_EQ(chained, 1);
+
     MouseDownHelper::StartMouseDownClick([&] { ++down; });
     MouseDownHelper::StartMouseDownClickByProject();
     MouseDownHelper::StartMouseDownClickByProject();

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Shadow.hpp"
 #include "framework/IGrayable.hpp"
 #include "framework/MemoryStringExtensions.hpp"
 #include "framework/SceneFixture.hpp"
@@ -130,6 +131,32 @@ TEST_F(ExtensionTest, ButtonBandingIsOneShot) {
     EXPECT_EQ(other, 2);
 }
 
+TEST_F(ExtensionTest, SubtreeFadeGivesTextsAndTheirShadowsShorterTimes) {
+    mx::Node* top = mx::Node::Create("top");
+    auto* image = mx::Node::Create("image", top)->AddComponent<mx::Image>();
+    mx::Node* text_node = mx::Node::Create("text", top);
+    auto* text = text_node->AddComponent<mx::Label>();
+    auto* shadow = text_node->AddComponent<mx::Shadow>();
+    mx::Node* off = mx::Node::Create("off", top);
+    auto* hidden = off->AddComponent<mx::Image>();
+    off->SetActive(false);
+    UIExtensions::DOGraphicFade(top, 1, 0, 0.8f).SetEase(mx::Ease::Linear);
+    EXPECT_FLOAT_EQ(image->GetAlpha(), 1);
+    h.Seconds(0.25);
+    EXPECT_FLOAT_EQ(shadow->GetEffectColor().a, 0) << "shadows: a quarter";
+    EXPECT_GT(text->GetAlpha(), 0);
+    h.Seconds(0.2);
+    EXPECT_FLOAT_EQ(text->GetAlpha(), 0) << "texts: half";
+    EXPECT_GT(image->GetAlpha(), 0);
+    h.Seconds(0.4);
+    EXPECT_FLOAT_EQ(image->GetAlpha(), 0);
+    EXPECT_FLOAT_EQ(hidden->GetAlpha(), 1) << "inactive nodes are left alone";
+
+    UIExtensions::DOText(text, 0, 30, 50, 0.3f);
+    h.Seconds(0.4);
+    EXPECT_EQ(text->GetText(), "30/50");
+}
+
 TEST_F(ExtensionTest, ShakeRotateEndsWhereItStarted) {
     mx::Node* n = mx::Node::Create("n");
     n->rotation_z = 15;
@@ -143,6 +170,21 @@ TEST_F(ExtensionTest, ShakeRotateEndsWhereItStarted) {
     EXPECT_NEAR(n->rotation_z, 15, 1e-3);
     EXPECT_GT(highest, 24);
     EXPECT_LT(lowest, 6) << "three half waves swing both ways";
+}
+
+TEST_F(ExtensionTest, CurvedMoveKeepsItsDepthAndBendsAside) {
+    mx::Node* n = mx::Node::Create("n");
+    n->position = {0, 0, 5};
+    TransformExtension::DOLocalBeizer(n, mx::Vec3{400, 0, -9}, 0.5f);
+    float off_line = 0;
+    for (int i = 0; i < 40; ++i) {
+        h.Frames(1);
+        off_line = std::max(off_line, std::abs(n->position.y));
+        EXPECT_FLOAT_EQ(n->position.z, 5);
+    }
+    EXPECT_NEAR(n->position.x, 400, 1e-3);
+    EXPECT_NEAR(n->position.y, 0, 1e-3);
+    EXPECT_NEAR(off_line, 20, 1) << "control point 0.1 of the distance aside, so half of that at the middle";
 }
 
 TEST_F(ExtensionTest, CentringKeepsAnAxisWhoseContentFits) {

@@ -15,6 +15,7 @@
 #include "engine/Node.hpp"
 #include "engine/Template.hpp"
 #include "engine/Time.hpp"
+#include "engine/tween/TweenManager.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiComponents.hpp"
@@ -34,6 +35,10 @@ protected:
         SceneTemplateTypes::Register();
         mx::EventSystem::SetEnabled(true);
     }
+
+    // Tweens outlive an app run unless cleared; kill them (their kill callbacks release
+    // holds and marks) while the nodes they animate still exist.
+    ~SceneFixture() override { mx::TweenManager::Get().Clear(); }
 
     static std::shared_ptr<const mx::Template> Fixture(const std::string& file) {
         static std::map<std::string, std::shared_ptr<const mx::Template>> cache;

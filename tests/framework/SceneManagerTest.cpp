@@ -145,6 +145,36 @@ TEST_F(SceneManagerTest, HideEffectsDecideWhatStaysVisibleBelow) {
     EXPECT_EQ(b->node()->scale, (mx::Vec3{1, 1, 1}));
 }
 
+TEST_F(SceneManagerTest, QuickCloseOfAPopupLeavesTheScreenBelowShown) {
+    BaseScene* b = Navigate(def(), "base_screen.prefab");
+    h.Seconds(1);
+    BaseScene* pop =
+        def()->Popup<BaseScene>(Make("dialog_a.prefab"), In(), {}, &SceneEffects::ColorFadeOutEffect, 0.8f);
+    h.Seconds(0.1);  // the hide is still fading
+    def()->Close(pop, Out(), {}, {});
+    h.Seconds(1);
+    EXPECT_TRUE(b->node()->ActiveSelf());
+    EXPECT_EQ(b->SceneState, "Showed");
+}
+
+TEST_F(SceneManagerTest, StayDownSetsScreensAsideAndStayNormalBringsThemBack) {
+    BaseScene* base = Navigate(def(), "base_screen.prefab");
+    BaseScene* a = Pop(def(), "dialog_a.prefab");
+    BaseScene* b = Pop(def(), "dialog_b.prefab");
+    h.Seconds(1);
+    auto base_trace = Trace(base);
+    def()->StayDownScene(b, Out());
+    EXPECT_EQ(def()->GetScenes(), (std::vector<BaseScene*>{base}));
+    EXPECT_EQ(def()->hidings, (std::vector<BaseScene*>{a}));
+    h.Seconds(1);
+    BaseScene* c = Pop(def(), "dialog_b.prefab");
+    h.Seconds(1);
+    def()->StayNormalScene({});
+    EXPECT_EQ(def()->GetScenes(), (std::vector<BaseScene*>{base, c, a}));
+    EXPECT_TRUE(def()->hidings.empty());
+    EXPECT_EQ(base_trace->back(), "Hiding") << "the bottom screen hears of it";
+}
+
 TEST_F(SceneManagerTest, PopupOverAnEmptyLayerHidesNothing) {
     mx::Node* object = nullptr;
     auto trace = Traced("dialog_a.prefab", object);

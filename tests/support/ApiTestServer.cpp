@@ -108,7 +108,8 @@ bool ApiTestServer::Start(int port) {
     }
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
     // Bounded wait until the accept loop runs.
-    for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 500 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return server_->is_running();
 }
 

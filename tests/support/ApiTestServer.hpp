@@ -25,16 +25,16 @@ class Server;
 class ApiTestServer {
 public:
     enum class Mode {
-        Answer,         // BaseResponse{error_code, requestId}, HTTP 200
-        EmptyBody,      // HTTP 204, no body
-        Garbage,        // HTTP 500, bytes that are no record
-        Http500,        // HTTP 500 with the good body of Answer
-        NoAnswer,       // holds the call until the client gives up or the server stops
+        Answer,     // BaseResponse{error_code, requestId}, HTTP 200
+        EmptyBody,  // HTTP 204, no body
+        Garbage,    // HTTP 500, bytes that are no record
+        Http500,    // HTTP 500 with the good body of Answer
+        NoAnswer,   // holds the call until the client gives up or the server stops
     };
 
     struct Call {
         std::string path;
-        std::string request_id;      // the "requestId" field
+        std::string request_id;  // the "requestId" field
         bool has_args = false;
         std::string args;            // the "args" bytes
         std::string args_file_name;  // and how the part was sent

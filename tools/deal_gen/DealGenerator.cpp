@@ -49,6 +49,7 @@ struct Evaluation {
     bool easy = false;
     int robot_moves = 0;
     board::DealSolver::Outcome solved;
+    board::DealSolver::Outcome other;  // the proof in the other draw mode, when both are asked
     std::vector<int> cards;
     std::uint64_t seed = 0;
 };
@@ -83,7 +84,7 @@ std::string Key(const std::vector<int>& cards) {
 void Drive(const Settings& st, int stream, const std::function<void(Evaluation&)>& evaluate,
            const std::function<bool(Evaluation&)>& accept) {
     const int threads = std::clamp(st.threads, 1, 8);
-    const std::size_t batch = static_cast<std::size_t>(threads) * 32;
+    const std::size_t batch = static_cast<std::size_t>(threads) * static_cast<std::size_t>(std::max(1, st.batch));
     std::uint64_t base = 0;
     for (bool done = false; !done; base += batch) {
         std::vector<Evaluation> results(batch);
@@ -152,6 +153,7 @@ bool LoadSettings(const fs::path& file, Settings& out, std::string& why) {
     get("first", out.first);
     get("first_pool", out.first_pool);
     get("chunk", out.chunk);
+    get("batch", out.batch);
     if (out.easy > out.normal || out.chunk <= 0 || out.node_budget <= 0) {
         why = "settings out of range";
         return false;
@@ -224,6 +226,7 @@ Output Generate(const Settings& st, bool verbose) {
             });
     }
 
+    std::vector<Evaluation> both_proofs;
     auto simple = [&](int stream, bool three, bool both, int want, std::vector<Line>& into, const char* what) {
         int got = 0;
         if (want <= 0) return;
@@ -234,6 +237,7 @@ Output Generate(const Settings& st, bool verbose) {
                 if (e.proven && both) {
                     Evaluation other = e;
                     e.proven = Prove(other, !three, st.node_budget);
+                    e.other = other.solved;
                 }
                 e.easy = false;
             },
@@ -241,6 +245,7 @@ Output Generate(const Settings& st, bool verbose) {
                 if (e.proven && !taken.count(Key(e.cards))) {
                     taken.insert(Key(e.cards));
                     into.push_back(ToLine(e));
+                    if (both) both_proofs.push_back(e);
                     ++got;
                     Progress(verbose, what, into.size(), want);
                 }
@@ -259,8 +264,12 @@ Output Generate(const Settings& st, bool verbose) {
     simple(kDailyThree, true, false, want_three, three, "daily (three)");
     std::size_t a = 0, b = 0;
     for (int k = 0; k < st.daily; ++k) {
-        if (k == 0)
+        if (k == 0) {
             out.daily.push_back(both[0]);
+            Evaluation e = both_proofs[0];
+            e.solved = e.other;
+            out.daily_three_proof.push_back(ToLine(e));
+        }
         else if (k % 3 == 2)
             out.daily.push_back(three[b++]);
         else
@@ -331,6 +340,8 @@ bool Write(const Output& out, const Settings& st, const fs::path& root, std::str
         }
         return true;
     };
+    // Daily line 0 is proven in draw three too.
+    for (const Line& l : out.daily_three_proof) add_manifest("daily_three", 0, l);
     if (!first(out.normal_first, "normal_hand_mode") || !first(out.three_first, "three_hand_mode")) return false;
     return WriteText(root / "tools/deals/manifest.csv", manifest, why);
 }

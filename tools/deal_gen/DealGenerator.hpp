@@ -22,6 +22,7 @@ struct Settings {
     int first = 3;     // first deals per draw mode
     int first_pool = 4000;  // robot-played candidates the first deals are chosen from
     int chunk = 500;        // lines per file
+    int batch = 32;         // candidates per worker between two acceptance rounds
 };
 
 // Reads a settings document; missing keys keep their defaults. False (and why) when
@@ -45,9 +46,10 @@ struct Line {
 
 struct Output {
     std::vector<Line> normal, three, daily, normal_first, three_first;
+    std::vector<Line> daily_three_proof;  // daily line 0 in draw three
 };
 
-// Fills every quota. Progress goes to `log` when it is set.
+// Fills every quota; progress goes to stderr with `verbose`.
 Output Generate(const Settings& settings, bool verbose = false);
 
 // Writes the lists under <root>/assets/bundles/local/local/levels/ and the manifest

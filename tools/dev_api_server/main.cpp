@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("dev_api_server: listening on %s (mode %s); put {\"ApiServerPath\": \"%s\"} in "
-                "server_config.json of the game's data folder. Ctrl-C stops.\n",
-                server.BaseUrl().c_str(), mode_name.c_str(), server.BaseUrl().c_str());
+    std::printf(
+        "dev_api_server: listening on %s (mode %s); put {\"ApiServerPath\": \"%s\"} in "
+        "server_config.json of the game's data folder. Ctrl-C stops.\n",
+        server.BaseUrl().c_str(), mode_name.c_str(), server.BaseUrl().c_str());
     std::fflush(stdout);
     while (!g_quit) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();

@@ -208,8 +208,9 @@ struct DealSolver::Impl {
     }
 
     // Safe foundation moves from the tableau tops and the waste's top, as far as they go.
+    // Stops once the goal is reached: no move after the winning one is recorded.
     void AutoMoves(State& s) {
-        for (bool any = true; any;) {
+        for (bool any = true; any && !Won(s);) {
             any = false;
             for (std::uint8_t t = 0; t < 7; ++t) {
                 if (!s.len[t]) continue;
@@ -219,6 +220,7 @@ struct DealSolver::Impl {
                     Apply(s, m);
                     Record(m);
                     any = true;
+                    if (Won(s)) return;
                 }
             }
             if (s.w > 0) {
@@ -337,6 +339,7 @@ struct DealSolver::Impl {
             aborted = true;
             return false;
         }
+        if (Won(in)) return true;
         State s = in;
         std::size_t mark = path.size();
         AutoMoves(s);

@@ -22,4 +22,8 @@ public:
     nlohmann::ordered_json json;
 };
 
+// Fills name and json from an entry's bytes; false (with a log line) when it does not parse.
+// Shared by every asset kind that is a JSON document.
+bool ParseJsonDocument(const AssetLoadContext& ctx, std::string& name, nlohmann::ordered_json& json);
+
 }  // namespace mx

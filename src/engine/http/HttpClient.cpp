@@ -23,14 +23,16 @@ HttpClient::HttpClient() {
 
 bool HttpClient::Add(HttpRequest* request, void* easy) {
     if (!multi_ || !request) return false;
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy)) != CURLM_OK) return false;
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy)) != CURLM_OK)
+        return false;
     ++running_;
     return true;
 }
 
 void HttpClient::Remove(void* easy) {
     if (!multi_) return;
-    if (curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy)) == CURLM_OK && running_)
+    if (curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy)) == CURLM_OK &&
+        running_)
         --running_;
 }
 

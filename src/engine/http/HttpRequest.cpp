@@ -44,7 +44,8 @@ long Milliseconds(double seconds) {
 
 HttpRequest::HttpRequest(std::string url, HttpLimits limits) : url_(std::move(url)), limits_(limits) {}
 
-std::shared_ptr<HttpRequest> HttpRequest::PostForm(std::string url, std::vector<FormPart> parts, HttpLimits limits) {
+std::shared_ptr<HttpRequest> HttpRequest::PostForm(std::string url, std::vector<FormPart> parts,
+                                                   HttpLimits limits) {
     std::shared_ptr<HttpRequest> r(new HttpRequest(std::move(url), limits));
     r->has_form_ = true;
     r->parts_ = std::move(parts);

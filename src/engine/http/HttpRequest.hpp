@@ -15,8 +15,8 @@
 namespace mx {
 
 struct HttpLimits {
-    double connect_timeout = 10;           // seconds until the connection stands
-    double total_timeout = 30;             // seconds for the whole request
+    double connect_timeout = 10;            // seconds until the connection stands
+    double total_timeout = 30;              // seconds for the whole request
     std::size_t max_reply_bytes = 1 << 20;  // a longer reply fails the request
 };
 

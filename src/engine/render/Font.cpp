@@ -102,7 +102,8 @@ const Font::Glyph& Font::GlyphFor(char32_t cp) {
     if (g.drawn || g.empty) return g;
     g.drawn = true;  // also on failure: tried once
     TTF_Font* face = FaceFor(cp);
-    SDL_Surface* pic = TTF_RenderGlyph32_Blended(face, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* pic =
+        TTF_RenderGlyph32_Blended(face, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
     if (!pic) {
         g.empty = true;
         return g;
@@ -125,8 +126,8 @@ const Font::Glyph& Font::GlyphFor(char32_t cp) {
         g.empty = true;
         if (!full_warned_) {
             full_warned_ = true;
-            log::Warningf("[Render] the glyph atlas of {} {} is full; further characters are not drawn", name_,
-                          size_);
+            log::Warningf("[Render] the glyph atlas of {} {} is full; further characters are not drawn",
+                          name_, size_);
         }
     }
     SDL_FreeSurface(pic);
@@ -137,7 +138,8 @@ SDL_Texture* Font::Texture(SDL_Renderer* renderer) {
     if (!atlas_ || !renderer) return nullptr;
     if (texture_ && texture_renderer_ != renderer) DropTexture();
     if (!texture_) {
-        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, atlas_w_, atlas_h_);
+        texture_ =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, atlas_w_, atlas_h_);
         if (!texture_) return nullptr;
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
         texture_renderer_ = renderer;

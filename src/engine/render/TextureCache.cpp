@@ -71,7 +71,8 @@ SDL_Texture* Upload(SDL_Renderer* renderer, const Sprite& sprite, bool gray) {
 
 }  // namespace
 
-SDL_Texture* TextureCache::Get(SDL_Renderer* renderer, const std::shared_ptr<const Sprite>& sprite, bool gray) {
+SDL_Texture* TextureCache::Get(SDL_Renderer* renderer, const std::shared_ptr<const Sprite>& sprite,
+                               bool gray) {
     if (!renderer || !sprite) return nullptr;
     auto& s = S();
     Entry& e = s.entries[sprite.get()];

@@ -16,14 +16,15 @@ float Camera::PixelsPerUnit() const {
 Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec2 c = node()->WorldPosition().xy();
     float k = PixelsPerUnit();
-    return {(world.x - c.x) * k + App::kReferenceWidth * 0.5f, (world.y - c.y) * k + App::kReferenceHeight * 0.5f};
+    return {(world.x - c.x) * k + App::kReferenceWidth * 0.5f,
+            (world.y - c.y) * k + App::kReferenceHeight * 0.5f};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
     Vec2 c = node()->WorldPosition().xy();
     float k = PixelsPerUnit();
-    return {(screen.x - App::kReferenceWidth * 0.5f) / k + c.x, (screen.y - App::kReferenceHeight * 0.5f) / k + c.y,
-            0};
+    return {(screen.x - App::kReferenceWidth * 0.5f) / k + c.x,
+            (screen.y - App::kReferenceHeight * 0.5f) / k + c.y, 0};
 }
 
 Camera* Camera::FindUiCamera() {

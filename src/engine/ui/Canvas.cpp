@@ -51,7 +51,8 @@ void Canvas::PlaceRoot() {
     float want_rot = n->Parent() ? -n->Parent()->WorldRotationZ() : 0.f;
     if (n->rotation_z != want_rot) n->rotation_z = want_rot;
     Vec3 now = n->WorldPosition();
-    if (std::abs(now.x - pos.x) > 1e-4f || std::abs(now.y - pos.y) > 1e-4f) n->SetWorldPosition({pos.x, pos.y, now.z});
+    if (std::abs(now.x - pos.x) > 1e-4f || std::abs(now.y - pos.y) > 1e-4f)
+        n->SetWorldPosition({pos.x, pos.y, now.z});
 }
 
 }  // namespace mx

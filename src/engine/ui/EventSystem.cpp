@@ -148,9 +148,8 @@ void EventSystem::Process() {
         p.press = down ? down : p.click.Get();
         Component* drag = FindHandler<IDragHandler>(hit);
         p.drag = drag;
-        Send<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) {
-            h.OnInitializePotentialDrag(e);
-        });
+        Send<IInitializePotentialDragHandler>(
+            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
         return;
     }
     if (!p.active) return;

@@ -96,14 +96,16 @@ void Image::Sliced(Mesh& mesh, Vec2 a, Vec2 b) const {
     float ky = (bo + t) > h && (bo + t) > 0 ? h / (bo + t) : 1.f;
     float xs[4] = {a.x, a.x + l * kx, b.x - r * kx, b.x};
     float ys[4] = {a.y, a.y + bo * ky, b.y - t * ky, b.y};
-    float sw = static_cast<float>(std::max(1, sprite_->Width())), sh = static_cast<float>(std::max(1, sprite_->Height()));
+    float sw = static_cast<float>(std::max(1, sprite_->Width())),
+          sh = static_cast<float>(std::max(1, sprite_->Height()));
     float us[4] = {0, std::min(1.f, l / sw), std::max(0.f, 1 - r / sw), 1};
     float vs[4] = {1, std::max(0.f, 1 - bo / sh), std::min(1.f, t / sh), 0};  // texture v runs down
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && j == 1 && !fill_center_) continue;
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-            mesh.AddQuad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, GetColor(), {us[i], vs[j + 1]}, {us[i + 1], vs[j]});
+            mesh.AddQuad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, GetColor(), {us[i], vs[j + 1]},
+                         {us[i + 1], vs[j]});
         }
 }
 
@@ -155,7 +157,8 @@ void Image::Filled(Mesh& mesh, Vec2 a, Vec2 b) const {
     std::sort(steps.begin(), steps.end());
     for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
         if (steps[i + 1] - steps[i] < 1e-6f) continue;
-        mesh.AddTriangle(vertex(c), vertex(on_rect(start + dir * steps[i])), vertex(on_rect(start + dir * steps[i + 1])));
+        mesh.AddTriangle(vertex(c), vertex(on_rect(start + dir * steps[i])),
+                         vertex(on_rect(start + dir * steps[i + 1])));
     }
 }
 

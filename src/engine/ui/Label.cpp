@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/App.hpp"
 #include "engine/render/Font.hpp"
 #include "engine/render/FontLibrary.hpp"
 #include "engine/ui/TextLayout.hpp"
@@ -45,14 +46,29 @@ SDL_Texture* Label::GetTexture(SDL_Renderer* renderer) {
     return font_ ? font_->Texture(renderer) : nullptr;
 }
 
+namespace {
+// Screen pixels per reference pixel: glyphs are drawn at the size they will show, so they
+// stay sharp on small screens and the renderer copies them without scaling.
+float RasterScale() {
+    App* app = App::Current();
+    if (!app || app->ScreenWidth() <= 0 || app->ScreenHeight() <= 0) return 1;
+    float k = std::min(static_cast<float>(app->ScreenWidth()) / App::kReferenceWidth,
+                       static_cast<float>(app->ScreenHeight()) / App::kReferenceHeight);
+    return std::clamp(k, 0.05f, 4.f);
+}
+int RasterSize(int size, float k) {
+    return std::max(FontLibrary::kMinSize, static_cast<int>(std::lround(static_cast<float>(size) * k)));
+}
+}  // namespace
+
 bool Label::NeedsRebuild() {
-    return font_ && font_->Generation() != built_generation_;
+    return font_ && (font_->Generation() != built_generation_ || RasterScale() != built_scale_);
 }
 
-bool Label::Fits(Font& font, const std::u32string& text, float w, float h) const {
-    auto adv = [&font](char32_t c) { return static_cast<float>(font.Advance(c)); };
+bool Label::Fits(Font& font, float k, const std::u32string& text, float w, float h) const {
+    auto adv = [&font, k](char32_t c) { return static_cast<float>(font.Advance(c)) / k; };
     auto lines = TextLayout::BreakLines(text, adv, w, wrap_);
-    float lh = static_cast<float>(font.LineHeight());
+    float lh = static_cast<float>(font.LineHeight()) / k;
     float total = lh + (static_cast<float>(lines.size()) - 1) * lh * line_spacing_;
     if (total > h + 0.5f) return false;
     for (const auto& l : lines)
@@ -66,14 +82,16 @@ void Label::OnPopulateMesh(Mesh& mesh) {
     float w = b.x - a.x, h = b.y - a.y;
     std::u32string text = TextLayout::DecodeUtf8(text_);
 
+    const float k = RasterScale();
+    built_scale_ = k;
     int size = font_size_;
     if (best_fit_) {
         int lo = min_size_, hi = max_size_;
         size = lo;
         while (lo <= hi) {
             int mid = (lo + hi) / 2;
-            Font* f = FontLibrary::Get(font_name_, mid);
-            if (f && Fits(*f, text, w, h)) {
+            Font* f = FontLibrary::Get(font_name_, RasterSize(mid, k));
+            if (f && Fits(*f, k, text, w, h)) {
                 size = mid;
                 lo = mid + 1;
             } else {
@@ -81,7 +99,7 @@ void Label::OnPopulateMesh(Mesh& mesh) {
             }
         }
     }
-    font_ = FontLibrary::Get(font_name_, size);
+    font_ = FontLibrary::Get(font_name_, RasterSize(size, k));
     resolved_size_ = size;
     if (!font_) return;
     Font& font = *font_;
@@ -89,7 +107,7 @@ void Label::OnPopulateMesh(Mesh& mesh) {
         built_generation_ = font.Generation();
         return;
     }
-    auto adv = [&font](char32_t c) { return static_cast<float>(font.Advance(c)); };
+    auto adv = [&font, k](char32_t c) { return static_cast<float>(font.Advance(c)) / k; };
     auto lines = TextLayout::BreakLines(text, adv, w, wrap_);
     line_count_ = lines.size();
     // Rasterise first: the atlas may grow, and coordinates are read from its final size.
@@ -98,25 +116,26 @@ void Label::OnPopulateMesh(Mesh& mesh) {
     float aw = static_cast<float>(font.AtlasWidth()), ah = static_cast<float>(font.AtlasHeight());
     if (aw <= 0 || ah <= 0) return;
 
-    float lh = static_cast<float>(font.LineHeight());
+    float lh = static_cast<float>(font.LineHeight()) / k;
     float step = lh * line_spacing_;
+    auto snap = [k](float v) { return std::round(v * k) / k; };  // to whole screen pixels
     float total = lh + (static_cast<float>(lines.size()) - 1) * step;
     int col = static_cast<int>(alignment_) % 3, row = static_cast<int>(alignment_) / 3;
     float top = row == 0 ? b.y : row == 1 ? (a.y + b.y + total) * 0.5f : a.y + total;
-    top = std::round(top);
+    top = snap(top);
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const TextLine& line = lines[li];
         float x = col == 0 ? a.x : col == 1 ? (a.x + b.x - line.width) * 0.5f : b.x - line.width;
-        x = std::round(x);
-        float line_top = std::round(top - static_cast<float>(li) * step);
-        for (std::size_t k = line.begin; k < line.end; ++k) {
-            const Font::Glyph& g = font.GlyphFor(text[k]);
+        x = snap(x);
+        float line_top = snap(top - static_cast<float>(li) * step);
+        for (std::size_t ci = line.begin; ci < line.end; ++ci) {
+            const Font::Glyph& g = font.GlyphFor(text[ci]);
             if (!g.empty && g.w > 0) {
-                float gt = line_top - static_cast<float>(g.top);
-                mesh.AddQuad({x, gt - static_cast<float>(g.h)}, {x + static_cast<float>(g.w), gt}, GetColor(),
-                             {g.x / aw, g.y / ah}, {(g.x + g.w) / aw, (g.y + g.h) / ah});
+                float gt = line_top - static_cast<float>(g.top) / k;
+                mesh.AddQuad({x, gt - static_cast<float>(g.h) / k}, {x + static_cast<float>(g.w) / k, gt},
+                             GetColor(), {g.x / aw, g.y / ah}, {(g.x + g.w) / aw, (g.y + g.h) / ah});
             }
-            x += static_cast<float>(g.advance);
+            x += static_cast<float>(g.advance) / k;
         }
     }
 }

@@ -2,7 +2,8 @@
 // A text: UTF-8, drawn from the glyph atlas of its font and size (DejaVu Sans by default,
 // CJK characters from WenQuanYi Micro Hei), nine alignments, wrapping at the rect's width,
 // line spacing (a multiple of the line height) and best fit (the largest size between min
-// and max at which the text fits the rect). Sizes are pixel heights in reference pixels.
+// and max at which the text fits the rect). Sizes are pixel heights in reference pixels;
+// glyphs are rasterised at the screen's scale of them.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +30,6 @@ enum class TextAnchor {
 
 class Label : public Graphic {
 public:
-    Label() { raycast_target = false; }
-
     const std::string& GetText() const { return text_; }
     void SetText(std::string_view text);
     const std::string& GetFont() const { return font_name_; }
@@ -60,7 +59,7 @@ protected:
     bool NeedsRebuild() override;
 
 private:
-    bool Fits(Font& font, const std::u32string& text, float w, float h) const;
+    bool Fits(Font& font, float k, const std::u32string& text, float w, float h) const;
 
     std::string text_;
     std::string font_name_;
@@ -74,6 +73,7 @@ private:
 
     Font* font_ = nullptr;  // the face last built with (FontLibrary owns it)
     std::uint32_t built_generation_ = 0;
+    float built_scale_ = 1;
     int resolved_size_ = 0;
     std::size_t line_count_ = 0;
 };

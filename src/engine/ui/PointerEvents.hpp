@@ -11,11 +11,11 @@ namespace mx {
 class Node;
 
 struct PointerEventData {
-    Vec2 position;        // now
-    Vec2 press_position;  // where the press began
-    Vec2 delta;           // since the last event
-    Node* pointer_enter = nullptr;    // node under the pointer (its graphic's node)
-    Node* pointer_press = nullptr;    // node of the press handler
+    Vec2 position;                  // now
+    Vec2 press_position;            // where the press began
+    Vec2 delta;                     // since the last event
+    Node* pointer_enter = nullptr;  // node under the pointer (its graphic's node)
+    Node* pointer_press = nullptr;  // node of the press handler
     bool dragging = false;
     bool eligible_for_click = false;
 };

@@ -101,7 +101,8 @@ Vec2 ScrollRect::MoveContent(Vec2 offset) {
         if ((chi - clo) <= (vhi - vlo)) return 0.f;
         return std::clamp(off, vhi - chi, vlo - clo);
     };
-    offset = {clamp_axis(offset.x, vmin.x, vmax.x, cmin.x, cmax.x), clamp_axis(offset.y, vmin.y, vmax.y, cmin.y, cmax.y)};
+    offset = {clamp_axis(offset.x, vmin.x, vmax.x, cmin.x, cmax.x),
+              clamp_axis(offset.y, vmin.y, vmax.y, cmin.y, cmax.y)};
     if (offset.x == 0 && offset.y == 0) return {};
     Node* view = View();
     Vec2 at = view->InverseTransformPoint(c->WorldPosition().xy());

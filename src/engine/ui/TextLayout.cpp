@@ -16,8 +16,8 @@ std::u32string TextLayout::DecodeUtf8(std::string_view s) {
             if ((cc >> 6) != 2) ok = false;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                   (cp >= 0xD800 && cp <= 0xDFFF)))
+        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) ||
+                   (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)))
             ok = false;
         if (!ok) {
             out.push_back(0xFFFD);
@@ -31,10 +31,10 @@ std::u32string TextLayout::DecodeUtf8(std::string_view s) {
 }
 
 bool TextLayout::IsCjk(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) ||   // radicals, kana, CJK punctuation, unified ideographs
-           (cp >= 0xAC00 && cp <= 0xD7AF) ||   // Hangul syllables
-           (cp >= 0xF900 && cp <= 0xFAFF) ||   // compatibility ideographs
-           (cp >= 0xFF00 && cp <= 0xFFEF) ||   // full-width forms
+    return (cp >= 0x2E80 && cp <= 0x9FFF) ||  // radicals, kana, CJK punctuation, unified ideographs
+           (cp >= 0xAC00 && cp <= 0xD7AF) ||  // Hangul syllables
+           (cp >= 0xF900 && cp <= 0xFAFF) ||  // compatibility ideographs
+           (cp >= 0xFF00 && cp <= 0xFFEF) ||  // full-width forms
            (cp >= 0x20000 && cp <= 0x3FFFF);  // extension planes
 }
 
@@ -44,8 +44,9 @@ bool IsSpace(char32_t cp) {
 }
 }  // namespace
 
-std::vector<TextLine> TextLayout::BreakLines(const std::u32string& text, const std::function<float(char32_t)>& advance,
-                                             float max_width, bool wrap) {
+std::vector<TextLine> TextLayout::BreakLines(const std::u32string& text,
+                                             const std::function<float(char32_t)>& advance, float max_width,
+                                             bool wrap) {
     std::vector<TextLine> lines;
     auto finish = [&](std::size_t b, std::size_t e) {
         std::size_t trimmed = e;

@@ -22,8 +22,9 @@ public:
     // Invalid bytes become U+FFFD.
     static std::u32string DecodeUtf8(std::string_view text);
     static bool IsCjk(char32_t cp);
-    static std::vector<TextLine> BreakLines(const std::u32string& text, const std::function<float(char32_t)>& advance,
-                                            float max_width, bool wrap);
+    static std::vector<TextLine> BreakLines(const std::u32string& text,
+                                            const std::function<float(char32_t)>& advance, float max_width,
+                                            bool wrap);
 };
 
 }  // namespace mx

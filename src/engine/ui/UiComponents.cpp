@@ -35,14 +35,17 @@ E Pick(const TemplateValue& v, const std::array<const char*, N>& names, E fallba
     return fallback;
 }
 
-constexpr std::array<const char*, 9> kAnchors{"UpperLeft",  "UpperCenter",  "UpperRight", "MiddleLeft", "MiddleCenter",
-                                              "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+constexpr std::array<const char*, 9> kAnchors{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                              "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                              "LowerLeft",  "LowerCenter",  "LowerRight"};
 
 template <class T>
 void ShadowProps(TemplateRegistry::TypeBuilder<T> b) {
-    b.Property("effect_color", [](T& c, const TemplateValue& v) { c.SetEffectColor(v.ToColor(c.GetEffectColor())); })
-        .Property("effect_distance",
-                  [](T& c, const TemplateValue& v) { c.SetEffectDistance(v.Vector2(c.GetEffectDistance())); });
+    b.Property("effect_color", [](T& c, const TemplateValue& v) {
+         c.SetEffectColor(v.ToColor(c.GetEffectColor()));
+     }).Property("effect_distance", [](T& c, const TemplateValue& v) {
+        c.SetEffectDistance(v.Vector2(c.GetEffectDistance()));
+    });
 }
 
 }  // namespace
@@ -53,22 +56,28 @@ void RegisterUiComponents() {
     R::Register<Canvas>("Canvas")
         .Property("sorting_order",
                   [](Canvas& c, const V& v) {
-                      c.sorting_order = static_cast<std::int16_t>(std::clamp(v.Int(c.sorting_order), -32768, 32767));
+                      c.sorting_order =
+                          static_cast<std::int16_t>(std::clamp(v.Int(c.sorting_order), -32768, 32767));
                   })
-        .Property("override_sorting", [](Canvas& c, const V& v) { c.override_sorting = v.Bool(c.override_sorting); })
+        .Property("override_sorting",
+                  [](Canvas& c, const V& v) { c.override_sorting = v.Bool(c.override_sorting); })
         .Property("render_mode", [](Canvas& c, const V& v) {
             c.render_mode = Pick(v, std::array<const char*, 2>{"overlay", "camera"}, c.render_mode);
         });
-    R::Register<CanvasScaler>("CanvasScaler").Property("reference_resolution", [](CanvasScaler& c, const V& v) {
-        c.reference_resolution = v.Vector2(c.reference_resolution);
-    });
+    R::Register<CanvasScaler>("CanvasScaler")
+        .Property("reference_resolution", [](CanvasScaler& c, const V& v) {
+            c.reference_resolution = v.Vector2(c.reference_resolution);
+        });
     R::Register<GraphicRaycaster>("GraphicRaycaster");
     R::Register<CanvasGroup>("CanvasGroup")
-        .Property("alpha", [](CanvasGroup& c, const V& v) { c.alpha = std::clamp(v.Float(c.alpha), 0.f, 1.f); })
-        .Property("blocks_raycasts", [](CanvasGroup& c, const V& v) { c.blocks_raycasts = v.Bool(c.blocks_raycasts); })
+        .Property("alpha",
+                  [](CanvasGroup& c, const V& v) { c.alpha = std::clamp(v.Float(c.alpha), 0.f, 1.f); })
+        .Property("blocks_raycasts",
+                  [](CanvasGroup& c, const V& v) { c.blocks_raycasts = v.Bool(c.blocks_raycasts); })
         .Property("interactable", [](CanvasGroup& c, const V& v) { c.interactable = v.Bool(c.interactable); })
-        .Property("ignore_parent_groups",
-                  [](CanvasGroup& c, const V& v) { c.ignore_parent_groups = v.Bool(c.ignore_parent_groups); });
+        .Property("ignore_parent_groups", [](CanvasGroup& c, const V& v) {
+            c.ignore_parent_groups = v.Bool(c.ignore_parent_groups);
+        });
     R::Register<Camera>("Camera").Property("orthographic_size", [](Camera& c, const V& v) {
         float s = v.Float(c.orthographic_size);
         if (s > 0) c.orthographic_size = s;
@@ -77,18 +86,21 @@ void RegisterUiComponents() {
         .Property("color", [](Image& c, const V& v) { c.SetColor(v.ToColor(c.GetColor())); })
         .Property("raycast_target", [](Image& c, const V& v) { c.raycast_target = v.Bool(c.raycast_target); })
         .Property("sprite", [](Image& c, const V& v) { c.SetSprite(std::string_view(v.String())); })
-        .Property("image_type",
-                  [](Image& c, const V& v) {
-                      c.SetType(Pick(v, std::array<const char*, 3>{"simple", "sliced", "filled"}, c.GetType()));
-                  })
-        .Property("fill_method",
-                  [](Image& c, const V& v) {
-                      c.SetFillMethod(Pick(v, std::array<const char*, 3>{"horizontal", "vertical", "radial360"},
-                                           c.GetFillMethod()));
-                  })
+        .Property(
+            "image_type",
+            [](Image& c, const V& v) {
+                c.SetType(Pick(v, std::array<const char*, 3>{"simple", "sliced", "filled"}, c.GetType()));
+            })
+        .Property(
+            "fill_method",
+            [](Image& c, const V& v) {
+                c.SetFillMethod(Pick(v, std::array<const char*, 3>{"horizontal", "vertical", "radial360"},
+                                     c.GetFillMethod()));
+            })
         .Property("fill_amount", [](Image& c, const V& v) { c.SetFillAmount(v.Float(c.GetFillAmount())); })
         .Property("fill_origin", [](Image& c, const V& v) { c.SetFillOrigin(v.Int(c.GetFillOrigin())); })
-        .Property("fill_clockwise", [](Image& c, const V& v) { c.SetFillClockwise(v.Bool(c.GetFillClockwise())); })
+        .Property("fill_clockwise",
+                  [](Image& c, const V& v) { c.SetFillClockwise(v.Bool(c.GetFillClockwise())); })
         .Property("fill_center", [](Image& c, const V& v) { c.SetFillCenter(v.Bool(c.GetFillCenter())); })
         .Property("gray", [](Image& c, const V& v) { c.SetGray(v.Bool(c.GetGray())); })
         .Property("border", [](Image& c, const V& v) {
@@ -106,21 +118,29 @@ void RegisterUiComponents() {
         .Property("font", [](Label& c, const V& v) { c.SetFont(v.String()); })
         .Property("font_size", [](Label& c, const V& v) { c.SetFontSize(v.Int(c.GetFontSize())); })
         .Property("color", [](Label& c, const V& v) { c.SetColor(v.ToColor(c.GetColor())); })
-        .Property("alignment", [](Label& c, const V& v) { c.SetAlignment(Pick(v, kAnchors, c.GetAlignment())); })
+        .Property("alignment",
+                  [](Label& c, const V& v) { c.SetAlignment(Pick(v, kAnchors, c.GetAlignment())); })
         .Property("line_spacing", [](Label& c, const V& v) { c.SetLineSpacing(v.Float(c.GetLineSpacing())); })
         .Property("wrap", [](Label& c, const V& v) { c.SetWrap(v.Bool(c.GetWrap())); })
-        .Property("best_fit", [](Label& c, const V& v) { c.SetBestFit(v.Bool(), c.GetBestFitMin(), c.GetBestFitMax()); })
+        .Property("best_fit",
+                  [](Label& c, const V& v) { c.SetBestFit(v.Bool(), c.GetBestFitMin(), c.GetBestFitMax()); })
         .Property("min_size",
-                  [](Label& c, const V& v) { c.SetBestFit(c.GetBestFit(), v.Int(c.GetBestFitMin()), c.GetBestFitMax()); })
+                  [](Label& c, const V& v) {
+                      c.SetBestFit(c.GetBestFit(), v.Int(c.GetBestFitMin()), c.GetBestFitMax());
+                  })
         .Property("max_size",
-                  [](Label& c, const V& v) { c.SetBestFit(c.GetBestFit(), c.GetBestFitMin(), v.Int(c.GetBestFitMax())); })
-        .Property("raycast_target", [](Label& c, const V& v) { c.raycast_target = v.Bool(c.raycast_target); });
+                  [](Label& c, const V& v) {
+                      c.SetBestFit(c.GetBestFit(), c.GetBestFitMin(), v.Int(c.GetBestFitMax()));
+                  })
+        .Property("raycast_target",
+                  [](Label& c, const V& v) { c.raycast_target = v.Bool(c.raycast_target); });
     ShadowProps(R::Register<Shadow>("Shadow"));
     ShadowProps(R::Register<Outline>("Outline"));
     R::Register<SpriteRenderer>("SpriteRenderer")
         .Property("sprite", [](SpriteRenderer& c, const V& v) { c.SetSprite(std::string_view(v.String())); })
         .Property("color", [](SpriteRenderer& c, const V& v) { c.SetColor(v.ToColor(c.GetColor())); })
-        .Property("sorting_order", [](SpriteRenderer& c, const V& v) { c.sorting_order = v.Int(c.sorting_order); })
+        .Property("sorting_order",
+                  [](SpriteRenderer& c, const V& v) { c.sorting_order = v.Int(c.sorting_order); })
         .Property("pixels_per_unit",
                   [](SpriteRenderer& c, const V& v) { c.SetPixelsPerUnit(v.Float(c.GetPixelsPerUnit())); });
     R::Register<RectMask>("RectMask");
@@ -135,9 +155,12 @@ void RegisterUiComponents() {
     R::Register<Button>("Button")
         .Property("interactable", [](Button& c, const V& v) { c.interactable = v.Bool(c.interactable); })
         .Property("normal_color", [](Button& c, const V& v) { c.normal_color = v.ToColor(c.normal_color); })
-        .Property("pressed_color", [](Button& c, const V& v) { c.pressed_color = v.ToColor(c.pressed_color); })
-        .Property("disabled_color", [](Button& c, const V& v) { c.disabled_color = v.ToColor(c.disabled_color); })
-        .Property("target_graphic", [](Button& c, const V& v) { c.target_graphic = v.RefComponent<Graphic>(); });
+        .Property("pressed_color",
+                  [](Button& c, const V& v) { c.pressed_color = v.ToColor(c.pressed_color); })
+        .Property("disabled_color",
+                  [](Button& c, const V& v) { c.disabled_color = v.ToColor(c.disabled_color); })
+        .Property("target_graphic",
+                  [](Button& c, const V& v) { c.target_graphic = v.RefComponent<Graphic>(); });
 }
 
 }  // namespace mx

@@ -7,7 +7,17 @@
 
 namespace mx {
 
-enum class UiKind { Canvas, CanvasScaler, Raycaster, CanvasGroup, Graphic, Modifier, Mask, SpriteRenderer, Other };
+enum class UiKind {
+    Canvas,
+    CanvasScaler,
+    Raycaster,
+    CanvasGroup,
+    Graphic,
+    Modifier,
+    Mask,
+    SpriteRenderer,
+    Other
+};
 
 class UiElement : public Component {
 public:

@@ -31,8 +31,8 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx; y' = b x + d y + ty
     Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Affine operator*(const Affine& m) const {  // this after m
-        return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d, b * m.c + d * m.d, a * m.tx + c * m.ty + tx,
-                b * m.tx + d * m.ty + ty};
+        return {a * m.a + c * m.b, b * m.a + d * m.b,        a * m.c + c * m.d,
+                b * m.c + d * m.d, a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
     }
     bool Invert(Affine& out) const {
         float det = a * d - b * c;
@@ -75,7 +75,8 @@ struct Box {
 Box RectBox(const Node& n, const Affine& to_screen) {
     Vec2 s = n.RectSize();
     Vec2 lo{-n.pivot.x * s.x, -n.pivot.y * s.y}, hi{(1 - n.pivot.x) * s.x, (1 - n.pivot.y) * s.y};
-    Vec2 p[4] = {to_screen.Apply(lo), to_screen.Apply({hi.x, lo.y}), to_screen.Apply(hi), to_screen.Apply({lo.x, hi.y})};
+    Vec2 p[4] = {to_screen.Apply(lo), to_screen.Apply({hi.x, lo.y}), to_screen.Apply(hi),
+                 to_screen.Apply({lo.x, hi.y})};
     Box b{p[0].x, p[0].y, p[0].x, p[0].y};
     for (const Vec2& q : p) {
         b.x0 = std::min(b.x0, q.x);
@@ -186,8 +187,8 @@ void Visit(Node* node, Context ctx) {
         auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
         if (!e || e->IsPendingDestroy() || !e->enabled) continue;
         if (e->Kind() == UiKind::Graphic && ctx.in_canvas) {
-            f.items.push_back({static_cast<Graphic*>(e), screen, ctx.clip, ctx.clipped, ctx.alpha, ctx.raycaster,
-                               ctx.blocks, ctx.order, ctx.batch});
+            f.items.push_back({static_cast<Graphic*>(e), screen, ctx.clip, ctx.clipped, ctx.alpha,
+                               ctx.raycaster, ctx.blocks, ctx.order, ctx.batch});
         } else if (e->Kind() == UiKind::SpriteRenderer) {
             auto* sr = static_cast<SpriteRenderer*>(e);
             // A renderer is not UI: world units through the camera, its own batch.
@@ -212,6 +213,85 @@ void Collect() {
 
 Uint8 To8(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+// True when the mesh is made of axis-aligned quads of one colour each (as AddQuad makes
+// them) and the mapping keeps them axis-aligned: they go out as rectangle fills and
+// texture copies, which the software renderer draws far faster than triangles.
+bool QuadsOnly(const Mesh& mesh, const Affine& m) {
+    if (std::abs(m.b) > 1e-6f || std::abs(m.c) > 1e-6f) return false;
+    const auto& v = mesh.vertices;
+    const auto& ix = mesh.indices;
+    if (v.size() % 4 != 0 || ix.size() != v.size() / 4 * 6) return false;
+    for (std::size_t q = 0; q < v.size() / 4; ++q) {
+        const int b = static_cast<int>(q * 4);
+        const int* k = &ix[q * 6];
+        if (k[0] != b || k[1] != b + 1 || k[2] != b + 2 || k[3] != b || k[4] != b + 2 || k[5] != b + 3)
+            return false;
+        const UiVertex* p = &v[q * 4];
+        if (p[0].position.y != p[1].position.y || p[1].position.x != p[2].position.x ||
+            p[2].position.y != p[3].position.y || p[3].position.x != p[0].position.x)
+            return false;
+        if (!(p[0].color == p[1].color) || !(p[0].color == p[2].color) || !(p[0].color == p[3].color))
+            return false;
+        if (p[0].uv.x != p[3].uv.x || p[1].uv.x != p[2].uv.x || p[0].uv.y != p[1].uv.y ||
+            p[2].uv.y != p[3].uv.y)
+            return false;
+    }
+    return true;
+}
+
+void DrawQuads(SDL_Renderer* r, const Mesh& mesh, const Affine& m, SDL_Texture* tex, Color tint,
+               float alpha) {
+    int tw = 0, th = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const auto& v = mesh.vertices;
+    for (std::size_t q = 0; q < v.size() / 4; ++q) {
+        const UiVertex* p = &v[q * 4];
+        Vec2 a = m.Apply(p[0].position), b = m.Apply(p[2].position);
+        SDL_FRect dst{std::min(a.x, b.x), kRefH - std::max(a.y, b.y), std::abs(b.x - a.x),
+                      std::abs(b.y - a.y)};
+        if (dst.w <= 0 || dst.h <= 0) continue;
+        Uint8 cr = To8(p[0].color.r * tint.r), cg = To8(p[0].color.g * tint.g),
+              cb = To8(p[0].color.b * tint.b);
+        Uint8 ca = To8(p[0].color.a * alpha);
+        if (ca == 0) continue;
+        if (!tex) {
+            // An opaque fill needs no blending; the software renderer then fills at memset speed.
+            SDL_SetRenderDrawBlendMode(r, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+            SDL_RenderFillRectF(r, &dst);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            continue;
+        }
+        // Texture v runs down: vertex 3 (top-left) holds the smallest uv.
+        float u0 = p[3].uv.x, v0 = p[3].uv.y, u1 = p[1].uv.x, v1 = p[1].uv.y;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        if (u1 < u0) {
+            std::swap(u0, u1);
+            flip = static_cast<SDL_RendererFlip>(flip | SDL_FLIP_HORIZONTAL);
+        }
+        if (v1 < v0) {
+            std::swap(v0, v1);
+            flip = static_cast<SDL_RendererFlip>(flip | SDL_FLIP_VERTICAL);
+        }
+        SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                     static_cast<int>(std::lround((u1 - u0) * tw)),
+                     static_cast<int>(std::lround((v1 - v0) * th))};
+        if (src.w <= 0 || src.h <= 0) continue;
+        SDL_SetTextureColorMod(tex, cr, cg, cb);
+        SDL_SetTextureAlphaMod(tex, ca);
+        // The plain copy: the software renderer's rotating copy goes through temporary surfaces.
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(r, tex, &src, &dst);
+        else
+            SDL_RenderCopyExF(r, tex, &src, &dst, 0, nullptr, flip);
+    }
+    if (tex) {
+        // Geometry draws take their colour from the vertices alone.
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
 }
 
 // Lets the render caches go while the renderer still exists (the app destroys every node
@@ -261,7 +341,8 @@ Graphic* UiSystem::Raycast(Vec2 screen) {
     Collect();
     auto& items = F().items;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (!it->graphic->raycast_target || !it->raycaster || !it->raycaster->enabled || !it->blocks) continue;
+        if (!it->graphic->raycast_target || !it->raycaster || !it->raycaster->enabled || !it->blocks)
+            continue;
         if (it->clipped && !it->clip.Contains(screen)) continue;
         Affine inv;
         if (!it->to_screen.Invert(inv)) continue;
@@ -292,18 +373,31 @@ void UiSystem::Render(SDL_Renderer* renderer) {
     SDL_Texture* batch_tex = nullptr;
     Box batch_clip;
     bool batch_clipped = false;
+    bool clip_set = false, clip_on = false;
+    Box clip_box;
+    auto apply_clip = [&](bool clipped, const Box& box) {
+        if (!renderer) return;
+        bool same = clip_set && clipped == clip_on &&
+                    (!clipped || (box.x0 == clip_box.x0 && box.y0 == clip_box.y0 && box.x1 == clip_box.x1 &&
+                                  box.y1 == clip_box.y1));
+        if (same) return;
+        clip_set = true;
+        clip_on = clipped;
+        clip_box = box;
+        if (clipped) {
+            int x0 = static_cast<int>(std::floor(box.x0)), x1 = static_cast<int>(std::ceil(box.x1));
+            int y0 = static_cast<int>(std::floor(kRefH - box.y1));
+            int y1 = static_cast<int>(std::ceil(kRefH - box.y0));
+            SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+            SDL_RenderSetClipRect(renderer, &r);
+        } else {
+            SDL_RenderSetClipRect(renderer, nullptr);
+        }
+    };
     auto flush = [&] {
         if (f.indices.empty()) return;
         if (renderer) {
-            if (batch_clipped) {
-                int x0 = static_cast<int>(std::floor(batch_clip.x0)), x1 = static_cast<int>(std::ceil(batch_clip.x1));
-                int y0 = static_cast<int>(std::floor(kRefH - batch_clip.y1));
-                int y1 = static_cast<int>(std::ceil(kRefH - batch_clip.y0));
-                SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-                SDL_RenderSetClipRect(renderer, &r);
-            } else {
-                SDL_RenderSetClipRect(renderer, nullptr);
-            }
+            apply_clip(batch_clipped, batch_clip);
             SDL_RenderGeometry(renderer, batch_tex, f.vertices.data(), static_cast<int>(f.vertices.size()),
                                f.indices.data(), static_cast<int>(f.indices.size()));
         }
@@ -324,6 +418,13 @@ void UiSystem::Render(SDL_Renderer* renderer) {
         if (g->WantsTexture() && renderer) {
             tex = g->GetTexture(renderer);
             if (!tex) continue;
+        }
+        if (renderer && QuadsOnly(mesh, item.to_screen)) {
+            flush();
+            apply_clip(item.clipped, item.clip);
+            DrawQuads(renderer, mesh, item.to_screen, tex, tint, alpha);
+            f.last_calls += mesh.vertices.size() / 4;
+            continue;
         }
         bool same_clip = item.clipped == batch_clipped &&
                          (!item.clipped || (item.clip.x0 == batch_clip.x0 && item.clip.y0 == batch_clip.y0 &&

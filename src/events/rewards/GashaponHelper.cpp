@@ -4,7 +4,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
-#include "events/WonDeals.hpp"
+#include "screens/StatisticsHelper.hpp"
 
 GashaponConfig GashaponHelper::ParseConfig(std::string_view text) {
     mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0});
@@ -55,7 +55,7 @@ bool GashaponHelper::PlayGashaponAble(int wins) {
 }
 
 bool GashaponHelper::PlayGashaponAble() {
-    return PlayGashaponAble(WonDeals::Count());
+    return PlayGashaponAble(StatisticsHelper::PlayWinNumber());
 }
 
 bool GashaponHelper::OpenGashapon() {

@@ -9,7 +9,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
-#include "events/WonDeals.hpp"
+#include "screens/StatisticsHelper.hpp"
 #include "framework/MySystemHelper.hpp"
 
 namespace {
@@ -172,7 +172,7 @@ bool LuckyCardHelper::Available(int wins, mx::DateTime now, const LuckyCardData*
 
 bool LuckyCardHelper::Available() {
     const auto& round = GameData::Get().lucky_card_data;
-    return Available(WonDeals::Count(), MySystemHelper::Now(), round ? &*round : nullptr);
+    return Available(StatisticsHelper::PlayWinNumber(), MySystemHelper::Now(), round ? &*round : nullptr);
 }
 
 void LuckyCardHelper::LevelCompleted(int reward_number) {

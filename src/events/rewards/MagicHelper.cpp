@@ -4,7 +4,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
-#include "events/WonDeals.hpp"
+#include "screens/StatisticsHelper.hpp"
 
 void MagicHelper::ParseConfig(std::string_view text) {
     config = MagicConfig{};
@@ -50,7 +50,7 @@ bool MagicHelper::Available(int wins) {
 }
 
 bool MagicHelper::Available() {
-    return Available(WonDeals::Count());
+    return Available(StatisticsHelper::PlayWinNumber());
 }
 
 void MagicHelper::AppendWinNumber() {

@@ -5,7 +5,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
-#include "events/WonDeals.hpp"
+#include "screens/StatisticsHelper.hpp"
 
 namespace {
 
@@ -70,7 +70,7 @@ bool DailyBonusHelper::Available(int wins) {
 }
 
 bool DailyBonusHelper::Available() {
-    return Available(WonDeals::Count());
+    return Available(StatisticsHelper::PlayWinNumber());
 }
 
 const std::vector<DailyBonusRewardConfig>& DailyBonusHelper::GetRewardConfigs() {

@@ -7,7 +7,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
-#include "events/WonDeals.hpp"
+#include "screens/StatisticsHelper.hpp"
 #include "framework/MySystemHelper.hpp"
 
 BattlePassRewardConfig BattlePassRewardConfig::FromNumbers(int coins, int shells, int collect) {
@@ -85,10 +85,10 @@ void MyBattlePassHelper::LoadTables() {
     }
     battle_pass_config = ParseConfig(*text);
 
-    const int wins = WonDeals::Count();
+    const int wins = StatisticsHelper::PlayWinNumber();
     const auto& round = data.battle_pass_data;
     if (wins < battle_pass_config.play_level && round && round->battle_pass_start && round->round_tutorial) {
-        WonDeals::RaiseTo(battle_pass_config.play_level);
+        StatisticsHelper::UpdateWinNumber(battle_pass_config.play_level);
     }
 }
 
@@ -111,7 +111,7 @@ bool MyBattlePassHelper::Available(int wins, mx::DateTime now, const BattlePassD
 }
 
 bool MyBattlePassHelper::Available() {
-    return Available(WonDeals::Count(), MySystemHelper::Now(), Data());
+    return Available(StatisticsHelper::PlayWinNumber(), MySystemHelper::Now(), Data());
 }
 
 int MyBattlePassHelper::GetLevelCompleteReward() {

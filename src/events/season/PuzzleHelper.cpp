@@ -9,7 +9,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
-#include "events/WonDeals.hpp"
+#include "screens/StatisticsHelper.hpp"
 #include "framework/MySystemHelper.hpp"
 
 int PuzzleConfig::TotalPieces() const {
@@ -97,7 +97,7 @@ bool PuzzleHelper::Available(int wins, mx::DateTime now, const PuzzleData* data)
 
 bool PuzzleHelper::Available() {
     const auto& round = GameData::Get().puzzle_data;
-    return Available(WonDeals::Count(), MySystemHelper::Now(), round ? &*round : nullptr);
+    return Available(StatisticsHelper::PlayWinNumber(), MySystemHelper::Now(), round ? &*round : nullptr);
 }
 
 int PuzzleHelper::GetLevelCompleteReward() {

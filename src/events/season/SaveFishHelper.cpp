@@ -5,7 +5,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
-#include "events/WonDeals.hpp"
+#include "screens/StatisticsHelper.hpp"
 #include "framework/MySystemHelper.hpp"
 
 SaveFishConfig SaveFishHelper::ParseConfig(std::string_view text) {
@@ -73,7 +73,7 @@ bool SaveFishHelper::Available(int wins, mx::DateTime now, const SaveFishData* d
 
 bool SaveFishHelper::Available() {
     const auto& round = GameData::Get().save_fish_data;
-    return Available(WonDeals::Count(), MySystemHelper::Now(), round ? &*round : nullptr);
+    return Available(StatisticsHelper::PlayWinNumber(), MySystemHelper::Now(), round ? &*round : nullptr);
 }
 
 void SaveFishHelper::LevelCompleted(int reward_number) {

@@ -1,0 +1,8 @@
+#include "framework/LocalizationLabel.hpp"
+
+#include "engine/Node.hpp"
+
+void LocalizationLabel::Refresh() {
+    if (!default_label && node()) default_label = node()->GetComponentInChildren<mx::Label>();
+    if (mx::Label* label = default_label.Get()) label->SetText(Text());
+}

@@ -1,0 +1,261 @@
+#include "CardArt.hpp"
+
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kFrontBundle = "poker_fronts_012";
+constexpr std::string_view kFrontFolder = "themes/poker_fronts/012";
+constexpr std::string_view kBackBundle = "poker_backgrounds_001";
+constexpr std::string_view kBackFile = "themes/poker_backgrounds/001.svg";
+
+constexpr std::string_view kBlack = "#1b1d22";
+constexpr std::string_view kRed = "#c8102e";
+constexpr std::string_view kEdge = "#c3c7cf";
+constexpr std::string_view kFont = R"(font-family="DejaVu Sans" font-weight="bold")";
+
+// Suit outlines in a 100x100 box centred on the origin; a pip of size d is drawn at scale d / 100.
+constexpr std::array<std::string_view, 4> kSuitShapes = {
+    // spades
+    R"(<path d="M0,-48 C-6,-34 -50,-14 -50,12 C-50,30 -36,38 -24,38 C-14,38 -7,33 -4,26 )"
+    R"(C-5,38 -10,45 -20,50 L20,50 C10,45 5,38 4,26 C7,33 14,38 24,38 C36,38 50,30 50,12 )"
+    R"(C50,-14 6,-34 0,-48 Z"/>)",
+    // hearts
+    R"(<path d="M0,46 C-18,28 -50,8 -50,-18 C-50,-38 -35,-48 -23,-48 C-11,-48 -3,-40 0,-30 )"
+    R"(C3,-40 11,-48 23,-48 C35,-48 50,-38 50,-18 C50,8 18,28 0,46 Z"/>)",
+    // clubs
+    R"(<circle cx="0" cy="-26" r="23"/><circle cx="-25" cy="10" r="23"/><circle cx="25" cy="10" r="23"/>)"
+    R"(<path d="M-12,-8 L12,-8 L12,14 L-12,14 Z"/>)"
+    R"(<path d="M-5,8 C-6,30 -11,43 -20,50 L20,50 C11,43 6,30 5,8 Z"/>)",
+    // diamonds
+    R"(<path d="M0,-50 Q16,-24 38,0 Q16,24 0,50 Q-16,24 -38,0 Q-16,-24 0,-50 Z"/>)",
+};
+
+constexpr std::array<std::string_view, 13> kRankText = {"A", "2", "3", "4", "5", "6", "7",
+                                                        "8", "9", "10", "J", "Q", "K"};
+
+// Locale-free, so a build under any locale writes the same numbers.
+std::string Num(double value) {
+    std::array<char, 32> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                   std::chars_format::fixed, 2);
+    std::string text(buffer.data(), ec == std::errc() ? end : buffer.data());
+    // "12.50" -> "12.5", "12.00" -> "12": shorter and still exact.
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    if (text == "-0") text = "0";
+    return text;
+}
+
+std::string_view SuitColour(int suit) {
+    return suit % 2 == 0 ? kBlack : kRed;
+}
+
+std::string SvgOpen() {
+    std::ostringstream out;
+    out << R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width=")"
+        << CardArt::kWidth << R"(" height=")" << CardArt::kHeight << R"(" viewBox="0 0 )" << CardArt::kWidth
+        << ' ' << CardArt::kHeight << "\">\n";
+    return out.str();
+}
+
+std::string CardBody() {
+    return R"(  <rect x="2" y="2" width="284" height="396" rx="18" ry="18" fill="#ffffff" stroke=")" +
+           std::string(kEdge) + "\" stroke-width=\"3\"/>\n";
+}
+
+// One pip of the suit defined as "#suit", centred at (x, y), size px wide, upside down on request.
+std::string Pip(double x, double y, double size, bool turned) {
+    std::string transform = "translate(" + Num(x) + ' ' + Num(y) + ")";
+    if (turned) transform += " rotate(180)";
+    transform += " scale(" + Num(size / 100.0) + ")";
+    return "    <use xlink:href=\"#suit\" transform=\"" + transform + "\"/>\n";
+}
+
+// Pip places for ace..ten: column -1, 0, 1 and height 0 (top row) .. 1 (bottom row).
+struct Place {
+    int column;
+    double row;
+};
+
+std::vector<Place> PipPlaces(int rank) {
+    const std::vector<Place> sides_3 = {{-1, 0}, {1, 0}, {-1, 0.5}, {1, 0.5}, {-1, 1}, {1, 1}};
+    const std::vector<Place> sides_4 = {{-1, 0},       {1, 0},       {-1, 1.0 / 3}, {1, 1.0 / 3},
+                                        {-1, 2.0 / 3}, {1, 2.0 / 3}, {-1, 1},       {1, 1}};
+    std::vector<Place> places;
+    switch (rank + 1) {
+        case 2: places = {{0, 0}, {0, 1}}; break;
+        case 3: places = {{0, 0}, {0, 0.5}, {0, 1}}; break;
+        case 4: places = {{-1, 0}, {1, 0}, {-1, 1}, {1, 1}}; break;
+        case 5: places = {{-1, 0}, {1, 0}, {0, 0.5}, {-1, 1}, {1, 1}}; break;
+        case 6: places = sides_3; break;
+        case 7:
+            places = sides_3;
+            places.push_back({0, 0.25});
+            break;
+        case 8:
+            places = sides_3;
+            places.push_back({0, 0.25});
+            places.push_back({0, 0.75});
+            break;
+        case 9:
+            places = sides_4;
+            places.push_back({0, 0.5});
+            break;
+        case 10:
+            places = sides_4;
+            places.push_back({0, 1.0 / 6});
+            places.push_back({0, 5.0 / 6});
+            break;
+        default: break;
+    }
+    return places;
+}
+
+// The index in the top left corner: rank over a small suit. The bottom right one is this,
+// turned about the card's centre.
+std::string Corner(int rank) {
+    std::ostringstream out;
+    out << "  <g id=\"corner\">\n";
+    const std::string_view text = kRankText[static_cast<std::size_t>(rank)];
+    // "10" is squeezed so both digits fit the corner's width.
+    const std::string squeeze = text.size() > 1 ? " scale(0.78 1)" : "";
+    out << "    <text transform=\"translate(34 58)" << squeeze << "\" x=\"0\" y=\"0\" " << kFont
+        << R"( font-size="46" text-anchor="middle">)" << text << "</text>\n";
+    out << Pip(34, 86, 30, false);
+    out << "  </g>\n";
+    out << R"~(  <use xlink:href="#corner" transform="rotate(180 144 200)"/>)~" << "\n";
+    return out.str();
+}
+
+}  // namespace
+
+std::string CardArt::FaceName(int suit, int rank) {
+    return "poker_" + std::to_string(suit + 1) + "_" + std::to_string(rank + 1);
+}
+
+std::string CardArt::FaceSvg(int suit, int rank) {
+    const std::string colour(SuitColour(suit));
+    std::ostringstream out;
+    out << SvgOpen();
+    out << "  <defs>\n    <g id=\"suit\">" << kSuitShapes[static_cast<std::size_t>(suit)]
+        << "</g>\n  </defs>\n";
+    out << CardBody();
+    out << "  <g fill=\"" << colour << "\">\n";
+    out << Corner(rank);
+    if (rank == 0) {
+        out << "  <g>\n" << Pip(144, 200, 110, false) << "  </g>\n";
+    } else if (rank <= 9) {
+        out << "  <g>\n";
+        for (const Place& p : PipPlaces(rank)) {
+            out << Pip(144 + 54.0 * p.column, 100 + 200.0 * p.row, 44, p.row > 0.5);
+        }
+        out << "  </g>\n";
+    } else {
+        // Jack, queen, king: the letter in a frame tinted with the suit's colour.
+        const std::string_view tint = suit % 2 == 0 ? "#eef0f4" : "#fcebee";
+        out << "  <rect x=\"62\" y=\"70\" width=\"164\" height=\"260\" rx=\"10\" ry=\"10\" fill=\"" << tint
+            << "\" stroke=\"" << colour << "\" stroke-width=\"4\"/>\n";
+        out << R"(  <rect x="70" y="78" width="148" height="244" rx="6" ry="6" fill="none" stroke=")" << colour
+            << R"(" stroke-opacity="0.5" stroke-width="1.5"/>)" << "\n";
+        out << "  <text x=\"144\" y=\"242\" " << kFont << R"( font-size="120" text-anchor="middle">)"
+            << kRankText[static_cast<std::size_t>(rank)] << "</text>\n";
+        out << "  <g>\n" << Pip(144, 118, 40, false) << Pip(144, 282, 40, true) << "  </g>\n";
+    }
+    out << "  </g>\n</svg>\n";
+    return out.str();
+}
+
+std::string CardArt::FacePrefab(int suit, int rank) {
+    const std::string name = FaceName(suit, rank);
+    const std::string sprite = "assets/builds/" + std::string(kFrontFolder) + "/textures/" + name + ".png";
+    nlohmann::ordered_json doc;
+    doc["name"] = name;
+    doc["rect"] = {{"size", {kDesignWidth, kDesignHeight}}};
+    doc["components"] = nlohmann::ordered_json::array({{{"type", "Image"}, {"sprite", sprite}}});
+    return doc.dump(2) + "\n";
+}
+
+std::string CardArt::BackSvg() {
+    // A navy field with a light lattice, inside the white border every card has.
+    constexpr int left = 20, top = 20, width = 248, height = 360, step = 24;
+    std::ostringstream out;
+    out << SvgOpen();
+    out << "  <defs>\n    <clipPath id=\"field\"><rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << width
+        << "\" height=\"" << height << "\" rx=\"10\" ry=\"10\"/></clipPath>\n  </defs>\n";
+    out << CardBody();
+    out << "  <rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << width << "\" height=\"" << height
+        << R"(" rx="10" ry="10" fill="#1c2f5e"/>)" << "\n";
+    out << R"~(  <g clip-path="url(#field)" stroke="#4a68a8" stroke-width="3" fill="none">)~" << "\n";
+    // Both diagonals, every `step` px along the top edge, far enough out to cover the corners.
+    for (int x = left - height; x <= left + width; x += step) {
+        out << "    <line x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x + height << "\" y2=\""
+            << top + height << "\"/>\n";
+        out << "    <line x1=\"" << x + height << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\""
+            << top + height << "\"/>\n";
+    }
+    out << "  </g>\n";
+    out << R"(  <rect x="28" y="28" width="232" height="344" rx="6" ry="6" fill="none" stroke="#ffffff" )"
+        << R"(stroke-opacity="0.6" stroke-width="2"/>)" << "\n";
+    out << "</svg>\n";
+    return out.str();
+}
+
+std::vector<CardArt::File> CardArt::Files() {
+    std::vector<File> files;
+    files.reserve(52 * 2 + 1);
+    const std::string front = std::string(kFrontBundle) + "/" + std::string(kFrontFolder);
+    for (int suit = 0; suit < 4; ++suit) {
+        for (int rank = 0; rank < 13; ++rank) {
+            const std::string name = FaceName(suit, rank);
+            files.push_back({front + "/textures/" + name + ".svg", FaceSvg(suit, rank)});
+            files.push_back({front + "/prefabs/" + name + ".prefab", FacePrefab(suit, rank)});
+        }
+    }
+    files.push_back({std::string(kBackBundle) + "/" + std::string(kBackFile), BackSvg()});
+    return files;
+}
+
+bool CardArt::Write(const fs::path& root, std::string& error) {
+    for (const File& file : Files()) {
+        const fs::path path = root / file.path;
+        {
+            std::ifstream in(path, std::ios::binary);
+            if (in) {
+                const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                if (old == file.text) continue;
+            }
+        }
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        // Staged outside every bundle folder and renamed, so an interrupted run never leaves
+        // half a file (or a stray one) for the packer.
+        const fs::path staged = root / "card_art.staged";
+        {
+            std::ofstream out(staged, std::ios::binary | std::ios::trunc);
+            out.write(file.text.data(), static_cast<std::streamsize>(file.text.size()));
+            if (!out) {
+                error = "cannot write " + staged.string();
+                return false;
+            }
+        }
+        fs::rename(staged, path, ec);
+        if (ec) {
+            error = "cannot replace " + path.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
