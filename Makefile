@@ -7,7 +7,7 @@ ARGS ?=
 RELEASE_DIR := build/release
 TEST_DIR    := build/test
 
-.PHONY: all deps run test bench build release clean format
+.PHONY: all deps run test bench deals build release clean format
 
 all: release
 
@@ -36,6 +36,11 @@ bench: release
 	@set -e; for b in $(RELEASE_DIR)/bench/*; do \
 	  if [ -x "$$b" ] && [ -f "$$b" ]; then echo "== $$b"; "$$b"; fi; \
 	done
+
+# Regenerates every shipped deal list, the first deals and tools/deals/manifest.csv from
+# the master seed in tools/deal_gen/settings.json (byte for byte; a few minutes).
+deals: release
+	./$(RELEASE_DIR)/tools/deal_gen/deal_gen --settings tools/deal_gen/settings.json --root .
 
 format:
 	find src tests bench tools -name '*.[ch]pp' | xargs clang-format -i

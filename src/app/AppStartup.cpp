@@ -1,6 +1,7 @@
 #include "app/AppStartup.hpp"
 
 #include "app/GameData.hpp"
+#include "app/SystemInfoHelper.hpp"
 #include "engine/Log.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/MyAudioHelper.hpp"
@@ -14,6 +15,8 @@ void AppStartup::Start() {
 }
 
 mx::Routine AppStartup::Startup() {
+    // The tier first: the bundle root and the scene manager read it.
+    SystemInfoHelper::StartInitialized();
     for (const char* bundle : {"local.assetbundle", "config.assetbundle"}) {
         if (!AssetbundleHelper::LoadBundleNow(bundle)) {
             mx::log::Errorf("[Assetbundle] {} could not be loaded; what it holds stays missing", bundle);
@@ -25,6 +28,7 @@ mx::Routine AppStartup::Startup() {
     ScreenSizeHelper::StartInitialized();
     co_await MyAudioHelper::StartInitialized();
     GameData::Get();
+    SystemInfoHelper::UploadToAzure();
     ready_ = true;
     mx::log::Info("[App] start-up done");
 }

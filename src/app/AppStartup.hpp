@@ -1,8 +1,9 @@
 #pragma once
-// The start of a run, until the full start-up sequence and app lifecycle arrive: loads the
-// shipped "local" and "config" bundles, starts remote configuration, reads the platform
-// settings, strings and safe-area table, reads the sound table, and loads the saved record; pause and quit write
-// the record. One persistent node "AppStartup"; main() creates it once the app has started.
+// The start of a run, until the full start-up sequence and app lifecycle arrive: decides the
+// device tier, loads the shipped "local" and "config" bundles, starts remote configuration,
+// reads the platform settings, strings and safe-area table, reads the sound table, loads the
+// saved record and sends the device report; pause and quit write the record. One persistent
+// node "AppStartup"; main() creates it once the app has started.
 
 #include <string_view>
 

@@ -16,7 +16,9 @@ struct Case {
     mx::FormatArg arg;
     const char* expected;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.format << "\" -> \"" << c.expected << '"'; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << '"' << c.format << "\" -> \"" << c.expected << '"';
+}
 
 class FormatterTest : public ::testing::TestWithParam<Case> {};
 

@@ -10,9 +10,11 @@
 #include "engine/bundle/AssetBundles.hpp"
 #include "engine/bundle/Resources.hpp"
 #include "engine/bundle/ShippedData.hpp"
+#include "engine/bundle/Sprite.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "framework/LanguageConfig.hpp"
+#include "framework/LoaderHelper.hpp"
 #include "framework/LocalizationLabel.hpp"
 #include "framework/LocalizationTemplateTypes.hpp"
 #include "platform/DeviceProfile.hpp"
@@ -224,6 +226,22 @@ TEST_F(LocalizationTest, CultureOfTheTable) {
     EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "xx-YY"));
 }
 
+TEST_F(LocalizationTest, ShippedBundlesSpeakBothLanguages) {
+    const std::filesystem::path data(MX_DATA_DIR);
+    ASSERT_TRUE(mx::AssetBundles::LoadFromFile(data / "config.assetbundle"));
+    ASSERT_TRUE(mx::AssetBundles::LoadFromFile(data / "common.assetbundle"));
+    EXPECT_EQ(LocalizationHelper::GetText("", "numbers_day_hours"), "{0}d {1}h");
+    EXPECT_EQ(LocalizationHelper::Get()->GetCultureInfo().name, "en-US");
+    Choose("ChineseSimplified");
+    LocalizationHelper::Clear();
+    EXPECT_EQ(LocalizationHelper::GetText("", "numbers_day_hours"), "{0}天{1}小时");
+    EXPECT_EQ(LocalizationHelper::Get()->GetCultureInfo().name, "zh-CN");
+    auto config = LanguageConfig::GetLanguageConfig();
+    ASSERT_TRUE(config);
+    for (const auto& item : config->Configs)
+        EXPECT_TRUE(LoaderHelper::GetAsset<mx::Sprite>(item.SpritePath)) << item.SpritePath;
+}
+
 TEST(SystemLanguageTest, LocalesByEnglishName) {
     using mx::platform::DeviceProfile;
     struct Row {
@@ -239,6 +257,19 @@ TEST(SystemLanguageTest, LocalesByEnglishName) {
         EXPECT_EQ(DeviceProfile::SystemLanguageOf(r.language, r.country), r.expected)
             << r.language << r.country;
     }
+}
+
+TEST(SystemLanguageTest, DeviceSettingsFileNamesTheLanguage) {
+    using mx::platform::DeviceProfile;
+    mx::log::SetConsole(false);
+    bundle_test::TempFolder dir;
+    const std::string desktop = DeviceProfile::Detect(dir.path(), 2048, 540, 960).system_language;
+    EXPECT_FALSE(desktop.empty());
+    bundle_test::WriteFile(dir / "device.json", R"({"system_language": "ChineseTraditional"})");
+    EXPECT_EQ(DeviceProfile::Detect(dir.path(), 2048, 540, 960).system_language, "ChineseTraditional");
+    bundle_test::WriteFile(dir / "device.json", R"({"system_language": 12})");
+    EXPECT_EQ(DeviceProfile::Detect(dir.path(), 2048, 540, 960).system_language, desktop);
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "system_language"));
 }
 
 // Labels need the app: their awake runs when a template copy becomes active.

@@ -121,8 +121,8 @@ protected:
     void SetUp() override {
         mx::RegisterUiComponents();
         mx::UiAssets::ResetWarnings();
-        for (const char* name : {"poker_fronts_012.assetbundle", "poker_backgrounds_001.assetbundle",
-                                 "common.assetbundle"}) {
+        for (const char* name :
+             {"poker_fronts_012.assetbundle", "poker_backgrounds_001.assetbundle", "common.assetbundle"}) {
             auto bundle = mx::AssetBundles::LoadFromFile(kData / name);
             ASSERT_TRUE(bundle) << name << " was not packed";
             bundles.push_back(bundle);
@@ -165,8 +165,8 @@ TEST_F(PackedCardArtTest, EveryFaceAndTheBackLoadByNameAtTwiceTheCardSize) {
         EXPECT_EQ(ink.red > 500, red_suit) << ink.red;
         EXPECT_EQ(ink.dark > 500, !red_suit) << ink.dark;
 
-        const std::size_t entry =
-            front.FindEntry("assets/builds/themes/poker_fronts/012/textures/" + FaceName(n) + ".png", nullptr);
+        const std::size_t entry = front.FindEntry(
+            "assets/builds/themes/poker_fronts/012/textures/" + FaceName(n) + ".png", nullptr);
         std::string bytes;
         ASSERT_TRUE(front.ReadEntry(entry, bytes));
         textures.insert(bytes);

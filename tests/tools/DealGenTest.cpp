@@ -6,12 +6,12 @@
 
 #include <atomic>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DealGenerator.hpp"
@@ -69,7 +69,8 @@ TEST(DealGen, SameSeedGivesTheSameFilesWhateverTheThreads) {
     }
     fs::remove_all(base);
     EXPECT_EQ(runs[0], runs[1]);
-    EXPECT_TRUE(runs[0].count("assets/bundles/local/local/levels/solitaire_normal_data_2.csv"));  // cut in chunks
+    EXPECT_TRUE(
+        runs[0].count("assets/bundles/local/local/levels/solitaire_normal_data_2.csv"));  // cut in chunks
     EXPECT_TRUE(runs[0].count("assets/bundles/local/local/levels/normal_hand_mode/1.json"));
 }
 
@@ -188,7 +189,8 @@ TEST_F(ShippedDeals, FormatCountsNoRepeatsAndEveryProofReplays) {
         }
         proven.insert(p.key);
     }
-    for (const auto& [key, cards] : deals) EXPECT_TRUE(proven.count(key)) << key.first << " " << key.second << " has no proof";
+    for (const auto& [key, cards] : deals)
+        EXPECT_TRUE(proven.count(key)) << key.first << " " << key.second << " has no proof";
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ bool BundlePacker::PackWith(const Options& options, const fs::path& work) {
         std::vector<fs::path> files;
         for (auto it = fs::recursive_directory_iterator(source, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_regular_file()) files.push_back(it->path());
+            // ".gitkeep" only holds a folder whose content is all generated in the tree.
+            if (it->is_regular_file() && it->path().filename() != ".gitkeep") files.push_back(it->path());
         }
         if (ec) {
             std::cerr << "bundle_pack: cannot list " << source << ": " << ec.message() << "\n";

@@ -41,14 +41,14 @@ constexpr std::array<std::string_view, 4> kSuitShapes = {
     R"(<path d="M0,-50 Q16,-24 38,0 Q16,24 0,50 Q-16,24 -38,0 Q-16,-24 0,-50 Z"/>)",
 };
 
-constexpr std::array<std::string_view, 13> kRankText = {"A", "2", "3", "4", "5", "6", "7",
+constexpr std::array<std::string_view, 13> kRankText = {"A", "2", "3",  "4", "5", "6", "7",
                                                         "8", "9", "10", "J", "Q", "K"};
 
 // Locale-free, so a build under any locale writes the same numbers.
 std::string Num(double value) {
     std::array<char, 32> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::fixed, 2);
+    auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
     std::string text(buffer.data(), ec == std::errc() ? end : buffer.data());
     // "12.50" -> "12.5", "12.00" -> "12": shorter and still exact.
     if (text.find('.') != std::string::npos) {
@@ -96,11 +96,21 @@ std::vector<Place> PipPlaces(int rank) {
                                         {-1, 2.0 / 3}, {1, 2.0 / 3}, {-1, 1},       {1, 1}};
     std::vector<Place> places;
     switch (rank + 1) {
-        case 2: places = {{0, 0}, {0, 1}}; break;
-        case 3: places = {{0, 0}, {0, 0.5}, {0, 1}}; break;
-        case 4: places = {{-1, 0}, {1, 0}, {-1, 1}, {1, 1}}; break;
-        case 5: places = {{-1, 0}, {1, 0}, {0, 0.5}, {-1, 1}, {1, 1}}; break;
-        case 6: places = sides_3; break;
+        case 2:
+            places = {{0, 0}, {0, 1}};
+            break;
+        case 3:
+            places = {{0, 0}, {0, 0.5}, {0, 1}};
+            break;
+        case 4:
+            places = {{-1, 0}, {1, 0}, {-1, 1}, {1, 1}};
+            break;
+        case 5:
+            places = {{-1, 0}, {1, 0}, {0, 0.5}, {-1, 1}, {1, 1}};
+            break;
+        case 6:
+            places = sides_3;
+            break;
         case 7:
             places = sides_3;
             places.push_back({0, 0.25});
@@ -119,7 +129,8 @@ std::vector<Place> PipPlaces(int rank) {
             places.push_back({0, 1.0 / 6});
             places.push_back({0, 5.0 / 6});
             break;
-        default: break;
+        default:
+            break;
     }
     return places;
 }
@@ -136,7 +147,8 @@ std::string Corner(int rank) {
         << R"( font-size="46" text-anchor="middle">)" << text << "</text>\n";
     out << Pip(34, 86, 30, false);
     out << "  </g>\n";
-    out << R"~(  <use xlink:href="#corner" transform="rotate(180 144 200)"/>)~" << "\n";
+    out << R"~(  <use xlink:href="#corner" transform="rotate(180 144 200)"/>)~"
+        << "\n";
     return out.str();
 }
 
@@ -168,8 +180,9 @@ std::string CardArt::FaceSvg(int suit, int rank) {
         const std::string_view tint = suit % 2 == 0 ? "#eef0f4" : "#fcebee";
         out << "  <rect x=\"62\" y=\"70\" width=\"164\" height=\"260\" rx=\"10\" ry=\"10\" fill=\"" << tint
             << "\" stroke=\"" << colour << "\" stroke-width=\"4\"/>\n";
-        out << R"(  <rect x="70" y="78" width="148" height="244" rx="6" ry="6" fill="none" stroke=")" << colour
-            << R"(" stroke-opacity="0.5" stroke-width="1.5"/>)" << "\n";
+        out << R"(  <rect x="70" y="78" width="148" height="244" rx="6" ry="6" fill="none" stroke=")"
+            << colour << R"(" stroke-opacity="0.5" stroke-width="1.5"/>)"
+            << "\n";
         out << "  <text x=\"144\" y=\"242\" " << kFont << R"( font-size="120" text-anchor="middle">)"
             << kRankText[static_cast<std::size_t>(rank)] << "</text>\n";
         out << "  <g>\n" << Pip(144, 118, 40, false) << Pip(144, 282, 40, true) << "  </g>\n";
@@ -193,12 +206,14 @@ std::string CardArt::BackSvg() {
     constexpr int left = 20, top = 20, width = 248, height = 360, step = 24;
     std::ostringstream out;
     out << SvgOpen();
-    out << "  <defs>\n    <clipPath id=\"field\"><rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << width
-        << "\" height=\"" << height << "\" rx=\"10\" ry=\"10\"/></clipPath>\n  </defs>\n";
+    out << "  <defs>\n    <clipPath id=\"field\"><rect x=\"" << left << "\" y=\"" << top << "\" width=\""
+        << width << "\" height=\"" << height << "\" rx=\"10\" ry=\"10\"/></clipPath>\n  </defs>\n";
     out << CardBody();
     out << "  <rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << width << "\" height=\"" << height
-        << R"(" rx="10" ry="10" fill="#1c2f5e"/>)" << "\n";
-    out << R"~(  <g clip-path="url(#field)" stroke="#4a68a8" stroke-width="3" fill="none">)~" << "\n";
+        << R"(" rx="10" ry="10" fill="#1c2f5e"/>)"
+        << "\n";
+    out << R"~(  <g clip-path="url(#field)" stroke="#4a68a8" stroke-width="3" fill="none">)~"
+        << "\n";
     // Both diagonals, every `step` px along the top edge, far enough out to cover the corners.
     for (int x = left - height; x <= left + width; x += step) {
         out << "    <line x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x + height << "\" y2=\""
@@ -208,7 +223,8 @@ std::string CardArt::BackSvg() {
     }
     out << "  </g>\n";
     out << R"(  <rect x="28" y="28" width="232" height="344" rx="6" ry="6" fill="none" stroke="#ffffff" )"
-        << R"(stroke-opacity="0.6" stroke-width="2"/>)" << "\n";
+        << R"(stroke-opacity="0.6" stroke-width="2"/>)"
+        << "\n";
     out << "</svg>\n";
     return out.str();
 }

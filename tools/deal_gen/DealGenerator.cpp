@@ -26,7 +26,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // Candidate streams: each list draws from its own, so quotas do not shift one another.
-enum Stream : int { kNormal = 0, kThree = 1, kDailyOne = 2, kDailyThree = 3, kDailyBoth = 4, kFirstOne = 5, kFirstThree = 6 };
+enum Stream : int {
+    kNormal = 0,
+    kThree = 1,
+    kDailyOne = 2,
+    kDailyThree = 3,
+    kDailyBoth = 4,
+    kFirstOne = 5,
+    kFirstThree = 6
+};
 
 std::uint64_t SplitMix(std::uint64_t x) {
     x += 0x9E3779B97F4A7C15ULL;
@@ -37,7 +45,8 @@ std::uint64_t SplitMix(std::uint64_t x) {
 
 // Unbiased draw in [0, n): rejection of the top partial range.
 std::uint64_t Below(std::mt19937_64& engine, std::uint64_t n) {
-    const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % n;
+    const std::uint64_t limit =
+        std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % n;
     for (;;) {
         std::uint64_t v = engine();
         if (v < limit) return v % n;
@@ -84,7 +93,8 @@ std::string Key(const std::vector<int>& cards) {
 void Drive(const Settings& st, int stream, const std::function<void(Evaluation&)>& evaluate,
            const std::function<bool(Evaluation&)>& accept) {
     const int threads = std::clamp(st.threads, 1, 8);
-    const std::size_t batch = static_cast<std::size_t>(threads) * static_cast<std::size_t>(std::max(1, st.batch));
+    const std::size_t batch =
+        static_cast<std::size_t>(threads) * static_cast<std::size_t>(std::max(1, st.batch));
     std::uint64_t base = 0;
     for (bool done = false; !done; base += batch) {
         std::vector<Evaluation> results(batch);
@@ -107,7 +117,8 @@ void Drive(const Settings& st, int stream, const std::function<void(Evaluation&)
 }
 
 Line ToLine(const Evaluation& e) {
-    return Line{e.cards, e.seed, e.easy, e.solved.nodes, e.solved.length, e.solved.recycles, e.solved.solution};
+    return Line{e.cards,           e.seed,           e.easy, e.solved.nodes, e.solved.length,
+                e.solved.recycles, e.solved.solution};
 }
 
 void Progress(bool verbose, const char* what, std::size_t have, int want) {
@@ -141,7 +152,8 @@ bool LoadSettings(const fs::path& file, Settings& out, std::string& why) {
         return false;
     }
     auto get = [&](const char* key, auto& field) {
-        if (auto it = j.find(key); it != j.end() && it->is_number_integer()) field = it->get<std::decay_t<decltype(field)>>();
+        if (auto it = j.find(key); it != j.end() && it->is_number_integer())
+            field = it->get<std::decay_t<decltype(field)>>();
     };
     get("master_seed", out.master_seed);
     get("node_budget", out.node_budget);
@@ -181,8 +193,9 @@ Output Generate(const Settings& st, bool verbose) {
                 if (e.easy) pool.push_back(e);
                 return ++scanned >= st.first_pool;
             });
-        std::stable_sort(pool.begin(), pool.end(),
-                         [](const Evaluation& a, const Evaluation& b) { return a.robot_moves < b.robot_moves; });
+        std::stable_sort(pool.begin(), pool.end(), [](const Evaluation& a, const Evaluation& b) {
+            return a.robot_moves < b.robot_moves;
+        });
         auto& list = three ? out.three_first : out.normal_first;
         for (Evaluation& e : pool) {
             if (static_cast<int>(list.size()) >= st.first) break;
@@ -192,7 +205,8 @@ Output Generate(const Settings& st, bool verbose) {
             taken.insert(Key(e.cards));
             list.push_back(ToLine(e));
         }
-        if (verbose) std::fprintf(stderr, "[deal_gen] first deals (%s) %zu\n", three ? "three" : "one", list.size());
+        if (verbose)
+            std::fprintf(stderr, "[deal_gen] first deals (%s) %zu\n", three ? "three" : "one", list.size());
     }
 
     // Draw one, `easy` of them easy.
@@ -227,7 +241,8 @@ Output Generate(const Settings& st, bool verbose) {
     }
 
     std::vector<Evaluation> both_proofs;
-    auto simple = [&](int stream, bool three, bool both, int want, std::vector<Line>& into, const char* what) {
+    auto simple = [&](int stream, bool three, bool both, int want, std::vector<Line>& into,
+                      const char* what) {
         int got = 0;
         if (want <= 0) return;
         Drive(
@@ -269,8 +284,7 @@ Output Generate(const Settings& st, bool verbose) {
             Evaluation e = both_proofs[0];
             e.solved = e.other;
             out.daily_three_proof.push_back(ToLine(e));
-        }
-        else if (k % 3 == 2)
+        } else if (k % 3 == 2)
             out.daily.push_back(three[b++]);
         else
             out.daily.push_back(one[a++]);
@@ -310,12 +324,13 @@ bool Write(const Output& out, const Settings& st, const fs::path& root, std::str
 
     std::string manifest = "list,line,seed,easy,nodes,length,recycles,solution";
     auto add_manifest = [&](const char* list, std::size_t line, const Line& l) {
-        manifest += "\n" + std::string(list) + "," + std::to_string(line) + "," + std::to_string(l.seed) + "," +
-                    (l.easy ? "1" : "0") + "," + std::to_string(l.nodes) + "," + std::to_string(l.length) + "," +
-                    std::to_string(l.recycles) + "," + l.solution;
+        manifest += "\n" + std::string(list) + "," + std::to_string(line) + "," + std::to_string(l.seed) +
+                    "," + (l.easy ? "1" : "0") + "," + std::to_string(l.nodes) + "," +
+                    std::to_string(l.length) + "," + std::to_string(l.recycles) + "," + l.solution;
     };
     auto list = [&](const std::vector<Line>& lines, const char* name, bool flag) {
-        std::size_t files = (lines.size() + static_cast<std::size_t>(st.chunk) - 1) / static_cast<std::size_t>(st.chunk);
+        std::size_t files =
+            (lines.size() + static_cast<std::size_t>(st.chunk) - 1) / static_cast<std::size_t>(st.chunk);
         for (std::size_t f = 0; f < files; ++f) {
             std::string text;
             for (std::size_t i = f * static_cast<std::size_t>(st.chunk);
@@ -324,17 +339,21 @@ bool Write(const Output& out, const Settings& st, const fs::path& root, std::str
                 if (flag) text += lines[i].easy ? "1," : "0,";
                 text += Cards(lines[i].cards);
             }
-            if (!WriteText(levels / ("solitaire_" + std::string(name) + "_data_" + std::to_string(f + 1) + ".csv"), text, why))
+            if (!WriteText(
+                    levels / ("solitaire_" + std::string(name) + "_data_" + std::to_string(f + 1) + ".csv"),
+                    text, why))
                 return false;
         }
         for (std::size_t i = 0; i < lines.size(); ++i) add_manifest(name, i, lines[i]);
         return true;
     };
-    if (!list(out.normal, "normal", true) || !list(out.three, "three", false) || !list(out.daily, "daily", false))
+    if (!list(out.normal, "normal", true) || !list(out.three, "three", false) ||
+        !list(out.daily, "daily", false))
         return false;
     auto first = [&](const std::vector<Line>& lines, const char* folder) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!WriteText(levels / folder / (std::to_string(i + 1) + ".json"), "[" + Cards(lines[i].cards) + "]", why))
+            if (!WriteText(levels / folder / (std::to_string(i + 1) + ".json"),
+                           "[" + Cards(lines[i].cards) + "]", why))
                 return false;
             add_manifest(folder, i + 1, lines[i]);
         }
@@ -342,7 +361,8 @@ bool Write(const Output& out, const Settings& st, const fs::path& root, std::str
     };
     // Daily line 0 is proven in draw three too.
     for (const Line& l : out.daily_three_proof) add_manifest("daily_three", 0, l);
-    if (!first(out.normal_first, "normal_hand_mode") || !first(out.three_first, "three_hand_mode")) return false;
+    if (!first(out.normal_first, "normal_hand_mode") || !first(out.three_first, "three_hand_mode"))
+        return false;
     return WriteText(root / "tools/deals/manifest.csv", manifest, why);
 }
 

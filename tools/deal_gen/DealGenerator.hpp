@@ -18,8 +18,8 @@ struct Settings {
     int normal = 3000;  // draw-one lines, `easy` of them easy
     int easy = 1000;
     int three = 2000;
-    int daily = 1095;  // a multiple of 3: three deals a day
-    int first = 3;     // first deals per draw mode
+    int daily = 1095;       // a multiple of 3: three deals a day
+    int first = 3;          // first deals per draw mode
     int first_pool = 4000;  // robot-played candidates the first deals are chosen from
     int chunk = 500;        // lines per file
     int batch = 32;         // candidates per worker between two acceptance rounds

@@ -51,7 +51,8 @@ std::optional<std::vector<int>> DealLines::ParseCards(std::string_view line) {
     std::size_t at = 0;
     for (;;) {
         std::size_t comma = line.find(',', at);
-        std::string_view part = line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+        std::string_view part =
+            line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
         int n = 0;
         if (!ReadNumber(part, n)) return std::nullopt;
         cards.push_back(n);
@@ -61,7 +62,8 @@ std::optional<std::vector<int>> DealLines::ParseCards(std::string_view line) {
     return Check(std::move(cards));
 }
 
-int DealLines::Append(std::string_view text, std::string_view file_name, bool normal, std::vector<std::string>& out) {
+int DealLines::Append(std::string_view text, std::string_view file_name, bool normal,
+                      std::vector<std::string>& out) {
     int skipped = 0;
     int number = 0;
     std::size_t at = 0;
@@ -102,7 +104,8 @@ std::optional<std::vector<int>> DealLines::ParseFirstDeal(std::string_view json,
     }
     std::optional<std::vector<int>> deal;
     if (ok) deal = Check(std::move(cards));
-    if (!deal) LogWarning("[Solitaire] first deal " + std::string(name) + " is not a deal; a random deal is dealt");
+    if (!deal)
+        LogWarning("[Solitaire] first deal " + std::string(name) + " is not a deal; a random deal is dealt");
     return deal;
 }
 

@@ -15,7 +15,8 @@ class DealLines {
 public:
     // Appends the good lines of one file to `out`, as read (a trailing CR removed).
     // Returns the number skipped.
-    static int Append(std::string_view text, std::string_view file_name, bool normal, std::vector<std::string>& out);
+    static int Append(std::string_view text, std::string_view file_name, bool normal,
+                      std::vector<std::string>& out);
 
     // The cards of a line without its flag; nothing when it is not 52 distinct numbers
     // in 1..52 or in 0..51.

@@ -50,7 +50,8 @@ bool Ended(const Game& g) {
 
 }  // namespace
 
-DealReplay::Outcome DealReplay::Replay(const std::vector<int>& cards, bool three, const std::string& solution) {
+DealReplay::Outcome DealReplay::Replay(const std::vector<int>& cards, bool three,
+                                       const std::string& solution) {
     Outcome out;
     auto g = Fresh(cards, three, out.why);
     if (!g) return out;

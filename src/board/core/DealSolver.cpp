@@ -22,7 +22,7 @@ struct State {
     std::array<std::array<std::uint8_t, kMaxPile>, 7> tab{};
     std::array<std::uint8_t, 7> len{};
     std::array<std::uint8_t, 7> down{};
-    std::array<std::uint8_t, 4> found{};  // cards up, per suit
+    std::array<std::uint8_t, 4> found{};          // cards up, per suit
     std::array<std::uint8_t, kMaxTalon> talon{};  // waste bottom..top, then the stock in draw order
     std::uint8_t tlen = 0;
     std::uint8_t w = 0;  // waste size
@@ -54,7 +54,6 @@ std::uint64_t Mix(std::uint64_t x) {
     x ^= x >> 31;
     return x;
 }
-
 
 inline std::uint8_t MakeCard(int suit, int rank) {
     return static_cast<std::uint8_t>(suit * 13 + rank + 1);
@@ -286,7 +285,8 @@ struct DealSolver::Impl {
                 seen_pos |= 1u << pos;
                 std::uint8_t c = s.talon[pos - 1u];
                 std::int8_t cost = static_cast<std::int8_t>(rec ? 5 : 0);
-                if (FitsFoundation(s, c)) add({Kind::TalonFound, pos, 0, 0, d1, rec, d2, c, static_cast<std::int8_t>(55 - cost)});
+                if (FitsFoundation(s, c))
+                    add({Kind::TalonFound, pos, 0, 0, d1, rec, d2, c, static_cast<std::int8_t>(55 - cost)});
                 for (std::uint8_t t = 0; t < 7; ++t) {
                     if (!FitsTableau(s, t, c) || (!s.len[t] && t != first_empty)) continue;
                     add({Kind::TalonTab, pos, t, 0, d1, rec, d2, c, static_cast<std::int8_t>(30 - cost)});
@@ -355,7 +355,7 @@ struct DealSolver::Impl {
             State next = s;
             Apply(next, m);
             Record(m);
-            std::uint8_t from = m.kind == Kind::TabTab  ? m.src
+            std::uint8_t from = m.kind == Kind::TabTab     ? m.src
                                 : m.kind == Kind::TabFound ? m.src
                                 : m.kind == Kind::FoundTab ? kFromFoundation
                                                            : kFromTalon;

@@ -506,7 +506,8 @@ Effects Game::RobotStep(const RobotMove& m) {
     const Hint& h = m.move;
     CardList run = piles_.NextPokers(h.from, h.card);
     // A stale choice (the board changed since robotMove) is not carried out.
-    if (run.Empty() || run.Size() != h.count || !piles_.FaceUp(h.card) || !piles_.PokerAvailable(h.to, h.card))
+    if (run.Empty() || run.Size() != h.count || !piles_.FaceUp(h.card) ||
+        !piles_.PokerAvailable(h.to, h.card))
         return fx;
     for (const Effect& e : ResumeTiming()) fx.Add(e);
     Count(fx);
@@ -603,7 +604,8 @@ void Game::FinishByRank(Effects& fx) {
             int p = piles_.PileOf(c);
             if (p < 0 || KindOf(static_cast<PileId>(p)) == PileKind::Foundation) continue;
             auto from = static_cast<PileId>(p);
-            FinishPoker(c, from, KindOf(from) == PileKind::Tableau ? kTableauToFoundation : kWasteToFoundation, fx);
+            FinishPoker(c, from,
+                        KindOf(from) == PileKind::Tableau ? kTableauToFoundation : kWasteToFoundation, fx);
         }
 }
 

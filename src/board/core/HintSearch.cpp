@@ -19,10 +19,10 @@ void Group1(const Piles& piles, HintList& out, bool first) {
             CardId f = piles.FirstFaceUp(Tableau(s));
             if (!f || !piles.PokerAvailable(Tableau(t), f)) continue;
             if (f == src.Bottom() && piles[Tableau(t)].Empty()) continue;  // a whole pile onto an empty one
-            if (f == src.Top() && AnyFoundation(piles, f)) continue;         // group 2 hints it
+            if (f == src.Top() && AnyFoundation(piles, f)) continue;       // group 2 hints it
             int at = src.Find(f);
-            out.Add({Tableau(s), Tableau(t), f, static_cast<std::uint8_t>(src.Size() - static_cast<std::size_t>(at)),
-                     1});
+            out.Add({Tableau(s), Tableau(t), f,
+                     static_cast<std::uint8_t>(src.Size() - static_cast<std::size_t>(at)), 1});
             if (first) return;
         }
 }
@@ -89,12 +89,23 @@ void Group5(const Piles& piles, HintList& out, bool first) {
 
 void Run(const Piles& piles, int group, HintList& out, bool first) {
     switch (group) {
-        case 1: Group1(piles, out, first); break;
-        case 2: Group2(piles, out, first); break;
-        case 3: Group3(piles, out, first); break;
-        case 4: Group4(piles, out, first); break;
-        case 5: Group5(piles, out, first); break;
-        default: break;
+        case 1:
+            Group1(piles, out, first);
+            break;
+        case 2:
+            Group2(piles, out, first);
+            break;
+        case 3:
+            Group3(piles, out, first);
+            break;
+        case 4:
+            Group4(piles, out, first);
+            break;
+        case 5:
+            Group5(piles, out, first);
+            break;
+        default:
+            break;
     }
 }
 

@@ -11,13 +11,14 @@ namespace board {
 
 namespace {
 
-std::vector<int> Pick(std::vector<std::string>& list, const std::vector<std::size_t>& candidates, bool flagged,
-                      IRandom& random) {
-    std::size_t at = candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates.size())))];
+std::vector<int> Pick(std::vector<std::string>& list, const std::vector<std::size_t>& candidates,
+                      bool flagged, IRandom& random) {
+    std::size_t at =
+        candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates.size())))];
     std::string line = list[at];
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-    auto cards = DealLines::ParseCards(flagged ? std::string_view(line).substr(line.size() > 2 ? 2 : line.size())
-                                               : std::string_view(line));
+    auto cards = DealLines::ParseCards(
+        flagged ? std::string_view(line).substr(line.size() > 2 ? 2 : line.size()) : std::string_view(line));
     if (!cards) {
         LogError("[Solitaire] deal line is not a deal: " + line);
         return SolutionPicks::Shuffled(random);
@@ -31,7 +32,8 @@ std::vector<int> SolutionPicks::Shuffled(IRandom& random) {
     std::vector<int> cards(52);
     std::iota(cards.begin(), cards.end(), 1);
     for (int i = 51; i > 0; --i)
-        std::swap(cards[static_cast<std::size_t>(i)], cards[static_cast<std::size_t>(random.Range(0, i + 1))]);
+        std::swap(cards[static_cast<std::size_t>(i)],
+                  cards[static_cast<std::size_t>(random.Range(0, i + 1))]);
     return cards;
 }
 
@@ -66,8 +68,8 @@ int SolutionPicks::TutorialGameNumber(bool three, int normal_play_count, int thr
 }
 
 std::string SolutionPicks::TutorialAssetName(bool three, int game_number) {
-    return std::string("assets/builds/local/levels/") + (three ? "three_hand_mode" : "normal_hand_mode") + "/" +
-           std::to_string(game_number) + ".json";
+    return std::string("assets/builds/local/levels/") + (three ? "three_hand_mode" : "normal_hand_mode") +
+           "/" + std::to_string(game_number) + ".json";
 }
 
 std::optional<SolitaireStart> SolutionPicks::RandomSolitaireStart(DealLists& lists, const PickInputs& in,
@@ -91,7 +93,8 @@ std::optional<SolitaireStart> SolutionPicks::RandomSolitaireStart(DealLists& lis
 long long SolutionPicks::DailyDays(const DateTime& date) {
     using namespace std::chrono;
     // Day numbers counted from 0001-01-01, as the ticks are.
-    constexpr long long kFirst = (sys_days{year{2020} / January / 1} - sys_days{year{1} / January / 1}).count();
+    constexpr long long kFirst =
+        (sys_days{year{2020} / January / 1} - sys_days{year{1} / January / 1}).count();
     long long day = date.ticks / DateTime::kTicksPerDay;
     if (date.ticks < 0 && date.ticks % DateTime::kTicksPerDay != 0) --day;
     return day - kFirst;

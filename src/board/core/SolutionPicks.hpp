@@ -31,7 +31,8 @@ struct PickInputs {
 
 class SolutionPicks {
 public:
-    static std::vector<int> RandomNormalSolution(std::vector<std::string>& normal, bool level_easy, IRandom& random);
+    static std::vector<int> RandomNormalSolution(std::vector<std::string>& normal, bool level_easy,
+                                                 IRandom& random);
     static std::vector<int> RandomThreeSolution(std::vector<std::string>& three, IRandom& random);
 
     // The game number whose first deal is asked for, and that document's asset name.

@@ -74,8 +74,8 @@ TEST(FastCollect, SafeCardRule) {
     }
     {
         Layout l = BlackFour(false);
-        l.waste = {C(0, 3)};          // the black 4 in the waste
-        l.tableau[0] = {C(3, 12)};    // no pile takes it, although a red 3 wants it
+        l.waste = {C(0, 3)};        // the black 4 in the waste
+        l.tableau[0] = {C(3, 12)};  // no pile takes it, although a red 3 wants it
         cases.push_back({"waste card no pile takes", l, kWaste, true});
         l.tableau[0] = {-C(2, 9), C(1, 4)};  // a red 5 takes it and the red 3 wants it
         cases.push_back({"waste card a pile takes and a card wants", l, kWaste, false});

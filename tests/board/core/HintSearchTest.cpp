@@ -52,13 +52,13 @@ TEST(Hints, WasteAceCountsOncePerEmptyFoundation) {
 TEST(Hints, GroupsComeInOrder) {
     Layout l;
     l.foundations[0] = {C(0, 0), C(0, 1), C(0, 2)};  // black 3 up
-    l.foundations[1] = {C(1, 0)};                     // red ace up
-    l.tableau[0] = {-C(3, 11), C(2, 3)};              // black 4
-    l.tableau[1] = {C(3, 4)};                         // red 5: takes the black 4 (group 1)
-    l.tableau[2] = {-C(3, 12), C(1, 1)};              // red 2: goes up (group 2)
-    l.tableau[4] = {-C(2, 12), C(3, 1)};              // red 2 under which the black 3 could lie
-    l.tableau[5] = {C(1, 3)};                         // red 4: takes the black 3 (group 5)
-    l.tableau[6] = {-C(2, 11)};                       // face down only: no part in groups 1, 4, 5
+    l.foundations[1] = {C(1, 0)};                    // red ace up
+    l.tableau[0] = {-C(3, 11), C(2, 3)};             // black 4
+    l.tableau[1] = {C(3, 4)};                        // red 5: takes the black 4 (group 1)
+    l.tableau[2] = {-C(3, 12), C(1, 1)};             // red 2: goes up (group 2)
+    l.tableau[4] = {-C(2, 12), C(3, 1)};             // red 2 under which the black 3 could lie
+    l.tableau[5] = {C(1, 3)};                        // red 4: takes the black 3 (group 5)
+    l.tableau[6] = {-C(2, 11)};                      // face down only: no part in groups 1, 4, 5
     Game g = StartGame(Position(l));
     HintList h = g.hints();
     std::vector<int> groups;
@@ -74,8 +74,8 @@ TEST(Hints, GroupsComeInOrder) {
 TEST(Hints, PartOfARunThatFreesAFoundationCard) {
     Layout l;
     l.foundations[0] = {C(1, 0), C(1, 1), C(1, 2), C(1, 3)};  // red 4 up
-    l.tableau[0] = {-C(2, 12), C(1, 4), C(0, 3)};               // red 5 (wanted up), black 4
-    l.tableau[1] = {C(3, 4)};                                   // the other red 5 takes the black 4
+    l.tableau[0] = {-C(2, 12), C(1, 4), C(0, 3)};             // red 5 (wanted up), black 4
+    l.tableau[1] = {C(3, 4)};                                 // the other red 5 takes the black 4
     Game g = StartGame(Position(l));
     HintList h = g.hints();
     ASSERT_EQ(h.Size(), 1u);
@@ -89,7 +89,8 @@ TEST(Hints, FirstHitAgreesWithTheFullSearch) {
             Game g = StartGame(coretest::FreshDeal(seed, three), 0, seed);
             SeededRandom pick(seed);
             for (int step = 0; step < 150 && g.Available(); ++step) {
-                ASSERT_EQ(g.StartNextPokerRunning(), !g.hints().Empty()) << "seed " << seed << " step " << step;
+                ASSERT_EQ(g.StartNextPokerRunning(), !g.hints().Empty())
+                    << "seed " << seed << " step " << step;
                 Settle(g);
                 MoveList moves = g.legalMoves();
                 if (moves.Empty()) break;
@@ -182,7 +183,8 @@ TEST(Robot, PicksTheFirstApplicableCase) {
         cases.push_back({"recycle", l, 8});
     }
     cases.push_back({"nothing", Stuck(false, true), 9});
-    for (const Case& c : cases) EXPECT_EQ(StartGame(Position(c.layout)).robotMove().robot_case, c.robot_case) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(StartGame(Position(c.layout)).robotMove().robot_case, c.robot_case) << c.what;
 }
 
 TEST(Robot, FoundationMoveUndoesWithItsPoints) {

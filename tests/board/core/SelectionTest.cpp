@@ -50,7 +50,8 @@ TEST(Selection, DailyIndexes) {
 TEST(Selection, DailyDealsAndTheirDrawModes) {
     LogCapture log;
     DealLists lists;
-    for (int i = 0; i < 9; ++i) lists.daily_solitaire_datas.push_back(Line(100 + static_cast<std::uint64_t>(i)));
+    for (int i = 0; i < 9; ++i)
+        lists.daily_solitaire_datas.push_back(Line(100 + static_cast<std::uint64_t>(i)));
     SeededRandom r(1);
     for (int level = 1; level <= 3; ++level) {
         auto late = SolutionPicks::DailySolitaireStart(lists, Day(2020, 1, 2, 23, 59), level, r);
@@ -74,7 +75,8 @@ TEST(Selection, DailyDealsAndTheirDrawModes) {
 TEST(Selection, FirstDealsGoByEachModesGameNumber) {
     EXPECT_EQ(SolutionPicks::TutorialGameNumber(false, 0, 5), 1);
     EXPECT_EQ(SolutionPicks::TutorialGameNumber(true, 0, 5), 6);
-    EXPECT_EQ(SolutionPicks::TutorialAssetName(false, 1), "assets/builds/local/levels/normal_hand_mode/1.json");
+    EXPECT_EQ(SolutionPicks::TutorialAssetName(false, 1),
+              "assets/builds/local/levels/normal_hand_mode/1.json");
     EXPECT_EQ(SolutionPicks::TutorialAssetName(true, 2), "assets/builds/local/levels/three_hand_mode/2.json");
 
     DealLists lists;
@@ -99,7 +101,8 @@ TEST(Selection, NoRepeatUntilTheListIsEmptyAndEasyPicks) {
     std::vector<std::string> normal;
     for (int i = 0; i < 12; ++i) normal.push_back(Line(static_cast<std::uint64_t>(i), i < 4 ? "1," : "0,"));
     std::set<std::vector<int>> easy_deals;
-    for (int i = 0; i < 4; ++i) easy_deals.insert(*DealLines::ParseCards(normal[static_cast<std::size_t>(i)].substr(2)));
+    for (int i = 0; i < 4; ++i)
+        easy_deals.insert(*DealLines::ParseCards(normal[static_cast<std::size_t>(i)].substr(2)));
 
     std::set<std::vector<int>> seen;
     for (int i = 0; i < 4; ++i) {
@@ -112,7 +115,8 @@ TEST(Selection, NoRepeatUntilTheListIsEmptyAndEasyPicks) {
     auto d = SolutionPicks::RandomNormalSolution(normal, true, r);
     EXPECT_TRUE(seen.insert(d).second);
     EXPECT_EQ(log.Count(LogLevel::Warning), warnings + 2);
-    while (!normal.empty()) EXPECT_TRUE(seen.insert(SolutionPicks::RandomNormalSolution(normal, false, r)).second);
+    while (!normal.empty())
+        EXPECT_TRUE(seen.insert(SolutionPicks::RandomNormalSolution(normal, false, r)).second);
     EXPECT_EQ(seen.size(), 12u);
     // Empty list: a shuffle.
     auto shuffled = SolutionPicks::RandomNormalSolution(normal, false, r);
@@ -127,11 +131,11 @@ TEST(Selection, BadLinesAreSkippedWithOneWarningEach) {
     std::string good = Line(3);
     std::string zero_based;
     for (int i = 0; i < 52; ++i) zero_based += (i ? "," : "") + std::to_string(i);
-    std::string text = "1," + good + "\r\n" +  // CR stripped
-                       "\n" +                  // blank
-                       "2," + good + "\n" +    // bad flag
-                       good + "\n" +           // no flag
-                       "0," + good.substr(0, good.rfind(',')) + "\n" +  // 51 cards
+    std::string text = "1," + good + "\r\n" +                             // CR stripped
+                       "\n" +                                             // blank
+                       "2," + good + "\n" +                               // bad flag
+                       good + "\n" +                                      // no flag
+                       "0," + good.substr(0, good.rfind(',')) + "\n" +    // 51 cards
                        "0,1," + good.substr(good.find(',') + 1) + "\n" +  // a card twice (maybe)
                        "0," + zero_based;
     std::vector<std::string> out;

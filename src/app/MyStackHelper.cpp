@@ -1,0 +1,146 @@
+#include "app/MyStackHelper.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+
+#include "engine/Guid.hpp"
+#include "engine/Log.hpp"
+#include "engine/Weak.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "framework/BaseScene.hpp"
+#include "framework/EscapeInputHelper.hpp"
+#include "framework/HandSystemHelper.hpp"
+
+namespace {
+
+// The screen of the last binding and its listener there, removed at the next binding.
+mx::Weak<BaseScene> bound_scene;
+SceneEventHandle bound_listener;
+
+// A negative or unreadable duration waits nothing rather than confusing the timer.
+float SafeDuration(float duration) {
+    return std::isfinite(duration) && duration > 0 ? duration : 0.0f;
+}
+
+}  // namespace
+
+void MyStackHelper::AppendStack(StackMethod method, int sort_order) {
+    queued_stacks.push_back({std::move(method), sort_order, ++next_id_});
+}
+
+void MyStackHelper::InsertStack(StackMethod method) {
+    queued_stacks.insert(queued_stacks.begin(), {std::move(method), INT_MIN, ++next_id_});
+}
+
+bool MyStackHelper::IsQueued(std::uint64_t id) {
+    return std::any_of(queued_stacks.begin(), queued_stacks.end(),
+                       [id](const StackMethodClass& s) { return s.id == id; });
+}
+
+void MyStackHelper::UpdateStack() {
+    if (!stack_strings.empty()) return;
+    std::vector<StackMethodClass> snapshot = queued_stacks;
+    std::stable_sort(
+        snapshot.begin(), snapshot.end(),
+        [](const StackMethodClass& a, const StackMethodClass& b) { return a.sort_order < b.sort_order; });
+    for (const StackMethodClass& entry : snapshot) {
+        // An entry may run the queue itself or clear it: what already left must not run twice.
+        if (!IsQueued(entry.id)) continue;
+        std::erase_if(queued_stacks, [&](const StackMethodClass& s) { return s.id == entry.id; });
+        if (!entry.stack_method) continue;
+        try {
+            if (entry.stack_method()) return;
+        } catch (const std::exception& e) {
+            mx::log::Errorf("[MyStackHelper] a queued entry failed: {}; the rest waits for the next run",
+                            e.what());
+            return;
+        } catch (...) {
+            mx::log::Error("[MyStackHelper] a queued entry failed; the rest waits for the next run");
+            return;
+        }
+    }
+}
+
+void MyStackHelper::AppendStack(const std::string& stack) {
+    stack_strings.push_back(stack);
+}
+
+void MyStackHelper::DeleteStack(const std::string& stack) {
+    auto it = std::find(stack_strings.begin(), stack_strings.end(), stack);
+    if (it != stack_strings.end()) stack_strings.erase(it);
+}
+
+void MyStackHelper::DelayStack(float duration, std::function<void()> action) {
+    const std::string token = mx::Guid::NewGuid();
+    AppendStack(token);
+    AppendInputBusy(duration, [token, action = std::move(action)] {
+        DeleteStack(token);  // nothing when ClearStack dropped it meanwhile
+        if (action) action();
+    });
+}
+
+void MyStackHelper::AppendDelayStack(float duration) {
+    AppendStack(
+        [duration] {
+            DelayStack(duration, [] { UpdateStack(); });
+            return true;
+        },
+        0);
+}
+
+void MyStackHelper::AppendInputBusy(float duration, std::function<void()> action) {
+    const std::string token = AppendInputBusy();
+    auto finished = std::make_shared<bool>(false);
+    mx::Tweens::DelayedCall(SafeDuration(duration), [token, finished, action = std::move(action)] {
+        *finished = true;
+        DeleteInputBusy(token);
+        if (action) action();
+    }).OnKill([token, finished] {
+        // A timer killed before its end must not leave input off for good.
+        if (*finished) return;
+        DeleteInputBusy(token);
+        mx::log::Warning("[MyStackHelper] an input-busy timer was stopped early; its action is dropped");
+    });
+}
+
+std::string MyStackHelper::AppendInputBusy() {
+    std::string token = mx::Guid::NewGuid();
+    EscapeInputHelper::AppendBusy(token);
+    HandSystemHelper::AppendBusy(token);
+    return token;
+}
+
+void MyStackHelper::DeleteInputBusy(const std::string& raycaster) {
+    EscapeInputHelper::RemoveBusy(raycaster);
+    HandSystemHelper::RemoveBusy(raycaster);
+}
+
+void MyStackHelper::UnbindScene() {
+    if (BaseScene* old = bound_scene.Get()) old->RemoveListener(bound_listener);
+    bound_scene.Reset();
+    bound_listener = {};
+}
+
+void MyStackHelper::BanndingScene(BaseScene* base_scene) {
+    UnbindScene();
+    if (!base_scene) {
+        mx::log::Warning("[MyStackHelper] BanndingScene without a screen; the queue stays unbound");
+        return;
+    }
+    bound_scene = base_scene;
+    bound_listener = base_scene->AddListener(std::string(BaseScene::_Showed), [](BaseScene* scene) {
+        mx::Weak<BaseScene> shown = scene;
+        AppendInputBusy(kShowedDelay, [shown] {
+            // Another popup opened within the wait: it runs the queue when it closes.
+            if (BaseScene* s = shown.Get(); s && s->SceneState == BaseScene::_Showed) UpdateStack();
+        });
+    });
+    UpdateStack();
+}
+
+void MyStackHelper::ClearStack() {
+    stack_strings.clear();
+    queued_stacks.clear();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// One entry of the hub's popup queue: what runs and where it sorts (ascending; equal
+// orders keep the order of queuing). Callables cannot be compared, so the queue knows an
+// entry by the id it gave it when queued.
+
+#include <cstdint>
+#include <functional>
+
+// True when the entry opened something (or started a pause) and the run must stop there;
+// false when it had nothing to show and the next entry may run.
+using StackMethod = std::function<bool()>;
+
+struct StackMethodClass {
+    StackMethod stack_method;
+    int sort_order = 0;
+    std::uint64_t id = 0;  // given by MyStackHelper
+};
