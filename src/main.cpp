@@ -11,8 +11,11 @@
 #include "app/AppStartup.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
+#include "engine/layout/LayoutComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
+#include "framework/LocalizationTemplateTypes.hpp"
 #include "framework/SceneTemplateTypes.hpp"
+#include "framework/WidgetTemplateTypes.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "platform/Services.hpp"
 
@@ -100,7 +103,10 @@ int main(int argc, char** argv) {
     mx::platform::Services::UseDesk(app.DataDir());
     // Template component types, before anything is instantiated.
     mx::RegisterUiComponents();
+    mx::RegisterLayoutComponents();
     SceneTemplateTypes::Register();
+    LocalizationTemplateTypes::Register();
+    RegisterWidgetTypes();
     AppStartup::Get();  // the game begins on the first frame
     return app.Run(frames, seconds);
 }

@@ -2,12 +2,15 @@
 
 #include "app/GameData.hpp"
 #include "app/SystemInfoHelper.hpp"
+#include "aquarium/MultiLanguage.hpp"
 #include "engine/Log.hpp"
 #include "framework/AssetbundleHelper.hpp"
+#include "framework/LocalizationHelper.hpp"
 #include "framework/MyAudioHelper.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/PlatformStringHelper.hpp"
 #include "framework/ScreenSizeHelper.hpp"
+#include "framework/TimeSpanExrensions.hpp"
 #include "services/FirebaseHelper.hpp"
 
 void AppStartup::Start() {
@@ -23,6 +26,14 @@ mx::Routine AppStartup::Startup() {
         }
     }
     FirebaseHelper::Initialized();
+    // Texts that other layers format come from the current language's tables.
+    TimeSpanExrensions::text_lookup = [](std::string_view table, std::string_view key) {
+        return LocalizationHelper::GetText(table, key);
+    };
+    MultiLanguage::SetLanguageSource([] {
+        auto texts = LocalizationHelper::Get();
+        return texts ? texts->GetString("language", "") : std::string();
+    });
     co_await PlatformHelper::StartInitialized();
     co_await PlatformStringHelper::StartInitialized();
     ScreenSizeHelper::StartInitialized();

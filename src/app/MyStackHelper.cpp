@@ -50,8 +50,14 @@ void MyStackHelper::UpdateStack() {
         if (!IsQueued(entry.id)) continue;
         std::erase_if(queued_stacks, [&](const StackMethodClass& s) { return s.id == entry.id; });
         if (!entry.stack_method) continue;
+        const int stops_before = stops_;
         try {
-            if (entry.stack_method()) return;
+            if (entry.stack_method()) {
+                ++stops_;
+                return;
+            }
+            // It ran the queue itself and that run opened something: one popup at a time.
+            if (stops_ != stops_before) return;
         } catch (const std::exception& e) {
             mx::log::Errorf("[MyStackHelper] a queued entry failed: {}; the rest waits for the next run",
                             e.what());
@@ -101,7 +107,7 @@ void MyStackHelper::AppendInputBusy(float duration, std::function<void()> action
         // A timer killed before its end must not leave input off for good.
         if (*finished) return;
         DeleteInputBusy(token);
-        mx::log::Warning("[MyStackHelper] an input-busy timer was stopped early; its action is dropped");
+        mx::log::Info("[MyStackHelper] an input-busy timer was stopped early; its action is dropped");
     });
 }
 

@@ -60,4 +60,5 @@ private:
     static void UnbindScene();
 
     static inline std::uint64_t next_id_ = 0;
+    static inline int stops_ = 0;  // runs stopped by an entry that opened something
 };

@@ -3,6 +3,7 @@
 #include "engine/TemplateRegistry.hpp"
 #include "framework/LocalizationImage.hpp"
 #include "framework/LocalizationLabel.hpp"
+#include "framework/LocalizationRoundLabel.hpp"
 
 namespace {
 
@@ -22,4 +23,8 @@ void LocalizationTemplateTypes::Register() {
             c.default_label = v.RefComponent<mx::Label>();
         });
     RegisterLocalized<LocalizationImage>("LocalizationImage");
+    RegisterLocalized<LocalizationRoundLabel>("LocalizationRoundLabel")
+        .Property("default_label", [](LocalizationRoundLabel& c, const mx::TemplateValue& v) {
+            c.default_label = v.RefComponent<UIRoundLabel>();
+        });
 }

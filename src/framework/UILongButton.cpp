@@ -8,9 +8,13 @@ void UILongButton::OnPointerDown(mx::PointerEventData& /*e*/) {
     hold_ = StartRoutine(Hold());
 }
 
-void UILongButton::OnPointerUp(mx::PointerEventData& /*e*/) { EndHold(); }
+void UILongButton::OnPointerUp(mx::PointerEventData& /*e*/) {
+    EndHold();
+}
 
-void UILongButton::OnPointerExit(mx::PointerEventData& /*e*/) { EndHold(); }
+void UILongButton::OnPointerExit(mx::PointerEventData& /*e*/) {
+    EndHold();
+}
 
 void UILongButton::EndHold() {
     // Release and leave both come at the end of a touch; one press ends once.

@@ -9,7 +9,8 @@ void UIRateStarItem::Initialized(std::function<void()> action) {
     uIComplex = GetComponent<UIComplex>();
     button = GetComponent<UIPointerHandler>();
     if (UIPointerHandler* h = button.Get(); h && action)
-        click_ = h->onPointerClick.Add([action = std::move(action)](const mx::PointerEventData&) { action(); });
+        click_ =
+            h->onPointerClick.Add([action = std::move(action)](const mx::PointerEventData&) { action(); });
 }
 
 void UIRateStarItem::SetState(bool isDefault) {

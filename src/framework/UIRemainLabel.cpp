@@ -21,7 +21,7 @@ void UIRemainLabel::SetString(std::string format_string, mx::DateTime endTime, A
         const mx::TimeSpan remaining = endTime - MySystemHelper::Now();
         Show(Text(format_string, endTime));
         if (remaining < mx::TimeSpan::Zero()) {
-            Stop();  // the running tick finishes; its captures live in the routine's copy
+            Stop();  // safe from inside: the routine ends once this tick returns
             if (over) over();
         }
         if (update) update();
@@ -38,7 +38,8 @@ void UIRemainLabel::Show(const std::string& text) {
 }
 
 std::string UIRemainLabel::Text(const std::string& format_string, mx::DateTime endTime) const {
-    return mx::Formatter::Format(format_string, TimeSpanExrensions::ToLongString(endTime - MySystemHelper::Now()));
+    return mx::Formatter::Format(format_string,
+                                 TimeSpanExrensions::ToLongString(endTime - MySystemHelper::Now()));
 }
 
 void UIRemainLabel::Stop() {

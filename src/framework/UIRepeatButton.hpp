@@ -21,9 +21,9 @@ public:
     void SetRepeatButton(bool repeat);
 
     void OnPointerDown(mx::PointerEventData& e) override;
-    void OnPointerUp(mx::PointerEventData& e) override { Cancel(); }
-    void OnPointerExit(mx::PointerEventData& e) override { Cancel(); }
-    void OnPointerClick(mx::PointerEventData& e) override { Step(); }
+    void OnPointerUp(mx::PointerEventData& /*e*/) override { Cancel(); }
+    void OnPointerExit(mx::PointerEventData& /*e*/) override { Cancel(); }
+    void OnPointerClick(mx::PointerEventData& /*e*/) override { Step(); }
     void OnEnable() override { Cancel(); }
 
 private:

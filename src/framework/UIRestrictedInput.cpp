@@ -12,7 +12,8 @@ void UIRestrictedInput::Show(const std::string& text) {
 }
 
 void UIRestrictedInput::Listen(const mx::Weak<mx::Button>& button, std::function<void()> press) {
-    if (mx::Button* b = button.Get()) listeners_.emplace_back(button, b->onClick.AddListener(std::move(press)));
+    if (mx::Button* b = button.Get())
+        listeners_.emplace_back(button, b->onClick.AddListener(std::move(press)));
 }
 
 void UIRestrictedInput::SetNumbers(int min, int max, int defaultVaule, std::function<void(int)> callback) {

@@ -42,7 +42,7 @@ protected:
     }
     // Closes the top popup and runs until the screen below is "Showed" again.
     void CloseTopUntilShowed(BaseScene* hub) {
-        def()->Close(Out(), In(), In());
+        def()->Close(def()->GetTopScene(), Out(), In(), In());
         h.RunUntil([hub] { return hub->SceneState == BaseScene::_Showed; }, 5, "hub shown again");
     }
 
@@ -265,5 +265,6 @@ TEST_F(MyStackHelperTest, RebindingKeepsTheHubsOtherListenersAndRunsOncePerShow)
     CloseTopUntilShowed(hub);
     h.Seconds(0.5);
     EXPECT_EQ(ran, (Strings{"popup", "a", "b"})) << "one run per show, not one per binding";
+    ASSERT_FALSE(trace->empty());
     EXPECT_EQ(trace->back(), "Showed") << "the other listener still hears the hub";
 }

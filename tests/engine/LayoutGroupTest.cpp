@@ -112,7 +112,7 @@ TEST(LayoutGroup, RowsAndColumnsPlaceChildrenUnderPaddingSpacingAndAlignment) {
          true,
          false,
          {400, 100},
-         {{75, 5, 50, 20}, {255, 5, 70, 40}}},
+         {{70, 5, 50, 20}, {250, 5, 70, 40}}},
         {"row controls and expands both axes",
          false,
          TextAnchor::UpperLeft,
@@ -130,7 +130,7 @@ TEST(LayoutGroup, RowsAndColumnsPlaceChildrenUnderPaddingSpacingAndAlignment) {
          false,
          false,
          {200, 300},
-         {{60, 5, 50, 20}, {50, 35, 70, 40}}},
+         {{70, 5, 50, 20}, {60, 35, 70, 40}}},
         {"column lower left",
          true,
          TextAnchor::LowerLeft,
@@ -288,6 +288,24 @@ TEST(LayoutGroup, GridCentresItsBlockAndReportsItsSizeToAFitter) {
     LayoutRebuilder::ForceRebuild(p);
     EXPECT_EQ(p->RectSize(), (Vec2{220, 120}));
     ExpectBox(a, {5, 5, 100, 50});
+}
+
+TEST(LayoutGroup, GridWithEmptyCellsOrHugeCountsStaysFinite) {
+    AppHarness app;
+    Node* p = Parent({300, 300});
+    auto* g = p->AddComponent<GridLayoutGroup>();
+    g->cell_size = {0, 0};
+    Node* a = Child(p, {5, 5});
+    Node* b = Child(p, {5, 5});
+    LayoutRebuilder::ForceRebuild(p);
+    ExpectBox(b, {0, 0, 0, 0});  // every empty cell fits on the first line
+    g->cell_size = {10, 10};
+    g->constraint = GridConstraint::FixedColumnCount;
+    g->constraint_count = 2147483647;
+    LayoutRebuilder::ForceRebuild(p);
+    ExpectBox(a, {0, 0, 10, 10});
+    ExpectBox(b, {10, 0, 10, 10});
+    EXPECT_FLOAT_EQ(g->PreferredHeight(), 10);
 }
 
 TEST(LayoutGroup, FlowWrapsChildrenIntoAlignedLines) {

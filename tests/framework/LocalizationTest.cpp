@@ -11,11 +11,14 @@
 #include "engine/bundle/Resources.hpp"
 #include "engine/bundle/ShippedData.hpp"
 #include "engine/bundle/Sprite.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "framework/LanguageConfig.hpp"
 #include "framework/LoaderHelper.hpp"
+#include "framework/LocalizationImage.hpp"
 #include "framework/LocalizationLabel.hpp"
+#include "framework/LocalizationRoundLabel.hpp"
 #include "framework/LocalizationTemplateTypes.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "support/AppHarness.hpp"
@@ -319,6 +322,54 @@ TEST_F(LocalizationLabelTest, CreatedLabelsShowTheirLanguageUntilRefreshed) {
     before->Find("title")->GetComponent<LocalizationLabel>()->Refresh();
     EXPECT_EQ(TextAt(before, "title/text"), "更新");
     EXPECT_EQ(TextAt(after, "other/b"), "win_more_deals_to_unlock");  // no Chinese event table
+}
+
+TEST_F(LocalizationLabelTest, ImageShowsTheSpriteItsLanguageNames) {
+    l.Tables(R"({"flag": "flag_en.png"})", R"({"flag": "flag_zh.png", "empty": ""})");
+    l.Bundle("art.assetbundle", {{"assets/builds/ui/flag_en.png", bundle_test::TinyPng()},
+                                 {"assets/builds/ui/flag_zh.png", bundle_test::TinyPng()}});
+    auto make = [](const char* key) {
+        mx::Node* n = mx::Node::Create("flag");
+        n->SetActive(false);
+        auto* image = n->AddComponent<mx::Image>();
+        n->AddComponent<UIImage>();
+        n->AddComponent<LocalizationImage>()->key = key;
+        n->SetActive(true);
+        return image;
+    };
+    mx::Image* english = make("flag");
+    ASSERT_TRUE(english->GetSprite());
+    EXPECT_EQ(english->GetSprite()->Name(), "flag_en");
+
+    LocalizationFixture::Choose("ChineseSimplified");
+    LocalizationHelper::Clear();
+    english->node()->GetComponent<LocalizationImage>()->Refresh();
+    ASSERT_TRUE(english->GetSprite());
+    EXPECT_EQ(english->GetSprite()->Name(), "flag_zh");
+    auto* kept = english->node()->GetComponent<LocalizationImage>();
+    kept->key = "empty";
+    kept->Refresh();  // an empty name leaves the sprite
+    EXPECT_EQ(english->GetSprite()->Name(), "flag_zh");
+}
+
+TEST_F(LocalizationLabelTest, RoundLabelGetsItsTextWithBracesUndoubled) {
+    l.Tables(R"({"arc": "{{Win}} {0}"})", "{}");
+    mx::Node* root = mx::Node::Create("arc");
+    root->SetActive(false);
+    mx::Node* letter = mx::Node::Create("letter", root);
+    letter->SetActive(false);
+    letter->AddComponent<mx::Label>();
+    auto* round = root->AddComponent<UIRoundLabel>();
+    round->prefab_label = letter;
+    round->single_angle = 5;
+    root->AddComponent<LocalizationRoundLabel>()->key = "arc";
+    root->SetActive(true);
+    std::string shown;
+    for (std::size_t i = 0; i < root->ChildCount(); ++i) {
+        mx::Node* child = root->GetChild(i);
+        if (child->ActiveSelf()) shown += child->GetComponent<mx::Label>()->GetText();
+    }
+    EXPECT_EQ(shown, "{Win} {0}");
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 
 namespace mx {
 namespace {
+// Written so that a huge count from a template cannot overflow.
 int CeilDiv(int a, int b) {
-    return b <= 0 ? a : (a + b - 1) / b;
+    return b <= 0 ? a : a / b + (a % b != 0 ? 1 : 0);
 }
 }  // namespace
 

@@ -79,8 +79,11 @@ std::uint64_t LayoutController::Fingerprint() const {
     if (ReadsChildren()) {
         for (std::size_t i = 0; i < n->ChildCount(); ++i) {
             const Node* c = n->GetChild(i);
+            // A child on its way out counts as gone already, so its removal at the end of
+            // the frame changes nothing more.
+            if (c->IsPendingDestroy()) continue;
             h.Add(static_cast<const void*>(c));
-            bool in = c->ActiveSelf() && !c->IsPendingDestroy() && !LayoutUtility::IgnoresLayout(c);
+            bool in = c->ActiveSelf() && !LayoutUtility::IgnoresLayout(c);
             h.Add(in);
             if (!in) continue;
             HashRect(h, c);

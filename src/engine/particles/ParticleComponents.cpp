@@ -251,7 +251,7 @@ void RegisterParticleComponents() {
                       if (s == "alpha" || s == "additive")
                           c.blend = s == "additive" ? ParticleBlend::Additive : ParticleBlend::Alpha;
                       else
-                          v.Warn("expected \"alpha\" or \"additive\"");
+                          v.Warn("unknown blend \"" + s + "\"; expected \"alpha\" or \"additive\"");
                   })
         .Property("sorting_order", [](PR& c, const V& v) {
             c.SetSortingOrder(

@@ -83,13 +83,15 @@ void ParticleSystem::Simulate(float dt) {
     while (true) {
         float from = time_;
         float to = std::min(time_ + step, cycle);
+        // Steps summed in floats fall a hair short of the cycle's end; that hair is the end.
+        if (cycle - to < 1e-5f) to = cycle;
         float span = to - from;
         RunBursts(from, to, to >= cycle);
         rate_carry_ += std::max(0.f, rate) * span;
-        int n = static_cast<int>(rate_carry_);
+        int n = static_cast<int>(rate_carry_ + 1e-4f);
         rate_carry_ -= static_cast<float>(n);
         Emit(n);
-        step -= span;
+        step = std::max(0.f, step - span);
         time_ = to;
         if (time_ < cycle) break;
         if (!looping) {

@@ -12,9 +12,7 @@ using coretest::Position;
 using coretest::Settle;
 using coretest::StartGame;
 
-constexpr int C(int suit, int rank) {
-    return suit * 13 + rank + 1;
-}
+using coretest::C;
 constexpr PileId kNone = Game::kNoPile;
 
 // Foundations topped by 2s and 3s (suit 0 by its black 3), a black 4 of suit 0 on a

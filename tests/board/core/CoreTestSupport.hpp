@@ -15,6 +15,11 @@
 
 namespace board::coretest {
 
+// Card numbers by suit (0..3) and rank (0 = ace .. 12 = king).
+constexpr int C(int suit, int rank) {
+    return suit * 13 + rank + 1;
+}
+
 // Collects the core's log lines while alive; restores stderr afterwards.
 class LogCapture {
 public:

@@ -15,9 +15,7 @@ using coretest::Position;
 using coretest::Settle;
 using coretest::StartGame;
 
-constexpr int C(int suit, int rank) {
-    return suit * 13 + rank + 1;
-}
+using coretest::C;
 
 TEST(Phase, FreshDealTurnsItsTopsUpWhenPlayBegins) {
     SeededRandom r(3);

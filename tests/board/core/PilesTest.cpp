@@ -14,10 +14,7 @@ using coretest::Position;
 using coretest::Settle;
 using coretest::StartGame;
 
-// Card numbers by suit (0..3) and rank (0 = ace .. 12 = king).
-constexpr int C(int suit, int rank) {
-    return suit * 13 + rank + 1;
-}
+using coretest::C;
 
 TEST(Piles, AcceptRules) {
     Layout l;

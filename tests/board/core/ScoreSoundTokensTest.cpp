@@ -16,9 +16,7 @@ using coretest::Position;
 using coretest::Settle;
 using coretest::StartGame;
 
-constexpr int C(int suit, int rank) {
-    return suit * 13 + rank + 1;
-}
+using coretest::C;
 
 TEST(Score, MovePointsArriveAfterAQuarterSecond) {
     Layout l;

@@ -12,9 +12,7 @@ using coretest::PileOfCard;
 using coretest::Position;
 using coretest::StartGame;
 
-constexpr int C(int suit, int rank) {
-    return suit * 13 + rank + 1;
-}
+using coretest::C;
 
 TEST(TapRules, FirstAcceptingPileInFixedOrder) {
     struct Case {

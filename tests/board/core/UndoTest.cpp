@@ -20,9 +20,7 @@ using coretest::Position;
 using coretest::Settle;
 using coretest::StartGame;
 
-constexpr int C(int suit, int rank) {
-    return suit * 13 + rank + 1;
-}
+using coretest::C;
 
 struct Rec {
     BufferKind kind;

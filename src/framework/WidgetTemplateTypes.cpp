@@ -1,0 +1,140 @@
+#include "framework/WidgetTemplateTypes.hpp"
+
+#include "engine/TemplateRegistry.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/Shadow.hpp"
+#include "framework/RichText.hpp"
+#include "framework/UIComplex.hpp"
+#include "framework/UIDragHandler.hpp"
+#include "framework/UIEmpty.hpp"
+#include "framework/UIForceRenderRate.hpp"
+#include "framework/UIGrayLabel.hpp"
+#include "framework/UIImage.hpp"
+#include "framework/UILabel.hpp"
+#include "framework/UILongButton.hpp"
+#include "framework/UIPointerHandler.hpp"
+#include "framework/UIRateStar.hpp"
+#include "framework/UIRateStarItem.hpp"
+#include "framework/UIRaycasts.hpp"
+#include "framework/UIRemainLabel.hpp"
+#include "framework/UIRepeatButton.hpp"
+#include "framework/UIRestrictedInput.hpp"
+#include "framework/UIRoundLabel.hpp"
+#include "framework/UISelectable.hpp"
+#include "framework/UITabView.hpp"
+#include "framework/UIToggle.hpp"
+
+namespace {
+
+// A tab item is {"Complex": {"ref": path}, "Object": {"ref": path}}. The value gives no
+// access to the template's root for nested refs, so the path is resolved from the nearest
+// ancestor of the owner that holds it (the template root in every shipped layout).
+mx::Node* NestedRef(const mx::TemplateValue& list, const nlohmann::ordered_json& ref) {
+    if (!ref.is_object() || !ref.contains("ref") || !ref["ref"].is_string()) {
+        list.Warn("a list entry is not {\"ref\": \"path\"}");
+        return nullptr;
+    }
+    const std::string& path = ref["ref"].get_ref<const std::string&>();
+    for (mx::Node* n = list.Owner(); n; n = n->Parent())
+        if (mx::Node* found = path.empty() ? nullptr : n->Find(path)) return found;
+    list.Warn("ref \"" + path + "\" names no node of the template");
+    return nullptr;
+}
+
+std::vector<UITabItem> ItemsOf(const mx::TemplateValue& v) {
+    std::vector<UITabItem> out;
+    if (!v.Json().is_array()) {
+        v.Warn("expected a list of tab items");
+        return out;
+    }
+    for (const auto& item : v.Json()) {
+        UITabItem tab;
+        if (!item.is_object()) {
+            v.Warn("a tab item is not an object; skipped");
+            continue;
+        }
+        if (item.contains("Complex"))
+            if (mx::Node* n = NestedRef(v, item["Complex"])) {
+                tab.Complex = n->GetComponent<UIComplex>();
+                if (!tab.Complex) v.Warn("a tab item's Complex has no UIComplex");
+            }
+        if (item.contains("Object")) tab.Object = NestedRef(v, item["Object"]);
+        out.push_back(tab);
+    }
+    return out;
+}
+
+std::vector<mx::Weak<mx::Shadow>> ShadowsOf(const mx::TemplateValue& v) {
+    std::vector<mx::Weak<mx::Shadow>> out;
+    if (!v.Json().is_array()) {
+        v.Warn("expected a list of shadow refs");
+        return out;
+    }
+    for (const auto& ref : v.Json())
+        if (mx::Node* n = NestedRef(v, ref)) {
+            if (auto* s = n->GetComponent<mx::Shadow>())
+                out.emplace_back(s);
+            else
+                v.Warn("a referenced node has no shadow");
+        }
+    return out;
+}
+
+}  // namespace
+
+void RegisterWidgetTypes() {
+    using mx::TemplateRegistry;
+    using mx::TemplateValue;
+    TemplateRegistry::Register<UIComplex>("UIComplex")
+        .Property("DefaultObject", [](UIComplex& c, const TemplateValue& v) { c.DefaultObject = v.Ref(); })
+        .Property("LightObject", [](UIComplex& c, const TemplateValue& v) { c.LightObject = v.Ref(); })
+        .Property("IsDefault",
+                  [](UIComplex& c, const TemplateValue& v) { c.IsDefault = v.Bool(c.IsDefault); });
+    TemplateRegistry::Register<UIToggle>("UIToggle");
+    TemplateRegistry::Register<UITabView>("UITabView")
+        .Property("items", [](UITabView& c, const TemplateValue& v) { c.items = ItemsOf(v); });
+    TemplateRegistry::Register<UIRateStarItem>("UIRateStarItem");
+    TemplateRegistry::Register<UIRateStar>("UIRateStar");
+    TemplateRegistry::Register<UIPointerHandler>("UIPointerHandler");
+    TemplateRegistry::Register<UIDragHandler>("UIDragHandler");
+    TemplateRegistry::Register<UISelectable>("UISelectable")
+        .Property("BreatheY",
+                  [](UISelectable& c, const TemplateValue& v) { c.BreatheY = v.Bool(c.BreatheY); });
+    TemplateRegistry::Register<UILongButton>("UILongButton")
+        .Property("interactable",
+                  [](UILongButton& c, const TemplateValue& v) { c.interactable = v.Bool(c.interactable); });
+    TemplateRegistry::Register<UIRepeatButton>("UIRepeatButton")
+        .Property("interval",
+                  [](UIRepeatButton& c, const TemplateValue& v) { c.interval = v.Float(c.interval); })
+        .Property("Repeat", [](UIRepeatButton& c, const TemplateValue& v) { c.Repeat = v.Bool(c.Repeat); });
+    TemplateRegistry::Register<UIRestrictedInput>("UIRestrictedInput")
+        .Property("UpButton", [](UIRestrictedInput& c,
+                                 const TemplateValue& v) { c.UpButton = v.RefComponent<mx::Button>(); })
+        .Property("DownButton", [](UIRestrictedInput& c,
+                                   const TemplateValue& v) { c.DownButton = v.RefComponent<mx::Button>(); })
+        .Property("NumberLabel", [](UIRestrictedInput& c, const TemplateValue& v) {
+            c.NumberLabel = v.RefComponent<mx::Label>();
+        });
+    TemplateRegistry::Register<UIRemainLabel>("UIRemainLabel");
+    TemplateRegistry::Register<RichText>("RichText");
+    TemplateRegistry::Register<UIGrayLabel>("UIGrayLabel")
+        .Property("gray_color",
+                  [](UIGrayLabel& c, const TemplateValue& v) { c.gray_color = v.ToColor(c.gray_color); })
+        .Property("GrayShadows", [](UIGrayLabel& c, const TemplateValue& v) { c.GrayShadows = ShadowsOf(v); })
+        .Property("NormalShadows",
+                  [](UIGrayLabel& c, const TemplateValue& v) { c.NormalShadows = ShadowsOf(v); });
+    TemplateRegistry::Register<UILabel>("UILabel").Property(
+        "gray_color", [](UILabel& c, const TemplateValue& v) { c.gray_color = v.ToColor(c.gray_color); });
+    TemplateRegistry::Register<UIRoundLabel>("UIRoundLabel")
+        .Property("prefab_label", [](UIRoundLabel& c, const TemplateValue& v) { c.prefab_label = v.Ref(); })
+        .Property("point", [](UIRoundLabel& c, const TemplateValue& v) { c.point = v.Vector3(c.point); })
+        .Property("single_angle",
+                  [](UIRoundLabel& c, const TemplateValue& v) { c.single_angle = v.Float(c.single_angle); })
+        .Property("text", [](UIRoundLabel& c, const TemplateValue& v) { c.text = v.String(); });
+    TemplateRegistry::Register<UIEmpty>("UIEmpty");
+    TemplateRegistry::Register<UIRaycasts>("UIRaycasts");
+    TemplateRegistry::Register<UIForceRenderRate>("UIForceRenderRate");
+    TemplateRegistry::Register<UIImage>("UIImage").Property(
+        "ImagePath", [](UIImage& c, const TemplateValue& v) { c.ImagePath = v.String(); });
+}
