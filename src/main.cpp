@@ -12,6 +12,7 @@
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/layout/LayoutComponents.hpp"
+#include "engine/particles/ParticleComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "framework/LocalizationTemplateTypes.hpp"
 #include "framework/SceneTemplateTypes.hpp"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     // Template component types, before anything is instantiated.
     mx::RegisterUiComponents();
     mx::RegisterLayoutComponents();
+    mx::RegisterParticleComponents();
     SceneTemplateTypes::Register();
     LocalizationTemplateTypes::Register();
     RegisterWidgetTypes();
