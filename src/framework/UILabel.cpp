@@ -1,6 +1,7 @@
 #include "framework/UILabel.hpp"
 
 #include "engine/Node.hpp"
+#include "engine/ui/Gradient.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/Shadow.hpp"
 
@@ -14,7 +15,8 @@ void UILabel::Take() {
 void UILabel::SetGray(bool gray) {
     Take();
     if (mx::Label* t = text_.Get()) t->SetColor(gray ? gray_color : normal_color_);
-    // Outlines are shadows too.
-    if (node())
-        for (mx::Shadow* s : node()->GetComponents<mx::Shadow>()) s->enabled = !gray;
+    if (!node()) return;
+    // Outlines (plain, box, circle) are shadows too.
+    for (mx::Shadow* s : node()->GetComponents<mx::Shadow>()) s->enabled = !gray;
+    for (mx::Gradient* g : node()->GetComponents<mx::Gradient>()) g->enabled = !gray;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The gray look of a text: gray switches it to gray_color and turns off the text effects
-// on its node (shadows and outlines); the normal colour is the text's own, taken on
+// on its node (gradients, shadows and outlines); the normal colour is the text's own, taken on
 // creation or first use.
 
 #include "engine/Component.hpp"

@@ -1,7 +1,5 @@
 #include "engine/particles/ParticleSystemRenderer.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +7,6 @@
 #include "engine/bundle/Sprite.hpp"
 #include "engine/particles/ParticleSystem.hpp"
 #include "engine/render/TextureCache.hpp"
-#include "engine/ui/Canvas.hpp"
 #include "engine/ui/UiAssets.hpp"
 
 namespace mx {
@@ -37,35 +34,8 @@ void ParticleSystemRenderer::SetSprite(std::string_view name) {
     SetSprite(UiAssets::FindSprite(name));
 }
 
-void ParticleSystemRenderer::SetSortingOrder(std::int16_t order) {
-    sorting_order_ = order;
-    ApplyOrder();
-}
-
-void ParticleSystemRenderer::OnEnable() {
-    Graphic::OnEnable();
-    ApplyOrder();
-}
-
-void ParticleSystemRenderer::ApplyOrder() {
-    Node* n = node();
-    if (!n) return;
-    // Under a canvas the draw list orders by canvas; an overriding one of our own carries
-    // the renderer's order. Without a canvas above, a canvas here would become a root.
-    Canvas* own = n->GetComponent<Canvas>();
-    bool under_canvas = n->Parent() && n->Parent()->GetComponentInParent<Canvas>() != nullptr;
-    if (!under_canvas) return;
-    if (!own) own = n->AddComponent<Canvas>();
-    own->override_sorting = true;
-    own->sorting_order = sorting_order_;
-}
-
 SDL_Texture* ParticleSystemRenderer::GetTexture(SDL_Renderer* renderer) {
-    SDL_Texture* tex = sprite_ ? TextureCache::Get(renderer, sprite_, false) : nullptr;
-    if (tex)
-        SDL_SetTextureBlendMode(tex,
-                                blend == ParticleBlend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    return tex;
+    return sprite_ ? TextureCache::Get(renderer, sprite_, false) : nullptr;
 }
 
 void ParticleSystemRenderer::OnPopulateMesh(Mesh& mesh) {

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the sibling ParticleSystem's particles as one mesh of sprite quads (one batch, one
 // SDL_RenderGeometry call when the batch allows), alpha-blended or additive, at a 16-bit
-// sorting order. Quads are particle size in world units on the long side of the sprite.
-// Inside a canvas the renderer gives its node an overriding canvas so the order counts.
+// sorting order in the shared draw list, inside a canvas or out in the world. Quads are
+// particle size in world units on the long side of the sprite.
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +24,7 @@ public:
     ParticleBlend blend = ParticleBlend::Alpha;
 
     std::int16_t GetSortingOrder() const { return sorting_order_; }
-    void SetSortingOrder(std::int16_t order);
+    void SetSortingOrder(std::int16_t order) { sorting_order_ = order; }
     const std::shared_ptr<const Sprite>& GetSprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<const Sprite> sprite);
     void SetSprite(std::string_view name);
@@ -32,8 +32,9 @@ public:
     bool HitTest(Vec2) const override { return false; }
     SDL_Texture* GetTexture(SDL_Renderer* renderer) override;
     bool WantsTexture() const override { return sprite_ != nullptr; }
-
-    void OnEnable() override;
+    bool IsWorldRenderer() const override { return true; }
+    int SortingOrder() const override { return sorting_order_; }
+    bool AdditiveBlend() const override { return blend == ParticleBlend::Additive; }
 
 protected:
     void OnPopulateMesh(Mesh& mesh) override;
@@ -41,8 +42,6 @@ protected:
     bool NeedsRebuild() override { return true; }
 
 private:
-    void ApplyOrder();
-
     std::shared_ptr<const Sprite> sprite_;
     std::int16_t sorting_order_ = 0;
 };

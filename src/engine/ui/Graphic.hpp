@@ -38,12 +38,19 @@ public:
     // The local rect: min and max corners relative to the pivot.
     Vec2 RectMin() const;
     Vec2 RectMax() const;
-    // A local point inside the rect.
+    // Whether the pointer raycast picks the graphic at this local point: the rect by
+    // default; graphics with a custom shape (alpha threshold, no hit area) override it.
     virtual bool HitTest(Vec2 local) const;
     // The texture to draw the mesh with (null: vertex colours only).
     virtual SDL_Texture* GetTexture(SDL_Renderer* /*renderer*/) { return nullptr; }
     // Drawn with a texture; when that texture cannot be had, nothing is drawn.
     virtual bool WantsTexture() const { return false; }
+    // A renderer of the world rather than of the UI (particles): its own batch at its sorting
+    // order, drawn through the camera outside canvases and in canvas space inside one.
+    virtual bool IsWorldRenderer() const { return false; }
+    virtual int SortingOrder() const { return 0; }
+    // Added onto what lies below instead of blended over it.
+    virtual bool AdditiveBlend() const { return false; }
 
     // Meshes rebuilt since start-up (a steady frame rebuilds none).
     static std::size_t RebuildCount();

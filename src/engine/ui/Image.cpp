@@ -1,7 +1,10 @@
 #include "engine/ui/Image.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <vector>
 
@@ -61,6 +64,43 @@ void Image::SetNativeSize() {
     if (!sprite_) return;
     node()->size = {static_cast<float>(sprite_->Width()), static_cast<float>(sprite_->Height())};
     SetVerticesDirty();
+}
+
+bool Image::HitTest(Vec2 local) const {
+    if (!Graphic::HitTest(local)) return false;
+    if (!(alpha_hit_test_minimum_threshold > 0) || !sprite_) return true;
+    SDL_Surface* s = sprite_->Surface();
+    if (!s || s->w <= 0 || s->h <= 0) return true;
+    Vec2 a = RectMin(), b = RectMax();
+    if (b.x <= a.x || b.y <= a.y) return false;
+    // Surface rows run from the top; the rect's y from the bottom.
+    int px =
+        std::clamp(static_cast<int>((local.x - a.x) / (b.x - a.x) * static_cast<float>(s->w)), 0, s->w - 1);
+    int py =
+        std::clamp(static_cast<int>((b.y - local.y) / (b.y - a.y) * static_cast<float>(s->h)), 0, s->h - 1);
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return true;
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(py) * s->pitch;
+    const Uint8* p = row + static_cast<std::ptrdiff_t>(px) * s->format->BytesPerPixel;
+    Uint32 pixel = 0;
+    switch (s->format->BytesPerPixel) {
+        case 1:
+            pixel = *p;
+            break;
+        case 2:
+            pixel = *reinterpret_cast<const Uint16*>(p);
+            break;
+        case 3:
+            pixel = SDL_BYTEORDER == SDL_BIG_ENDIAN ? (Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | p[2])
+                                                    : (Uint32(p[2]) << 16 | Uint32(p[1]) << 8 | p[0]);
+            break;
+        default:
+            pixel = *reinterpret_cast<const Uint32*>(p);
+            break;
+    }
+    Uint8 r = 0, g = 0, bl = 0, al = 0;
+    SDL_GetRGBA(pixel, s->format, &r, &g, &bl, &al);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return static_cast<float>(al) / 255.f >= alpha_hit_test_minimum_threshold;
 }
 
 SDL_Texture* Image::GetTexture(SDL_Renderer* renderer) {

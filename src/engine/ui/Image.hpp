@@ -2,7 +2,9 @@
 // An image: a sprite stretched over the rect, or a solid rectangle of its colour when it
 // has none. Simple, sliced (nine-slice borders in reference pixels, from the sprite's
 // sidecar or set by hand) or filled (horizontal, vertical, radial 360 by fill amount 0..1).
-// The gray look draws a grey copy of the sprite's texture, made once per sprite.
+// The gray look draws a grey copy of the sprite's texture, made once per sprite. With an
+// alpha hit threshold above 0 the pointer only picks it where the sprite's pixel is at least
+// that opaque (the sprite mapped straight over the rect).
 
 #include <array>
 #include <memory>
@@ -46,6 +48,10 @@ public:
     void SetBorder(std::array<float, 4> border);
     bool GetGray() const { return gray_; }
     void SetGray(bool gray) { gray_ = gray; }
+
+    // 0..1; 0 picks the whole rect.
+    float alpha_hit_test_minimum_threshold = 0;
+    bool HitTest(Vec2 local) const override;
 
     // Sizes the rect to the sprite's pixels.
     void SetNativeSize();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/App.hpp"
+#include "engine/Node.hpp"
 #include "engine/render/Font.hpp"
 #include "engine/render/FontLibrary.hpp"
 #include "engine/ui/TextLayout.hpp"
@@ -13,14 +14,17 @@ namespace mx {
 void Label::SetText(std::string_view text) {
     if (text == text_) return;
     text_ = std::string(text);
+    Remeasure();
     SetVerticesDirty();
 }
 void Label::SetFont(std::string_view font_name) {
     font_name_ = std::string(font_name);
+    Remeasure();
     SetVerticesDirty();
 }
 void Label::SetFontSize(int size) {
     font_size_ = std::clamp(size, FontLibrary::kMinSize, FontLibrary::kMaxSize);
+    Remeasure();
     SetVerticesDirty();
 }
 void Label::SetAlignment(TextAnchor a) {
@@ -29,10 +33,12 @@ void Label::SetAlignment(TextAnchor a) {
 }
 void Label::SetLineSpacing(float spacing) {
     line_spacing_ = std::isfinite(spacing) ? spacing : 1.f;
+    Remeasure();
     SetVerticesDirty();
 }
 void Label::SetWrap(bool wrap) {
     wrap_ = wrap;
+    Remeasure();
     SetVerticesDirty();
 }
 void Label::SetBestFit(bool on, int min_size, int max_size) {
@@ -60,6 +66,40 @@ int RasterSize(int size, float k) {
     return std::max(FontLibrary::kMinSize, static_cast<int>(std::lround(static_cast<float>(size) * k)));
 }
 }  // namespace
+
+float Label::PreferredWidth() const {
+    const float k = RasterScale();
+    if (measured_width_ok_ && measured_scale_ == k) return measured_width_;
+    if (measured_scale_ != k) measured_height_ok_ = false;
+    measured_scale_ = k;
+    measured_width_ok_ = true;
+    measured_width_ = 0;
+    Font* font = FontLibrary::Get(font_name_, RasterSize(font_size_, k));
+    if (!font) return 0;
+    auto adv = [font, k](char32_t c) { return static_cast<float>(font->Advance(c)) / k; };
+    for (const auto& l : TextLayout::BreakLines(TextLayout::DecodeUtf8(text_), adv, 0, false))
+        measured_width_ = std::max(measured_width_, l.width);
+    return measured_width_;
+}
+
+float Label::PreferredHeight() const {
+    const float k = RasterScale();
+    const float w = node() ? node()->RectSize().x : 0;
+    if (measured_height_ok_ && measured_scale_ == k && measured_for_width_ == w) return measured_height_;
+    if (measured_scale_ != k) measured_width_ok_ = false;
+    measured_scale_ = k;
+    measured_for_width_ = w;
+    measured_height_ok_ = true;
+    measured_height_ = 0;
+    Font* font = FontLibrary::Get(font_name_, RasterSize(font_size_, k));
+    if (!font) return 0;
+    auto adv = [font, k](char32_t c) { return static_cast<float>(font->Advance(c)) / k; };
+    auto lines = TextLayout::BreakLines(TextLayout::DecodeUtf8(text_), adv, w, wrap_);
+    float lh = static_cast<float>(font->LineHeight()) / k;
+    float n = static_cast<float>(std::max<std::size_t>(lines.size(), 1));
+    measured_height_ = std::max(0.f, lh + (n - 1) * lh * line_spacing_);
+    return measured_height_;
+}
 
 bool Label::NeedsRebuild() {
     return font_ && (font_->Generation() != built_generation_ || RasterScale() != built_scale_);

@@ -3,13 +3,15 @@
 // CJK characters from WenQuanYi Micro Hei), nine alignments, wrapping at the rect's width,
 // line spacing (a multiple of the line height) and best fit (the largest size between min
 // and max at which the text fits the rect). Sizes are pixel heights in reference pixels;
-// glyphs are rasterised at the screen's scale of them.
+// glyphs are rasterised at the screen's scale of them. As a layout element it asks for
+// its unwrapped width and the height of its lines at the current width.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "engine/layout/ILayoutElement.hpp"
 #include "engine/ui/Graphic.hpp"
 
 namespace mx {
@@ -28,7 +30,7 @@ enum class TextAnchor {
     LowerRight
 };
 
-class Label : public Graphic {
+class Label : public Graphic, public ILayoutElement {
 public:
     const std::string& GetText() const { return text_; }
     void SetText(std::string_view text);
@@ -54,12 +56,21 @@ public:
     SDL_Texture* GetTexture(SDL_Renderer* renderer) override;
     bool WantsTexture() const override { return true; }
 
+    // Layout sizes at font_size (best fit is ignored: it follows the rect, not the other way).
+    float MinWidth() const override { return 0; }
+    float PreferredWidth() const override;
+    float FlexibleWidth() const override { return -1; }
+    float MinHeight() const override { return 0; }
+    float PreferredHeight() const override;
+    float FlexibleHeight() const override { return -1; }
+
 protected:
     void OnPopulateMesh(Mesh& mesh) override;
     bool NeedsRebuild() override;
 
 private:
     bool Fits(Font& font, float k, const std::u32string& text, float w, float h) const;
+    void Remeasure() { measured_width_ok_ = measured_height_ok_ = false; }
 
     std::string text_;
     std::string font_name_;
@@ -76,6 +87,15 @@ private:
     float built_scale_ = 1;
     int resolved_size_ = 0;
     std::size_t line_count_ = 0;
+
+    // Layout sizes are read every frame by the layout pass, so they are kept until the
+    // text, font, spacing, wrapping, width or screen scale changes.
+    mutable bool measured_width_ok_ = false;
+    mutable bool measured_height_ok_ = false;
+    mutable float measured_scale_ = 0;
+    mutable float measured_for_width_ = 0;
+    mutable float measured_width_ = 0;
+    mutable float measured_height_ = 0;
 };
 
 }  // namespace mx

@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "engine/TemplateRegistry.hpp"
+#include "engine/ui/BoxOutline.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/CanvasScaler.hpp"
+#include "engine/ui/CircleOutline.hpp"
+#include "engine/ui/Gradient.hpp"
 #include "engine/ui/GraphicRaycaster.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/Outline.hpp"
+#include "engine/ui/RawImage.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/Shadow.hpp"
@@ -103,6 +108,11 @@ void RegisterUiComponents() {
                   [](Image& c, const V& v) { c.SetFillClockwise(v.Bool(c.GetFillClockwise())); })
         .Property("fill_center", [](Image& c, const V& v) { c.SetFillCenter(v.Bool(c.GetFillCenter())); })
         .Property("gray", [](Image& c, const V& v) { c.SetGray(v.Bool(c.GetGray())); })
+        .Property("alpha_hit_test_minimum_threshold",
+                  [](Image& c, const V& v) {
+                      c.alpha_hit_test_minimum_threshold =
+                          std::clamp(v.Float(c.alpha_hit_test_minimum_threshold), 0.f, 1.f);
+                  })
         .Property("border", [](Image& c, const V& v) {
             const auto& j = v.Json();
             if (!j.is_array() || j.size() != 4) {
@@ -136,6 +146,38 @@ void RegisterUiComponents() {
                   [](Label& c, const V& v) { c.raycast_target = v.Bool(c.raycast_target); });
     ShadowProps(R::Register<Shadow>("Shadow"));
     ShadowProps(R::Register<Outline>("Outline"));
+    ShadowProps(R::Register<BoxOutline>("BoxOutline"));
+    ShadowProps(R::Register<CircleOutline>("CircleOutline")
+                    .Property("circle_count", [](CircleOutline& c, const V& v) {
+                        c.SetCircleCount(v.Int(c.GetCircleCount()));
+                    }));
+    R::Register<Gradient>("Gradient")
+        .Property("direction",
+                  [](Gradient& c, const V& v) {
+                      c.SetDirection(
+                          Pick(v, std::array<const char*, 2>{"vertical", "horizontal"}, c.GetDirection()));
+                  })
+        .Property("start_color",
+                  [](Gradient& c, const V& v) { c.SetStartColor(v.ToColor(c.GetStartColor())); })
+        .Property("end_color", [](Gradient& c, const V& v) { c.SetEndColor(v.ToColor(c.GetEndColor())); });
+    R::Register<RawImage>("RawImage")
+        .Property("texture", [](RawImage& c, const V& v) { c.SetTexture(std::string_view(v.String())); })
+        .Property("color", [](RawImage& c, const V& v) { c.SetColor(v.ToColor(c.GetColor())); })
+        .Property("raycast_target",
+                  [](RawImage& c, const V& v) { c.raycast_target = v.Bool(c.raycast_target); })
+        .Property("uv_rect", [](RawImage& c, const V& v) {
+            const auto& j = v.Json();
+            if (!j.is_array() || j.size() != 4) {
+                v.Warn("uv_rect wants [x, y, w, h]");
+                return;
+            }
+            float f[4]{};
+            for (std::size_t i = 0; i < 4; ++i) {
+                f[i] = j[i].is_number() ? j[i].get<float>() : 0.f;
+                if (!std::isfinite(f[i])) f[i] = 0;
+            }
+            c.SetUvRect({f[0], f[1], f[2], f[3]});
+        });
     R::Register<SpriteRenderer>("SpriteRenderer")
         .Property("sprite", [](SpriteRenderer& c, const V& v) { c.SetSprite(std::string_view(v.String())); })
         .Property("color", [](SpriteRenderer& c, const V& v) { c.SetColor(v.ToColor(c.GetColor())); })

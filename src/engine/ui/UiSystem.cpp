@@ -97,6 +97,7 @@ struct Item {
     bool blocks;
     int order;
     int batch;
+    bool additive = false;
 };
 
 struct Context {
@@ -186,15 +187,23 @@ void Visit(Node* node, Context ctx) {
     for (std::size_t i = 0; i < count; ++i) {
         auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
         if (!e || e->IsPendingDestroy() || !e->enabled) continue;
-        if (e->Kind() == UiKind::Graphic && ctx.in_canvas) {
-            f.items.push_back({static_cast<Graphic*>(e), screen, ctx.clip, ctx.clipped, ctx.alpha,
-                               ctx.raycaster, ctx.blocks, ctx.order, ctx.batch});
+        if (e->Kind() == UiKind::Graphic && static_cast<Graphic*>(e)->IsWorldRenderer()) {
+            auto* g = static_cast<Graphic*>(e);
+            // Its own batch at its own order: in canvas space inside a canvas, else world
+            // units through the camera. Takes no touches either way.
+            Affine map = ctx.in_canvas ? screen : CameraMap(Camera::EnsureUiCamera()) * ctx.world;
+            f.items.push_back({g, map, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, g->SortingOrder(),
+                               f.next_batch++, g->AdditiveBlend()});
+        } else if (e->Kind() == UiKind::Graphic && ctx.in_canvas) {
+            auto* g = static_cast<Graphic*>(e);
+            f.items.push_back({g, screen, ctx.clip, ctx.clipped, ctx.alpha, ctx.raycaster, ctx.blocks,
+                               ctx.order, ctx.batch, g->AdditiveBlend()});
         } else if (e->Kind() == UiKind::SpriteRenderer) {
             auto* sr = static_cast<SpriteRenderer*>(e);
             // A renderer is not UI: world units through the camera, its own batch.
             Affine cam = CameraMap(Camera::EnsureUiCamera()) * ctx.world;
             f.items.push_back({sr, cam, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, sr->sorting_order,
-                               f.next_batch++});
+                               f.next_batch++, sr->AdditiveBlend()});
         }
     }
     for (std::size_t i = 0; i < node->ChildCount(); ++i) Visit(node->GetChild(i), ctx);
@@ -241,10 +250,15 @@ bool QuadsOnly(const Mesh& mesh, const Affine& m) {
     return true;
 }
 
-void DrawQuads(SDL_Renderer* r, const Mesh& mesh, const Affine& m, SDL_Texture* tex, Color tint,
-               float alpha) {
+void DrawQuads(SDL_Renderer* r, const Mesh& mesh, const Affine& m, SDL_Texture* tex, Color tint, float alpha,
+               bool additive) {
+    const SDL_BlendMode mode = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     int tw = 0, th = 0;
-    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (tex) {
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        // Textures are shared between graphics: the mode is set for this draw only.
+        SDL_SetTextureBlendMode(tex, mode);
+    }
     const auto& v = mesh.vertices;
     for (std::size_t q = 0; q < v.size() / 4; ++q) {
         const UiVertex* p = &v[q * 4];
@@ -258,7 +272,7 @@ void DrawQuads(SDL_Renderer* r, const Mesh& mesh, const Affine& m, SDL_Texture* 
         if (ca == 0) continue;
         if (!tex) {
             // An opaque fill needs no blending; the software renderer then fills at memset speed.
-            SDL_SetRenderDrawBlendMode(r, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawBlendMode(r, ca == 255 && !additive ? SDL_BLENDMODE_NONE : mode);
             SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
             SDL_RenderFillRectF(r, &dst);
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -291,6 +305,7 @@ void DrawQuads(SDL_Renderer* r, const Mesh& mesh, const Affine& m, SDL_Texture* 
         // Geometry draws take their colour from the vertices alone.
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
 }
 
@@ -371,6 +386,7 @@ void UiSystem::Render(SDL_Renderer* renderer) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
     SDL_Texture* batch_tex = nullptr;
+    bool batch_additive = false;
     Box batch_clip;
     bool batch_clipped = false;
     bool clip_set = false, clip_on = false;
@@ -398,8 +414,18 @@ void UiSystem::Render(SDL_Renderer* renderer) {
         if (f.indices.empty()) return;
         if (renderer) {
             apply_clip(batch_clipped, batch_clip);
+            // The mode goes with the submission: the texture may be another graphic's too.
+            const SDL_BlendMode mode = batch_additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+            if (batch_tex)
+                SDL_SetTextureBlendMode(batch_tex, mode);
+            else
+                SDL_SetRenderDrawBlendMode(renderer, mode);
             SDL_RenderGeometry(renderer, batch_tex, f.vertices.data(), static_cast<int>(f.vertices.size()),
                                f.indices.data(), static_cast<int>(f.indices.size()));
+            if (batch_tex)
+                SDL_SetTextureBlendMode(batch_tex, SDL_BLENDMODE_BLEND);
+            else
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         }
         ++f.last_calls;
         f.vertices.clear();
@@ -422,16 +448,17 @@ void UiSystem::Render(SDL_Renderer* renderer) {
         if (renderer && QuadsOnly(mesh, item.to_screen)) {
             flush();
             apply_clip(item.clipped, item.clip);
-            DrawQuads(renderer, mesh, item.to_screen, tex, tint, alpha);
+            DrawQuads(renderer, mesh, item.to_screen, tex, tint, alpha, item.additive);
             f.last_calls += mesh.vertices.size() / 4;
             continue;
         }
         bool same_clip = item.clipped == batch_clipped &&
                          (!item.clipped || (item.clip.x0 == batch_clip.x0 && item.clip.y0 == batch_clip.y0 &&
                                             item.clip.x1 == batch_clip.x1 && item.clip.y1 == batch_clip.y1));
-        if (tex != batch_tex || !same_clip) {
+        if (tex != batch_tex || item.additive != batch_additive || !same_clip) {
             flush();
             batch_tex = tex;
+            batch_additive = item.additive;
             batch_clip = item.clip;
             batch_clipped = item.clipped;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Walks the scene once per use and collects what is drawn: every root or sorting-overriding
-// canvas and every sprite renderer is a batch, batches sort by sorting order (ties in
-// hierarchy order), and inside a batch graphics draw in hierarchy order. Canvas-group alpha
+// canvas and every sprite or world renderer (particles) is a batch, batches sort by sorting
+// order (ties in hierarchy order), and inside a batch graphics draw in hierarchy order. Each
+// draw blends by its graphic's mode (alpha or additive), never by state left on a texture. Canvas-group alpha
 // multiplies down the tree; rect masks clip to their rect. The raycast walks the same list
 // backwards. Drawing converts each mesh to the screen and submits it with SDL_RenderGeometry;
 // a null renderer does all but the submission (benchmarks). Main thread only.
