@@ -225,6 +225,15 @@ float Node::WorldRotationZ() const {
     return r;
 }
 
+void Node::RotateAround(Vec3 world_point, float degrees) {
+    float rad = degrees * std::numbers::pi_v<float> / 180.f;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    Vec3 w = WorldPosition();
+    float dx = w.x - world_point.x, dy = w.y - world_point.y;
+    SetWorldPosition({world_point.x + cs * dx - sn * dy, world_point.y + sn * dx + cs * dy, w.z});
+    rotation_z += degrees;
+}
+
 Vec3 Node::LossyScale() const {
     Vec3 s{1, 1, 1};
     for (const Node* n = this; n; n = n->parent_) s = {s.x * n->scale.x, s.y * n->scale.y, s.z * n->scale.z};

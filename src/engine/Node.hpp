@@ -40,6 +40,8 @@ public:
     Vec2 size{100, 100};
     Vec3 scale{1, 1, 1};
     float rotation_z = 0;
+    // Render layer 0..31, matched against a camera's culling mask (bit `layer`).
+    int layer = 0;
 
     // Survives Scene::Clear (meaningful on roots).
     bool persistent = false;
@@ -89,6 +91,9 @@ public:
     void SetWorldPosition(Vec3 world);
     float WorldRotationZ() const;
     Vec3 LossyScale() const;
+    // Turns the node about a world point by degrees (counter-clockwise, z axis): its world
+    // position swings round the point and its rotation grows by the same angle.
+    void RotateAround(Vec3 world_point, float degrees);
     Vec2 TransformPoint(Vec2 local) const;
     Vec2 InverseTransformPoint(Vec2 world) const;
 

@@ -5,7 +5,9 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/Shadow.hpp"
 #include "framework/RichText.hpp"
+#include "framework/UICanvas3D.hpp"
 #include "framework/UIComplex.hpp"
+#include "framework/UICurved.hpp"
 #include "framework/UIDragHandler.hpp"
 #include "framework/UIEmpty.hpp"
 #include "framework/UIForceRenderRate.hpp"
@@ -18,6 +20,7 @@
 #include "framework/UIRateStarItem.hpp"
 #include "framework/UIRaycasts.hpp"
 #include "framework/UIRemainLabel.hpp"
+#include "framework/UIRenderImage.hpp"
 #include "framework/UIRepeatButton.hpp"
 #include "framework/UIRestrictedInput.hpp"
 #include "framework/UIRoundLabel.hpp"
@@ -81,6 +84,37 @@ std::vector<mx::Weak<mx::Shadow>> ShadowsOf(const mx::TemplateValue& v) {
     return out;
 }
 
+// A curve is [[time, value], ...] joined by straight pieces, or
+// [{"time", "value", "inTangent", "outTangent"}, ...]; a bad key is skipped with a warning.
+mx::Curve CurveOf(const mx::TemplateValue& v) {
+    const auto& j = v.Json();
+    mx::Curve curve;
+    if (!j.is_array()) {
+        v.Warn("curve is not a list of keys");
+        return curve;
+    }
+    std::vector<std::pair<float, float>> points;
+    bool linear = true;
+    for (const auto& k : j) {
+        if (k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_number()) {
+            points.emplace_back(k[0].get<float>(), k[1].get<float>());
+        } else if (k.is_object() && k.value("time", nlohmann::ordered_json()).is_number() &&
+                   k.value("value", nlohmann::ordered_json()).is_number()) {
+            linear = false;
+            auto num = [&k](const char* name) {
+                auto it = k.find(name);
+                return it != k.end() && it->is_number() ? it->get<float>() : 0.f;
+            };
+            curve.AddKey({num("time"), num("value"), num("inTangent"), num("outTangent")});
+        } else {
+            v.Warn("curve key skipped");
+        }
+    }
+    if (linear) return mx::Curve::Linear(points);
+    for (const auto& [t, val] : points) curve.AddKey({t, val, 0, 0});
+    return curve;
+}
+
 }  // namespace
 
 void RegisterWidgetTypes() {
@@ -137,4 +171,12 @@ void RegisterWidgetTypes() {
     TemplateRegistry::Register<UIForceRenderRate>("UIForceRenderRate");
     TemplateRegistry::Register<UIImage>("UIImage").Property(
         "ImagePath", [](UIImage& c, const TemplateValue& v) { c.ImagePath = v.String(); });
+    TemplateRegistry::Register<UICanvas3D>("UICanvas3D")
+        .Property("RawImage",
+                  [](UICanvas3D& c, const TemplateValue& v) { c.RawImage = v.RefComponent<mx::RawImage>(); });
+    TemplateRegistry::Register<UIRenderImage>("UIRenderImage")
+        .Property("_Camera",
+                  [](UIRenderImage& c, const TemplateValue& v) { c._Camera = v.RefComponent<mx::Camera>(); });
+    TemplateRegistry::Register<UICurved>("UICurved")
+        .Property("curveForText", [](UICurved& c, const TemplateValue& v) { c.SetCurve(CurveOf(v)); });
 }

@@ -2,11 +2,17 @@
 // An orthographic camera looking at world space, centred on its node's world position.
 // With the default size 9.6 the reference screen is 19.2 units high, 100 reference pixels
 // a unit. Screen points are reference pixels of the 1080x1920 canvas, bottom-left origin.
+// With a target size set it draws into its own SDL render texture (owned, made when a
+// renderer first asks, destroyed with the camera) instead of the screen.
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/Math.hpp"
 #include "engine/ui/UiElement.hpp"
+
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace mx {
 
@@ -18,6 +24,21 @@ public:
     Camera() : UiElement(UiKind::Other) {}
 
     float orthographic_size = kDefaultOrthographicSize;
+    // Bit n set: nodes on layer n are drawn by this camera.
+    std::uint32_t culling_mask = 0xFFFFFFFFu;
+    bool Sees(int layer) const { return layer >= 0 && layer < 32 && (culling_mask >> layer) & 1u; }
+
+    // Pixel size of the render target; zero or less draws to the screen. A new size drops
+    // the old texture.
+    void SetTargetSize(int width, int height);
+    bool HasTarget() const { return target_w_ > 0 && target_h_ > 0; }
+    int TargetWidth() const { return target_w_; }
+    int TargetHeight() const { return target_h_; }
+    // The target texture, made on first call with a renderer; null without a target or renderer.
+    SDL_Texture* TargetTexture(SDL_Renderer* renderer);
+    // The texture made so far, or null.
+    SDL_Texture* CurrentTarget() const { return target_; }
+    void ReleaseTarget();
 
     // Reference pixels per world unit.
     float PixelsPerUnit() const;
@@ -28,6 +49,13 @@ public:
     static Camera* FindUiCamera();
     // The same, made as a persistent root node at the origin when there is none.
     static Camera* EnsureUiCamera();
+
+    ~Camera() override;
+    void OnDestroy() override { ReleaseTarget(); }
+
+private:
+    int target_w_ = 0, target_h_ = 0;
+    SDL_Texture* target_ = nullptr;
 };
 
 }  // namespace mx

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -123,6 +124,9 @@ struct Frame {
     bool installed = false;
     const App* app = nullptr;
     Weak<Node> runtime;
+    // The pass being collected: a target camera (null for the screen) and its culling mask.
+    Camera* view = nullptr;
+    std::uint32_t mask = 0xFFFFFFFFu;
 };
 
 Frame& F() {
@@ -143,6 +147,7 @@ void Visit(Node* node, Context ctx) {
         if (!ctx.in_canvas) {
             cv->PlaceRoot();
             Camera* cam = cv->EffectiveCamera();
+            if (cam && f.view) cam = f.view;
             ctx.to_screen = cam ? CameraMap(cam) : Affine{};
             ctx.in_canvas = true;
             ctx.order = cv->sorting_order;
@@ -156,6 +161,9 @@ void Visit(Node* node, Context ctx) {
     }
     ctx.world = ctx.world * Local(*node);
     const Affine screen = ctx.to_screen * ctx.world;
+    // Off this pass's layers: the node draws nothing, but its children keep their own layers.
+    const bool drawn = (f.mask >> (static_cast<unsigned>(node->layer) & 31u)) & 1u;
+    auto world_cam = [&f] { return f.view ? f.view : Camera::EnsureUiCamera(); };
     for (std::size_t i = 0; i < count; ++i) {
         auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
         if (!e || e->IsPendingDestroy() || !e->enabled) continue;
@@ -186,12 +194,13 @@ void Visit(Node* node, Context ctx) {
     }
     for (std::size_t i = 0; i < count; ++i) {
         auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
+        if (!drawn) break;
         if (!e || e->IsPendingDestroy() || !e->enabled) continue;
         if (e->Kind() == UiKind::Graphic && static_cast<Graphic*>(e)->IsWorldRenderer()) {
             auto* g = static_cast<Graphic*>(e);
             // Its own batch at its own order: in canvas space inside a canvas, else world
             // units through the camera. Takes no touches either way.
-            Affine map = ctx.in_canvas ? screen : CameraMap(Camera::EnsureUiCamera()) * ctx.world;
+            Affine map = ctx.in_canvas ? screen : CameraMap(world_cam()) * ctx.world;
             f.items.push_back({g, map, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, g->SortingOrder(),
                                f.next_batch++, g->AdditiveBlend()});
         } else if (e->Kind() == UiKind::Graphic && ctx.in_canvas) {
@@ -201,7 +210,7 @@ void Visit(Node* node, Context ctx) {
         } else if (e->Kind() == UiKind::SpriteRenderer) {
             auto* sr = static_cast<SpriteRenderer*>(e);
             // A renderer is not UI: world units through the camera, its own batch.
-            Affine cam = CameraMap(Camera::EnsureUiCamera()) * ctx.world;
+            Affine cam = CameraMap(world_cam()) * ctx.world;
             f.items.push_back({sr, cam, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, sr->sorting_order,
                                f.next_batch++, sr->AdditiveBlend()});
         }
@@ -209,8 +218,15 @@ void Visit(Node* node, Context ctx) {
     for (std::size_t i = 0; i < node->ChildCount(); ++i) Visit(node->GetChild(i), ctx);
 }
 
-void Collect() {
+void Collect(Camera* view = nullptr) {
     auto& f = F();
+    f.view = view;
+    if (view) {
+        f.mask = view->culling_mask;
+    } else {
+        Camera* ui = Camera::FindUiCamera();
+        f.mask = ui ? ui->culling_mask : 0xFFFFFFFFu;
+    }
     f.items.clear();
     f.next_batch = 0;
     for (std::size_t i = 0; i < Scene::RootCount(); ++i)
@@ -366,11 +382,60 @@ Graphic* UiSystem::Raycast(Vec2 screen) {
     return nullptr;
 }
 
+namespace {
+
+// Cameras with a render target, in hierarchy order.
+void TargetCameras(Node* node, std::vector<Camera*>& out) {
+    if (!node->ActiveInHierarchy() || node->IsPendingDestroy()) return;
+    for (Camera* c : node->GetComponents<Camera>())
+        if (c->enabled && c->HasTarget()) out.push_back(c);
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) TargetCameras(node->GetChild(i), out);
+}
+
+void DrawItems(SDL_Renderer* renderer);
+
+// Each target camera's layers into its texture, at the reference canvas scaled to the
+// texture; the renderer's target, scale and viewport are put back after.
+void RenderTargets(SDL_Renderer* renderer) {
+    std::vector<Camera*> cams;
+    for (std::size_t i = 0; i < Scene::RootCount(); ++i)
+        if (Node* root = Scene::GetRoot(i)) TargetCameras(root, cams);
+    if (cams.empty()) return;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer, &viewport);
+    Uint8 cr = 0, cg = 0, cb = 0, ca = 0;
+    SDL_GetRenderDrawColor(renderer, &cr, &cg, &cb, &ca);
+    for (Camera* cam : cams) {
+        SDL_Texture* tex = cam->TargetTexture(renderer);
+        if (!tex || SDL_SetRenderTarget(renderer, tex) != 0) continue;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_RenderSetViewport(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_RenderSetScale(renderer, static_cast<float>(cam->TargetWidth()) / kRefW,
+                           static_cast<float>(cam->TargetHeight()) / kRefH);
+        Collect(cam);
+        for (auto& item : F().items) item.graphic->GetMesh();
+        DrawItems(renderer);
+        SDL_RenderSetScale(renderer, 1, 1);
+    }
+    SDL_SetRenderTarget(renderer, previous);
+    SDL_RenderSetScale(renderer, sx, sy);
+    SDL_RenderSetViewport(renderer, &viewport);
+    SDL_SetRenderDrawColor(renderer, cr, cg, cb, ca);
+}
+
+}  // namespace
+
 void UiSystem::Render(SDL_Renderer* renderer) {
     auto& f = F();
     if (renderer) {
         EnsureRuntime();
         TextureCache::PruneUnused();
+        RenderTargets(renderer);
     }
     Collect();
     // Build every mesh before drawing any, so a glyph atlas that grows does so before
@@ -378,6 +443,13 @@ void UiSystem::Render(SDL_Renderer* renderer) {
     for (auto& item : f.items) item.graphic->GetMesh();
     f.last_items = f.items.size();
     f.last_calls = 0;
+    DrawItems(renderer);
+}
+
+namespace {
+
+void DrawItems(SDL_Renderer* renderer) {
+    auto& f = F();
 
     // Untextured geometry blends by the renderer's draw mode.
     SDL_BlendMode previous_blend = SDL_BLENDMODE_NONE;
@@ -478,6 +550,8 @@ void UiSystem::Render(SDL_Renderer* renderer) {
         SDL_SetRenderDrawBlendMode(renderer, previous_blend);
     }
 }
+
+}  // namespace
 
 bool UiSystem::ScreenRect(const Node* node, Vec2& min, Vec2& max) {
     if (!node) return false;
