@@ -10,43 +10,16 @@
 #include "engine/particles/ParticleSystem.hpp"
 #include "engine/particles/ParticleSystemRenderer.hpp"
 #include "support/AppHarness.hpp"
+#include "support/ScreenPixels.hpp"
 
 using namespace mx;
 using namespace uitest;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-// The screen as the software renderer drew it, read back through a saved shot.
-class Screen {
-public:
-    Screen(AppHarness& app, const char* name) {
-        auto dir = std::filesystem::path(MX_DATA_DIR).parent_path() / "screenshots";
-        std::filesystem::create_directories(dir);
-        auto file = dir / name;
-        if (!app.App().SaveScreenshot(file)) return;
-        if (SDL_Surface* s = IMG_Load(file.c_str())) {
-            rgba_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(s);
-        }
-    }
-    ~Screen() {
-        if (rgba_) SDL_FreeSurface(rgba_);
-    }
-    bool Ok() const { return rgba_ != nullptr; }
-    // Reference pixels from the screen centre, y up.
-    Rgb At(int x, int y) const {
-        int px = 540 + x, py = rgba_->h - 1 - (960 + y);
-        auto* p = static_cast<Uint8*>(rgba_->pixels) + py * rgba_->pitch + px * 4;
-        return {p[0], p[1], p[2]};
-    }
-
-private:
-    SDL_Surface* rgba_ = nullptr;
-};
+using screentest::Offscreen;
+using screentest::Rgb;
+using screentest::Screen;
 
 void ExpectColor(Rgb got, Rgb want, const char* where) {
     EXPECT_NEAR(got.r, want.r, 3) << where;
@@ -81,13 +54,6 @@ ParticleSystemRenderer* Effect(Node* parent, Vec3 position, float size, std::sha
 
 class DrawListTest : public ::testing::Test {
 protected:
-    static AppOptions Offscreen() {
-        AppOptions options;
-        options.offscreen = true;
-        options.window_width = 1080;
-        options.window_height = 1920;
-        return options;
-    }
     AppHarness app{Offscreen()};
 };
 

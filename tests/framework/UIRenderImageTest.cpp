@@ -8,18 +8,13 @@
 #include "framework/UICanvas3D.hpp"
 #include "framework/UIRenderImage.hpp"
 #include "support/AppHarness.hpp"
+#include "support/ScreenPixels.hpp"
 
 using namespace mx;
 
 namespace {
 
-AppOptions Offscreen() {
-    AppOptions options;
-    options.offscreen = true;
-    options.window_width = 1080;
-    options.window_height = 1920;
-    return options;
-}
+using screentest::Offscreen;
 
 }  // namespace
 
