@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "UiTestScene.hpp"
+#include "engine/ListPool.hpp"
 #include "engine/Log.hpp"
 #include "engine/Template.hpp"
 #include "engine/bundle/Sprite.hpp"
@@ -24,6 +25,7 @@
 #include "engine/ui/Gradient.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RawImage.hpp"
+#include "engine/ui/Shadow.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "support/AppHarness.hpp"
@@ -179,6 +181,28 @@ TEST(UiTextEffect, OutlinesCopyTheMeshToTheirDirectionsUnderTheOriginal) {
     EXPECT_EQ(o->GetCircleCount(), 1);
     o->SetCircleCount(100000);
     EXPECT_EQ(o->GetCircleCount(), CircleOutline::kMaxCopies);
+}
+
+TEST(UiTextEffect, AShadowedTextRebuiltEveryFrameReusesThePooledLists) {
+    AppHarness app;
+    Node* canvas = MakeCanvas("c", 0);
+    Node* n = Node::Create("score", canvas);
+    auto* label = n->AddComponent<Label>();
+    label->SetText("0");
+    n->AddComponent<Shadow>();
+    std::size_t glyph_vertices = 0;
+    const int made_before = ListPool<UiVertex>::Pool().countAll;
+    for (int i = 1; i <= 30; ++i) {
+        label->SetText(std::to_string(i * 1111));
+        const Mesh& m = label->GetMesh();
+        if (i == 1) glyph_vertices = m.vertices.size();
+        EXPECT_EQ(m.vertices.size() % 8, 0u) << "each glyph quad and its shadow copy";
+    }
+    EXPECT_GT(glyph_vertices, 0u);
+    EXPECT_EQ(ListPool<UiVertex>::Pool().countAll, std::max(made_before, 1))
+        << "one scratch list, borrowed again";
+    EXPECT_EQ(ListPool<UiVertex>::Pool().CountActive(), 0) << "every borrowed list went back";
+    EXPECT_EQ(ListPool<int>::Pool().CountActive(), 0);
 }
 
 TEST(UiTextEffect, GradientTintsFromTheStartEdgeToTheEndEdge) {

@@ -1,5 +1,7 @@
 #include "engine/ui/Shadow.hpp"
 
+#include "engine/ListPool.hpp"
+
 namespace mx {
 
 void Shadow::SetEffectColor(const Color& c) {
@@ -16,23 +18,29 @@ void Shadow::AddCopies(Mesh& mesh, const Vec2* offsets, int copies) const {
     const std::size_t vcount = mesh.vertices.size();
     const std::size_t icount = mesh.indices.size();
     if (vcount == 0) return;
-    Mesh out;
-    out.vertices.reserve(vcount * (copies + 1));
-    out.indices.reserve(icount * (copies + 1));
+    // Built in borrowed scratch lists and copied back, so a text that changes every frame
+    // reuses the same storage instead of allocating two vectors per rebuild.
+    std::vector<UiVertex>* vertices = ListPool<UiVertex>::Get();
+    std::vector<int>* indices = ListPool<int>::Get();
+    vertices->reserve(vcount * (copies + 1));
+    indices->reserve(icount * (copies + 1));
     for (int c = 0; c < copies; ++c) {
-        int base = static_cast<int>(out.vertices.size());
+        int base = static_cast<int>(vertices->size());
         for (std::size_t i = 0; i < vcount; ++i) {
             UiVertex v = mesh.vertices[i];
             v.position += offsets[c];
             v.color = {effect_color_.r, effect_color_.g, effect_color_.b, effect_color_.a * v.color.a};
-            out.vertices.push_back(v);
+            vertices->push_back(v);
         }
-        for (std::size_t i = 0; i < icount; ++i) out.indices.push_back(mesh.indices[i] + base);
+        for (std::size_t i = 0; i < icount; ++i) indices->push_back(mesh.indices[i] + base);
     }
-    int base = static_cast<int>(out.vertices.size());
-    out.vertices.insert(out.vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
-    for (std::size_t i = 0; i < icount; ++i) out.indices.push_back(mesh.indices[i] + base);
-    mesh = std::move(out);
+    int base = static_cast<int>(vertices->size());
+    vertices->insert(vertices->end(), mesh.vertices.begin(), mesh.vertices.end());
+    for (std::size_t i = 0; i < icount; ++i) indices->push_back(mesh.indices[i] + base);
+    mesh.vertices.assign(vertices->begin(), vertices->end());
+    mesh.indices.assign(indices->begin(), indices->end());
+    ListPool<UiVertex>::Release(vertices);
+    ListPool<int>::Release(indices);
 }
 
 void Shadow::ModifyMesh(Mesh& mesh) {
