@@ -288,15 +288,25 @@ void App::ReadInput() {
                     else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         SDL_GetWindowSize(window_, &screen_w_, &screen_h_);
                     break;
+                // Mouse events that SDL makes up from touches are left out: the touch itself counts.
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT) input.Press(to_reference(e.button.x, e.button.y));
+                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+                        !TouchOwnsMouseFinger())
+                        input.Press(to_reference(e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT)
+                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+                        !TouchOwnsMouseFinger())
                         input.Release(to_reference(e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEMOTION:
-                    input.MoveTo(to_reference(e.motion.x, e.motion.y));
+                    if (e.motion.which != SDL_TOUCH_MOUSEID && !TouchOwnsMouseFinger())
+                        input.MoveTo(to_reference(e.motion.x, e.motion.y));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP:
+                    ReadFinger(e.tfinger.type, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
                     break;
                 case SDL_KEYDOWN:
                     if (!e.key.repeat &&
@@ -313,6 +323,46 @@ void App::ReadInput() {
         quit_signal = 0;
         log::Info("[App] quit signal received");
         RequestQuit();
+    }
+}
+
+bool App::TouchOwnsMouseFinger() const {
+    for (const auto& [sdl_id, finger] : touch_fingers_)
+        if (finger == mx::Input::kMouseFinger) return true;
+    return false;
+}
+
+void App::ReadFinger(std::uint32_t type, std::int64_t sdl_finger, float x, float y) {
+    // Touch positions come as fractions of the window; the logical mapping adds the bars.
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer_, static_cast<int>(std::lround(x * screen_w_)),
+                              static_cast<int>(std::lround(y * screen_h_)), &lx, &ly);
+    Vec2 at{lx, static_cast<float>(kReferenceHeight) - ly};
+    auto& input = mx::Input::Instance();
+    auto it = std::find_if(touch_fingers_.begin(), touch_fingers_.end(),
+                           [&](const auto& p) { return p.first == sdl_finger; });
+    if (type == SDL_FINGERDOWN) {
+        if (it != touch_fingers_.end()) return;
+        // The lowest id in use by neither a touch nor a held mouse button.
+        int id = 0;
+        auto taken = [&](int candidate) {
+            if (candidate == mx::Input::kMouseFinger && input.FingerHeld(candidate) &&
+                !TouchOwnsMouseFinger())
+                return true;
+            for (const auto& p : touch_fingers_)
+                if (p.second == candidate) return true;
+            return false;
+        };
+        while (taken(id)) ++id;
+        touch_fingers_.emplace_back(sdl_finger, id);
+        input.Press(id, at);
+    } else if (it != touch_fingers_.end()) {
+        if (type == SDL_FINGERMOTION) {
+            input.MoveTo(it->second, at);
+        } else {
+            input.Release(it->second, at);
+            touch_fingers_.erase(it);
+        }
     }
 }
 

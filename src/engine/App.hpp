@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/DeviceProfile.hpp"
 #include "engine/Input.hpp"
@@ -120,6 +122,9 @@ public:
 private:
     void Frame();
     void ReadInput();
+    // A touch finger (SDL event type, SDL finger id, window fractions) as one of our fingers.
+    void ReadFinger(std::uint32_t type, std::int64_t sdl_finger, float x, float y);
+    bool TouchOwnsMouseFinger() const;
     void Draw();
     bool OpenWindow();
     bool OpenOffscreen();
@@ -147,6 +152,7 @@ private:
     bool sdl_video_ = false;
     int screen_w_ = 0, screen_h_ = 0;
     float refresh_rate_ = 60;
+    std::vector<std::pair<std::int64_t, int>> touch_fingers_;  // SDL finger id -> our finger id
 };
 
 }  // namespace mx

@@ -72,6 +72,13 @@ void Component::StopAllRoutines() {
     CancelRoutines();
 }
 
+void StopAllRoutines(Node* node) {
+    if (!node) return;
+    // A cancelled routine's guards may add or remove components; walk by index.
+    for (std::size_t i = 0; i < node->ComponentCount(); ++i)
+        if (Component* c = node->GetComponentAt(i)) c->StopAllRoutines();
+}
+
 void Component::CancelRoutines() {
     // Cancelling runs destructors inside the frames, which may touch this list.
     auto list = std::move(routines_);

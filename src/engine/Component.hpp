@@ -100,3 +100,20 @@ template <class T>
 T* mx::Component::GetComponent() const {
     return node_ ? node_->GetComponent<T>() : nullptr;
 }
+
+namespace mx {
+
+// Destroys the first T on the node: gone from lookups at once, its destroy calls at the end
+// of the frame. False when the node is null or has none.
+template <class T>
+bool RemoveComponent(Node* node) {
+    T* found = node ? node->GetComponent<T>() : nullptr;
+    if (!found) return false;
+    Destroy(found);
+    return true;
+}
+
+// Stops every routine of every component on the node (not of its children).
+void StopAllRoutines(Node* node);
+
+}  // namespace mx

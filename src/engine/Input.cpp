@@ -1,5 +1,7 @@
 #include "engine/Input.hpp"
 
+#include <algorithm>
+
 namespace mx {
 
 Input& Input::Instance() {
@@ -7,71 +9,136 @@ Input& Input::Instance() {
     return input;
 }
 
+Input::Finger* Input::FindFinger(int id) {
+    for (auto& f : fingers_)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+const Input::Finger* Input::FindFinger(int id) const {
+    for (const auto& f : fingers_)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
 bool Input::PointerDown() {
-    return Instance().down_;
+    return FingerDown(kMouseFinger);
 }
 bool Input::PointerHeld() {
-    return Instance().held_;
+    return FingerHeld(kMouseFinger);
 }
 bool Input::PointerUp() {
-    return Instance().up_;
+    return FingerUp(kMouseFinger);
 }
 Vec2 Input::PointerPosition() {
-    return Instance().position_;
+    return FingerPosition(kMouseFinger);
 }
 bool Input::BackPressed() {
     return Instance().back_;
 }
 
-void Input::Press(Vec2 position) {
-    queue_.push_back({Kind::Press, position, true});
+const std::vector<Touch>& Input::Touches() {
+    return Instance().touches_;
 }
-void Input::MoveTo(Vec2 position) {
-    queue_.push_back({Kind::Move, position, true});
+bool Input::FingerDown(int finger) {
+    const Finger* f = Instance().FindFinger(finger);
+    return f && f->down;
 }
-void Input::Release() {
-    queue_.push_back({Kind::Release, {}, false});
+bool Input::FingerHeld(int finger) {
+    const Finger* f = Instance().FindFinger(finger);
+    return f && f->held;
 }
-void Input::Release(Vec2 position) {
-    queue_.push_back({Kind::Release, position, true});
+bool Input::FingerUp(int finger) {
+    const Finger* f = Instance().FindFinger(finger);
+    return f && f->up;
+}
+Vec2 Input::FingerPosition(int finger) {
+    const Finger* f = Instance().FindFinger(finger);
+    return f ? f->position : Vec2{};
+}
+
+void Input::Press(int finger, Vec2 position) {
+    queue_.push_back({Kind::Press, finger, position, true});
+}
+void Input::MoveTo(int finger, Vec2 position) {
+    queue_.push_back({Kind::Move, finger, position, true});
+}
+void Input::Release(int finger) {
+    queue_.push_back({Kind::Release, finger, {}, false});
+}
+void Input::Release(int finger, Vec2 position) {
+    queue_.push_back({Kind::Release, finger, position, true});
 }
 void Input::PressBack() {
-    queue_.push_back({Kind::Back, {}, false});
+    queue_.push_back({Kind::Back, 0, {}, false});
 }
 
 void Input::BeginFrame() {
-    down_ = up_ = back_ = false;
+    back_ = false;
+    // Fingers lifted last frame are gone; the mouse keeps its place for hover reads.
+    std::erase_if(fingers_, [](const Finger& f) { return !f.held && f.id != kMouseFinger; });
+    for (auto& f : fingers_) {
+        f.down = f.up = false;
+        f.frame_start = f.position;
+    }
     bool changed = false;
     while (!queue_.empty()) {
         const Event& e = queue_.front();
         bool is_change = e.kind != Kind::Move;
         if (is_change && changed) break;  // one button change per frame
-        if (e.has_position) position_ = e.position;
+        Finger* f = e.kind == Kind::Back ? nullptr : FindFinger(e.finger);
+        if (!f && (e.kind == Kind::Press || (e.kind == Kind::Move && e.finger == kMouseFinger))) {
+            fingers_.push_back({e.finger, e.position, e.position});
+            f = &fingers_.back();
+        }
         switch (e.kind) {
             case Kind::Press:
-                if (!held_) down_ = held_ = true;
+                if (!f->held) {
+                    f->held = f->down = true;
+                    f->position = f->frame_start = e.position;
+                    // A finger that lifts and presses again goes to the end of the order.
+                    Finger moved = *f;
+                    std::erase_if(fingers_, [&](const Finger& x) { return x.id == moved.id; });
+                    fingers_.push_back(moved);
+                } else {
+                    f->position = e.position;
+                }
+                break;
+            case Kind::Move:
+                if (f) f->position = e.position;
                 break;
             case Kind::Release:
-                if (held_) {
-                    held_ = false;
-                    up_ = true;
+                if (f && f->held) {
+                    if (e.has_position) f->position = e.position;
+                    f->held = false;
+                    f->up = true;
                 }
                 break;
             case Kind::Back:
                 back_ = true;
                 break;
-            case Kind::Move:
-                break;
         }
         changed = changed || is_change;
         queue_.pop_front();
+    }
+    touches_.clear();
+    for (const auto& f : fingers_) {
+        if (!f.held) continue;
+        Touch t;
+        t.finger_id = f.id;
+        t.position = f.position;
+        t.delta = f.down ? Vec2{} : f.position - f.frame_start;
+        t.phase = f.down ? TouchPhase::Began
+                         : (t.delta.x != 0 || t.delta.y != 0 ? TouchPhase::Moved : TouchPhase::Stationary);
+        touches_.push_back(t);
     }
 }
 
 void Input::Reset() {
     queue_.clear();
-    down_ = held_ = up_ = back_ = false;
-    position_ = {};
+    fingers_.clear();
+    touches_.clear();
+    back_ = false;
 }
 
 }  // namespace mx

@@ -1,33 +1,60 @@
 #pragma once
-// This frame's input: the mouse (or a finger) as one pointer, and the back key
-// (Escape). Positions are in reference units of the 1080x1920 canvas, origin at the
-// bottom-left, y up. Events, real or scripted, queue up and are applied at the start
-// of a frame, at most one button change (press, release, back) per frame, so a
-// press and release queued together make a tap over two frames. Main thread only.
+// This frame's input: fingers (the mouse is finger 0; touch fingers take the lowest free
+// id) and the back key (Escape). Positions are in reference units of the 1080x1920
+// canvas, origin at the bottom-left, y up. Events, real or scripted, queue up and are
+// applied at the start of a frame, at most one button change (a press or release of any
+// finger, or back) per frame, so a press and release queued together make a tap over two
+// frames. Main thread only.
 
 #include <deque>
+#include <vector>
 
 #include "engine/Math.hpp"
 
 namespace mx {
 
+enum class TouchPhase { Began, Moved, Stationary };
+
+// One finger that is down now.
+struct Touch {
+    int finger_id = 0;
+    Vec2 position;
+    Vec2 delta;  // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
 class Input {
 public:
-    // Reads for components.
+    static constexpr int kMouseFinger = 0;
+
+    // Finger 0 (the mouse, or the first finger on a touch screen).
     static bool PointerDown();  // went down this frame
     static bool PointerHeld();  // down now
     static bool PointerUp();    // went up this frame
     static Vec2 PointerPosition();
     static bool BackPressed();  // the back key went down this frame
 
+    // Every finger that is down now, in the order they went down; a finger lifted this
+    // frame is no longer listed.
+    static const std::vector<Touch>& Touches();
+    static bool FingerDown(int finger);
+    static bool FingerHeld(int finger);
+    static bool FingerUp(int finger);
+    // Last known place, also in the frame the finger went up.
+    static Vec2 FingerPosition(int finger);
+
     // The one instance, for scripting (App::Input() returns it).
     static Input& Instance();
 
     // Queued for the next frames (tests, headless runs, and the window backend).
-    void Press(Vec2 position);
-    void MoveTo(Vec2 position);
-    void Release();
-    void Release(Vec2 position);
+    void Press(Vec2 position) { Press(kMouseFinger, position); }
+    void MoveTo(Vec2 position) { MoveTo(kMouseFinger, position); }
+    void Release() { Release(kMouseFinger); }
+    void Release(Vec2 position) { Release(kMouseFinger, position); }
+    void Press(int finger, Vec2 position);
+    void MoveTo(int finger, Vec2 position);
+    void Release(int finger);
+    void Release(int finger, Vec2 position);
     void PressBack();
     bool HasQueued() const { return !queue_.empty(); }
 
@@ -40,12 +67,23 @@ private:
     enum class Kind { Press, Move, Release, Back };
     struct Event {
         Kind kind;
+        int finger;
         Vec2 position;
         bool has_position;
     };
+    struct Finger {
+        int id = 0;
+        Vec2 position;
+        Vec2 frame_start;  // position at the start of this frame, for the delta
+        bool held = false, down = false, up = false;
+    };
+    Finger* FindFinger(int id);
+    const Finger* FindFinger(int id) const;
+
     std::deque<Event> queue_;
-    bool down_ = false, held_ = false, up_ = false, back_ = false;
-    Vec2 position_;
+    std::vector<Finger> fingers_;  // held ones and those lifted this frame, in press order
+    std::vector<Touch> touches_;
+    bool back_ = false;
 };
 
 }  // namespace mx

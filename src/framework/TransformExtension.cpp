@@ -10,6 +10,7 @@
 #include "engine/Weak.hpp"
 #include "engine/bundle/BytesAsset.hpp"
 #include "engine/tween/NodeTweens.hpp"
+#include "engine/tween/TweenManager.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/SpriteRenderer.hpp"
@@ -201,4 +202,31 @@ mx::Tween& TransformExtension::DOShakeRotateZ(mx::Node* transform, float strengt
     });
     if (transform) t.SetTarget(mx::NodeTarget(transform), mx::NodeAlive(transform));
     return t;
+}
+
+void TransformExtension::StopPunchPoker(mx::Node* punch_transform) {
+    if (!punch_transform) return;
+    mx::TweenManager::Get().Kill(mx::NodeTarget(punch_transform));
+    mx::DOKill(punch_transform);
+    punch_transform->position = {};
+}
+
+mx::Sequence& TransformExtension::DOPunchPoker(mx::Node* punch_transform) {
+    StopPunchPoker(punch_transform);
+    auto& sequence = mx::Tweens::MakeSequence();
+    sequence.SetEase(mx::Ease::Linear);
+    if (!punch_transform) {
+        sequence.Kill();
+        return sequence;
+    }
+    constexpr float kStep = 0.05f;
+    for (mx::Vec3 punch :
+         {mx::Vec3{10, 10, 0}, mx::Vec3{-10, -10, 0}, mx::Vec3{10, -10, 0}, mx::Vec3{-10, 10, 0}}) {
+        auto& step = mx::DOPunchPosition(punch_transform, punch, kStep, 10, 1);
+        step.SetEase(mx::Ease::Linear);
+        sequence.Append(step);
+    }
+    sequence.SetId(mx::NodeTarget(punch_transform));
+    sequence.SetTarget(mx::NodeTarget(punch_transform), mx::NodeAlive(punch_transform));
+    return sequence;
 }

@@ -82,4 +82,11 @@ public:
     static mx::Tween& DOLocalBeizer(mx::Node* transform, mx::Vec3 endValue, float duration);
     // z0 + strength sin(v pi count) for v 0..1; a whole count ends where it started.
     static mx::Tween& DOShakeRotateZ(mx::Node* transform, float strength, int count, float duration);
+
+    // The refusal shake of a card's punch node: whatever runs on it stops, it goes to
+    // (0, 0, 0), then four 0.05 s position punches (vibrato 10, elasticity 1, linear) in one
+    // linear sequence whose id and target are the node, so a new shake or a stop ends it.
+    static mx::Sequence& DOPunchPoker(mx::Node* punch_transform);
+    // Ends a shake (and any other tween on the node) and puts the node back at (0, 0, 0).
+    static void StopPunchPoker(mx::Node* punch_transform);
 };

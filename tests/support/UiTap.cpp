@@ -37,12 +37,16 @@ bool TapNode(AppHarness& app, std::string_view path) {
 }
 
 void DragFromTo(AppHarness& app, mx::Vec2 from, mx::Vec2 to, int steps) {
-    app.Input().Press(from);
+    DragFromTo(app, from, to, steps, 0);
+}
+
+void DragFromTo(AppHarness& app, mx::Vec2 from, mx::Vec2 to, int steps, int finger) {
+    app.Input().Press(finger, from);
     app.Frames(1);
     for (int i = 1; i <= steps; ++i) {
-        app.Input().MoveTo(mx::Lerp(from, to, static_cast<float>(i) / steps));
+        app.Input().MoveTo(finger, mx::Lerp(from, to, static_cast<float>(i) / steps));
         app.Frames(1);
     }
-    app.Input().Release(to);
+    app.Input().Release(finger, to);
     app.Frames(1);
 }

@@ -22,3 +22,5 @@ bool TapNode(AppHarness& app, std::string_view path);
 void TapAt(AppHarness& app, mx::Vec2 screen);
 // Press at `from`, move in `steps` frames to `to`, release there.
 void DragFromTo(AppHarness& app, mx::Vec2 from, mx::Vec2 to, int steps = 5);
+// The same with another finger (the mouse is finger 0).
+void DragFromTo(AppHarness& app, mx::Vec2 from, mx::Vec2 to, int steps, int finger);

@@ -4,6 +4,7 @@
 #include "engine/Input.hpp"
 #include "engine/Node.hpp"
 #include "engine/Weak.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/UiSystem.hpp"
 
@@ -13,6 +14,8 @@ namespace {
 struct Pointer {
     bool enabled = true;
     bool active = false;  // a press is in progress
+    int finger = 0;       // the finger followed; other fingers are ignored meanwhile
+    bool use_threshold = true;
     Vec2 press_position, last_position;
     Weak<Node> press_node;
     Weak<Node> over_node;
@@ -29,6 +32,7 @@ Pointer& P() {
 template <class I>
 Component* FindHandler(Node* from) {
     for (Node* n = from; n; n = n->Parent()) {
+        if (!CanvasGroup::GroupsAllowInteraction(n)) continue;
         for (std::size_t i = 0; i < n->ComponentCount(); ++i) {
             Component* c = n->GetComponentAt(i);
             if (!c || c->IsPendingDestroy() || !c->IsActiveAndEnabled()) continue;
@@ -40,6 +44,7 @@ Component* FindHandler(Node* from) {
 
 Component* FindHover(Node* from) {
     for (Node* n = from; n; n = n->Parent()) {
+        if (!CanvasGroup::GroupsAllowInteraction(n)) continue;
         for (std::size_t i = 0; i < n->ComponentCount(); ++i) {
             Component* c = n->GetComponentAt(i);
             if (!c || c->IsPendingDestroy() || !c->IsActiveAndEnabled()) continue;
@@ -58,6 +63,8 @@ void Send(Component* target, F&& f) {
 PointerEventData Data(Vec2 pos, Vec2 delta) {
     auto& p = P();
     PointerEventData e;
+    e.pointer_id = p.finger;
+    e.use_drag_threshold = p.use_threshold;
     e.position = pos;
     e.press_position = p.press_position;
     e.delta = delta;
@@ -124,6 +131,10 @@ Node* EventSystem::PressedNode() {
     return P().active ? P().press_node.Get() : nullptr;
 }
 
+int EventSystem::PressedFinger() {
+    return P().active ? P().finger : -1;
+}
+
 void EventSystem::Reset() {
     bool enabled = P().enabled;  // the switch belongs to whoever turned it off
     P() = Pointer{};
@@ -133,10 +144,20 @@ void EventSystem::Reset() {
 void EventSystem::Process() {
     auto& p = P();
     if (!p.enabled) return;
-    const Vec2 pos = Input::PointerPosition();
-    if (Input::PointerDown() && !p.active) {
+    if (!p.active) {
+        // A new press: the finger that went down this frame (one change per frame at most).
+        const Touch* began = nullptr;
+        for (const Touch& t : Input::Touches())
+            if (t.phase == TouchPhase::Began) {
+                began = &t;
+                break;
+            }
+        if (!began) return;
+        const Vec2 pos = began->position;
         Node* hit = HitNode(pos);
         p.active = true;
+        p.finger = began->finger_id;
+        p.use_threshold = true;
         p.press_position = p.last_position = pos;
         p.press_node = hit;
         p.eligible = true;
@@ -148,15 +169,18 @@ void EventSystem::Process() {
         p.press = down ? down : p.click.Get();
         Component* drag = FindHandler<IDragHandler>(hit);
         p.drag = drag;
+        auto init = Data(pos, {});
         Send<IInitializePotentialDragHandler>(
-            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(init); });
+        p.use_threshold = init.use_drag_threshold;
         return;
     }
-    if (!p.active) return;
+    const Vec2 pos = Input::FingerPosition(p.finger);
     Vec2 delta = pos - p.last_position;
     if (delta.x != 0 || delta.y != 0) {
         SetHover(HitNode(pos), pos);
-        if (p.drag && !p.dragging && (pos - p.press_position).Length() > kDragThreshold) {
+        if (p.drag && !p.dragging &&
+            (!p.use_threshold || (pos - p.press_position).Length() > kDragThreshold)) {
             p.dragging = true;
             auto e = Data(pos, delta);
             Send<IBeginDragHandler>(p.drag.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
@@ -174,7 +198,7 @@ void EventSystem::Process() {
         }
         p.last_position = pos;
     }
-    if (Input::PointerUp() || !Input::PointerHeld()) {
+    if (Input::FingerUp(p.finger) || !Input::FingerHeld(p.finger)) {
         // What lies under the release now decides the click, not what lay there at the press.
         p.over_node = HitNode(pos);
         Finish(pos, true);

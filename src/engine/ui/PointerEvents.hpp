@@ -1,8 +1,9 @@
 #pragma once
 // The pointer's events and the interfaces that receive them. A component implements the
 // ones it wants; an event goes to the nearest enabled component implementing it, from the
-// node under the pointer up through its ancestors. Positions are screen reference pixels
-// (1080x1920, bottom-left origin).
+// node under the pointer up through its ancestors, skipping components inside a canvas
+// group that is not interactable. Positions are screen reference pixels (1080x1920,
+// bottom-left origin).
 
 #include "engine/Math.hpp"
 
@@ -11,6 +12,7 @@ namespace mx {
 class Node;
 
 struct PointerEventData {
+    int pointer_id = 0;             // the finger of the press (the mouse is 0)
     Vec2 position;                  // now
     Vec2 press_position;            // where the press began
     Vec2 delta;                     // since the last event
@@ -18,6 +20,9 @@ struct PointerEventData {
     Node* pointer_press = nullptr;  // node of the press handler
     bool dragging = false;
     bool eligible_for_click = false;
+    // Cleared by a handler in OnInitializePotentialDrag: the drag then begins at the first
+    // movement instead of past the 10 px threshold (for handlers that apply their own).
+    bool use_drag_threshold = true;
 };
 
 class IPointerDownHandler {

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UiTestScene.hpp"
+#include "engine/Input.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/PointerEvents.hpp"
+#include "support/AppHarness.hpp"
+#include "support/UiTap.hpp"
+
+using namespace mx;
+using namespace uitest;
+
+namespace {
+
+// Writes every pointer event it gets as "kind:finger".
+class Probe final : public Component,
+                    public IPointerClickHandler,
+                    public IInitializePotentialDragHandler,
+                    public IBeginDragHandler,
+                    public IDragHandler,
+                    public IEndDragHandler {
+public:
+    std::vector<std::string> log;
+    bool own_threshold = false;
+    Vec2 begin_at;
+
+    void OnPointerClick(PointerEventData& e) override { Note("click", e); }
+    void OnInitializePotentialDrag(PointerEventData& e) override {
+        if (own_threshold) e.use_drag_threshold = false;
+    }
+    void OnBeginDrag(PointerEventData& e) override {
+        begin_at = e.position;
+        Note("begin", e);
+    }
+    void OnDrag(PointerEventData&) override {}
+    void OnEndDrag(PointerEventData& e) override { Note("end", e); }
+
+private:
+    void Note(const char* kind, const PointerEventData& e) {
+        log.push_back(std::string(kind) + ":" + std::to_string(e.pointer_id));
+    }
+};
+
+struct ProbeScene {
+    Node* canvas = MakeCanvas("screen", 0);
+    Probe* left;
+    Probe* right;
+    ProbeScene() {
+        left = MakePanel(canvas, "left", {-300, 0}, {300, 300})->node()->AddComponent<Probe>();
+        right = MakePanel(canvas, "right", {300, 0}, {300, 300})->node()->AddComponent<Probe>();
+    }
+};
+
+using Log = std::vector<std::string>;
+
+}  // namespace
+
+TEST(FingerInput, TouchesListFingersInPressOrderWithTheirPhases) {
+    AppHarness app;
+    auto& in = app.Input();
+    in.Press(0, {10, 10});
+    in.Press(3, {50, 50});  // next frame: one press or release per frame
+    app.Frames(1);
+    ASSERT_EQ(Input::Touches().size(), 1u);
+    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Began);
+    EXPECT_TRUE(Input::PointerDown());
+    app.Frames(1);
+    ASSERT_EQ(Input::Touches().size(), 2u);
+    EXPECT_EQ(Input::Touches()[0].finger_id, 0);
+    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::Touches()[1].finger_id, 3);
+    EXPECT_TRUE(Input::FingerDown(3));
+
+    in.MoveTo(3, {60, 45});
+    app.Frames(1);
+    const Touch& moved = Input::Touches()[1];
+    EXPECT_EQ(moved.phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(moved.delta.x, 10);
+    EXPECT_FLOAT_EQ(moved.delta.y, -5);
+
+    // A lifted finger leaves the list in the frame it goes up, its place still readable.
+    in.Release(0, {20, 20});
+    app.Frames(1);
+    ASSERT_EQ(Input::Touches().size(), 1u);
+    EXPECT_EQ(Input::Touches()[0].finger_id, 3);
+    EXPECT_TRUE(Input::PointerUp());
+    EXPECT_FLOAT_EQ(Input::PointerPosition().x, 20);
+    // Pressed again, it comes after the finger that stayed down.
+    in.Press(0, {30, 30});
+    app.Frames(1);
+    ASSERT_EQ(Input::Touches().size(), 2u);
+    EXPECT_EQ(Input::Touches()[1].finger_id, 0);
+}
+
+TEST(FingerInput, ASecondFingerDoesNotDisturbThePressOfTheFirst) {
+    AppHarness app;
+    ProbeScene s;
+    auto& in = app.Input();
+    const Vec2 left = ScreenOf({-300, 0}), right = ScreenOf({300, 0});
+
+    // A tap of finger 0 while finger 1 taps and drags elsewhere.
+    in.Press(0, left);
+    in.Press(1, right);
+    in.MoveTo(1, right + Vec2{80, 0});
+    in.Release(1);
+    in.Release(0, left);
+    app.Frames(6);
+    EXPECT_EQ(s.left->log, (Log{"click:0"}));
+    EXPECT_TRUE(s.right->log.empty());
+
+    // A drag of finger 2, with finger 0 pressing on the other panel and lifting mid-drag.
+    in.Press(2, left);
+    app.Frames(1);
+    in.Press(0, right);
+    in.MoveTo(2, left + Vec2{40, 0});
+    app.Frames(1);
+    in.Release(0);
+    in.MoveTo(2, left + Vec2{60, 0});
+    app.Frames(1);
+    in.Release(2);
+    app.Frames(1);
+    EXPECT_EQ(s.left->log, (Log{"click:0", "begin:2", "click:2", "end:2"}));
+    EXPECT_TRUE(s.right->log.empty());
+
+    // Once the first finger is up, another finger's new press is followed.
+    in.Press(1, right);
+    in.Release(1);
+    app.Frames(2);
+    EXPECT_EQ(s.right->log, (Log{"click:1"}));
+}
+
+TEST(FingerInput, DragBeginsPastTenPixelsUnlessTheHandlerTakesTheThreshold) {
+    struct Case {
+        float distance;
+        bool own_threshold;
+        bool drags;
+    };
+    const Case cases[] = {{10, false, false}, {11, false, true}, {1, true, true}, {0, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << " px, own threshold " << c.own_threshold);
+        AppHarness app;
+        ProbeScene s;
+        s.left->own_threshold = c.own_threshold;
+        const Vec2 from = ScreenOf({-300, 0});
+        DragFromTo(app, from, from + Vec2{0, c.distance}, 1);
+        bool began = !s.left->log.empty() && s.left->log.front() == "begin:0";
+        EXPECT_EQ(began, c.drags);
+        if (began) {
+            EXPECT_FLOAT_EQ(s.left->begin_at.y, from.y + c.distance);
+        }
+    }
+}
+
+TEST(FingerInput, ANonInteractableCanvasGroupKeepsEventsFromItsHandlers) {
+    AppHarness app;
+    ProbeScene s;
+    auto* group = s.left->node()->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    TapAt(app, ScreenOf({-300, 0}));
+    DragFromTo(app, ScreenOf({-300, 0}), ScreenOf({-200, 0}));
+    EXPECT_TRUE(s.left->log.empty());
+    group->interactable = true;
+    TapAt(app, ScreenOf({-300, 0}));
+    EXPECT_EQ(s.left->log, (Log{"click:0"}));
+}
