@@ -163,10 +163,23 @@ std::string Node::Path() const {
     return out;
 }
 
+float Node::TurnScaleX() const {
+    if (rotation_y == 0) return 1;
+    return std::abs(std::cos(rotation_y * std::numbers::pi_v<float> / 180.f));
+}
+
+bool Node::TurnFacesAway(float summed_degrees) {
+    if (summed_degrees == 0) return false;
+    // A hair past edge-on counts as away, so a card standing at 90 degrees shows neither side.
+    return std::cos(summed_degrees * std::numbers::pi_v<float> / 180.f) < 1e-6f;
+}
+
 Node::Affine Node::LocalMatrix() const {
     float rad = rotation_z * std::numbers::pi_v<float> / 180.f;
     float cs = std::cos(rad), sn = std::sin(rad);
-    return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};
+    // The vertical-axis turn squeezes x before the z rotation, as a turned card looks.
+    const float sx = scale.x * TurnScaleX();
+    return {cs * sx, sn * sx, -sn * scale.y, cs * scale.y, position.x, position.y};
 }
 
 Node::Affine Node::WorldMatrix() const {

@@ -40,6 +40,14 @@ public:
     Vec2 size{100, 100};
     Vec3 scale{1, 1, 1};
     float rotation_z = 0;
+    // Turn about the vertical axis, degrees (flat UI seen turning, as a card flips): the
+    // subtree draws scaled horizontally by |cos|, and a graphic whose summed turn faces
+    // away from the viewer is not drawn (nor hit).
+    float rotation_y = 0;
+    // |cos rotation_y|, the horizontal squeeze the turn gives the subtree.
+    float TurnScaleX() const;
+    // A summed turn (degrees, this node's and its ancestors') shows the graphic's back.
+    static bool TurnFacesAway(float summed_degrees);
     // Render layer 0..31, matched against a camera's culling mask (bit `layer`).
     int layer = 0;
 

@@ -48,7 +48,8 @@ struct Affine {
 Affine Local(const Node& n) {
     float rad = n.rotation_z * std::numbers::pi_v<float> / 180.f;
     float cs = std::cos(rad), sn = std::sin(rad);
-    return {cs * n.scale.x, sn * n.scale.x, -sn * n.scale.y, cs * n.scale.y, n.position.x, n.position.y};
+    const float sx = n.scale.x * n.TurnScaleX();
+    return {cs * sx, sn * sx, -sn * n.scale.y, cs * n.scale.y, n.position.x, n.position.y};
 }
 
 Affine WorldOf(const Node* n) {
@@ -112,6 +113,7 @@ struct Context {
     GraphicRaycaster* raycaster = nullptr;
     int order = 0;
     int batch = -1;
+    float turn = 0;  // summed vertical-axis turn, degrees
 };
 
 struct Frame {
@@ -162,7 +164,10 @@ void Visit(Node* node, Context ctx) {
     ctx.world = ctx.world * Local(*node);
     const Affine screen = ctx.to_screen * ctx.world;
     // Off this pass's layers: the node draws nothing, but its children keep their own layers.
-    const bool drawn = (f.mask >> (static_cast<unsigned>(node->layer) & 31u)) & 1u;
+    ctx.turn += node->rotation_y;
+    // A graphic turned to show its back draws nothing (the other side of a card does).
+    const bool drawn =
+        ((f.mask >> (static_cast<unsigned>(node->layer) & 31u)) & 1u) && !Node::TurnFacesAway(ctx.turn);
     auto world_cam = [&f] { return f.view ? f.view : Camera::EnsureUiCamera(); };
     for (std::size_t i = 0; i < count; ++i) {
         auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));

@@ -1,0 +1,34 @@
+#pragma once
+// The stock view: cards rest face down at the pile's origin. Its own image shows
+// "poker_1.png" while the waste holds cards and "poker_2.png" (the recycle mark) when
+// the waste is empty.
+
+#include "board/view/DefaultStack.hpp"
+
+namespace mx {
+class Image;
+}
+
+class NextHideStack : public DefaultStack {
+public:
+    static constexpr std::string_view kImageWithWaste =
+        "Assets/Builds/common/textures/play/scene/poker_1.png";
+    static constexpr std::string_view kImageEmptyWaste =
+        "Assets/Builds/common/textures/play/scene/poker_2.png";
+
+    NextHideStack() { pile_id = board::kStock; }
+
+    bool three_hand_mode_setting = false;
+    mx::Image* background_image = nullptr;  // the pile's own image (found at start)
+
+    // Stores the draw mode, finds the image and creates the stock's cards face down.
+    bool StartStack(bool three_hand_mode, const board::Piles& piles);
+
+    std::vector<mx::Vec3> Slots(const board::Piles& piles) const override;
+
+    void UpdateBackground(const board::Piles& piles);
+    // The recycle: the waste's cards come back, tweens stopped, straight to (0, 0, 0);
+    // the board turns them face down from the core's effects.
+    void RecyclePokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
+                       std::function<void()> done = {});
+};

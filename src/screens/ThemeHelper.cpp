@@ -1,0 +1,23 @@
+#include "screens/ThemeHelper.hpp"
+
+#include "board/core/Card.hpp"
+#include "framework/LoaderHelper.hpp"
+
+std::string ThemeHelper::PokerFrontName(std::string_view asset_path, int poker_number) {
+    return std::string(asset_path) + "/poker_" + std::to_string(board::PokerSuit(poker_number) + 1) + "_" +
+           std::to_string(board::PokerRank(poker_number) + 1) + ".prefab";
+}
+
+std::shared_ptr<const mx::Template> ThemeHelper::PokerFront(int poker_number) {
+    if (!board::IsCard(poker_number)) return nullptr;
+    return PokerFront(kDefaultFrontPath, poker_number);
+}
+
+std::shared_ptr<const mx::Template> ThemeHelper::PokerFront(std::string_view asset_path, int poker_number) {
+    if (!board::IsCard(poker_number)) return nullptr;
+    return LoaderHelper::GetAsset<mx::Template>(PokerFrontName(asset_path, poker_number));
+}
+
+std::shared_ptr<const mx::Sprite> ThemeHelper::PokerBackground() {
+    return LoaderHelper::GetAsset<mx::Sprite>(kDefaultBackground);
+}
