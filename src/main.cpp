@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/AppStartup.hpp"
+#include "board/view/BoardViewTypes.hpp"
+#include "board/view/CounterViewTypes.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/layout/LayoutComponents.hpp"
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
     SceneTemplateTypes::Register();
     LocalizationTemplateTypes::Register();
     RegisterWidgetTypes();
+    BoardViewTypes::Register();
+    CounterViewTypes::Register();
     AppStartup::Get();  // the game begins on the first frame
     return app.Run(frames, seconds);
 }
