@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AppStartup.hpp"
+#include "board/view/BoardControllerTypes.hpp"
 #include "board/view/BoardViewTypes.hpp"
 #include "board/view/CounterViewTypes.hpp"
 #include "engine/App.hpp"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     RegisterWidgetTypes();
     BoardViewTypes::Register();
     CounterViewTypes::Register();
+    BoardControllerTypes::Register();
     AppStartup::Get();  // the game begins on the first frame
     return app.Run(frames, seconds);
 }

@@ -1,0 +1,149 @@
+// Per-frame cost of the play screen in the headless app: a 12-card run dragged with the
+// pointer moving every frame, and the deal animation from start to playable. Arg 0: no
+// drawing (update, tweens, hit-testing, draw-list building); arg 1: software rasterising
+// at 540x960.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/GameData.hpp"
+#include "board/view/BoardControllerTypes.hpp"
+#include "board/view/BoardViewTypes.hpp"
+#include "board/view/CounterViewTypes.hpp"
+#include "board/view/NormalPoker.hpp"
+#include "board/view/SolitaireBoard.hpp"
+#include "engine/App.hpp"
+#include "engine/Node.hpp"
+#include "engine/bundle/AssetBundles.hpp"
+#include "engine/layout/LayoutComponents.hpp"
+#include "engine/particles/ParticleComponents.hpp"
+#include "engine/ui/UiComponents.hpp"
+#include "engine/ui/UiSystem.hpp"
+#include "framework/LocalizationTemplateTypes.hpp"
+#include "framework/MySceneManager.hpp"
+#include "framework/SceneTemplateTypes.hpp"
+#include "framework/WidgetTemplateTypes.hpp"
+#include "screens/PlayScene.hpp"
+
+namespace {
+
+std::string Fixture(const char* name) {
+    std::ifstream in(std::filesystem::path(MX_SOURCE_DIR) / "tests/board/view/fixtures" / name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Host {
+    std::filesystem::path dir;
+    std::unique_ptr<mx::App> app;
+    PlayScene* scene = nullptr;
+    SolitaireBoard* board = nullptr;
+
+    explicit Host(bool draw) {
+        dir = std::filesystem::temp_directory_path() / ("marivex-bench-" + std::to_string(::getpid()));
+        mx::AppOptions o;
+        o.headless = true;
+        o.offscreen = draw;
+        o.window_width = 540;
+        o.window_height = 960;
+        o.data_dir = dir;
+        app = std::make_unique<mx::App>(o);
+        app->Start();
+        mx::RegisterUiComponents();
+        mx::RegisterLayoutComponents();
+        mx::RegisterParticleComponents();
+        SceneTemplateTypes::Register();
+        LocalizationTemplateTypes::Register();
+        RegisterWidgetTypes();
+        BoardViewTypes::Register();
+        CounterViewTypes::Register();
+        BoardControllerTypes::Register();
+        // Bundles stay loaded for the whole process; later hosts find them there.
+        static bool loaded = false;
+        std::error_code ec;
+        if (!loaded)
+            for (const auto& e : std::filesystem::directory_iterator(MX_DATA_DIR, ec))
+                if (e.path().extension() == ".assetbundle") mx::AssetBundles::LoadFromFile(e.path());
+        loaded = true;
+        GameData::Get().fast_mode_setting = false;
+        scene = MySceneManager::GetDefault()->Navigation<PlayScene>("play_scene.prefab");
+        board = scene ? scene->GetBoard() : nullptr;
+        app->Step(1);
+    }
+    ~Host() {
+        app->Shutdown();
+        app.reset();
+        std::filesystem::remove_all(dir);
+    }
+    bool Start(const char* fixture) {
+        auto start = SolitaireStart::FromJson(Fixture(fixture));
+        if (!board || !start) return false;
+        board->StartBoard(scene, *start, {});
+        app->Step(1);
+        return true;
+    }
+};
+
+void BM_DragRun(benchmark::State& state) {
+    Host host(state.range(0) != 0);
+    if (!host.Start("run12.json")) {
+        state.SkipWithError("no board");
+        return;
+    }
+    host.app->StepSeconds(1.0);
+    mx::Vec2 lo, hi;
+    mx::UiSystem::ScreenRect(host.board->Poker(13)->node(), lo, hi);
+    const mx::Vec2 from{(lo.x + hi.x) / 2, hi.y - 15};
+    host.app->Input().Press(from);
+    host.app->Step(1);
+    for (int k = 1; k <= 6; ++k) {
+        host.app->Input().MoveTo(from + mx::Vec2{5.f * k, -5.f * k});
+        host.app->Step(1);
+    }
+    if (!host.board->Dragging()) {
+        state.SkipWithError("the run was not picked up");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        const float t = static_cast<float>(i++ % 120) / 120.f;
+        host.app->Input().MoveTo(from + mx::Vec2{300 * t, -400 * t});
+        host.app->Step(1);
+    }
+    if (!host.board->Dragging()) state.SkipWithError("the run was not dragged");
+    host.app->Input().Release();
+    host.app->Step(2);
+}
+BENCHMARK(BM_DragRun)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_DealAnimation(benchmark::State& state) {
+    Host host(state.range(0) != 0);
+    if (!host.Start("fresh_deal.json")) {
+        state.SkipWithError("no board");
+        return;
+    }
+    int frames = 0;
+    for (auto _ : state) {
+        if (host.board->Available()) {
+            state.PauseTiming();
+            host.Start("fresh_deal.json");
+            state.ResumeTiming();
+        }
+        host.app->Step(1);
+        ++frames;
+    }
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_DealAnimation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,6 @@
+#pragma once
+// Added to the board at every deal; it has nothing to do.
+
+#include "engine/Component.hpp"
+
+class TutorialSystem : public mx::Component {};
