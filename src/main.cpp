@@ -9,17 +9,9 @@
 #include <string>
 
 #include "app/AppStartup.hpp"
-#include "board/view/BoardControllerTypes.hpp"
-#include "board/view/BoardViewTypes.hpp"
-#include "board/view/CounterViewTypes.hpp"
+#include "app/GameTypes.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
-#include "engine/layout/LayoutComponents.hpp"
-#include "engine/particles/ParticleComponents.hpp"
-#include "engine/ui/UiComponents.hpp"
-#include "framework/LocalizationTemplateTypes.hpp"
-#include "framework/SceneTemplateTypes.hpp"
-#include "framework/WidgetTemplateTypes.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "platform/Services.hpp"
 
@@ -106,15 +98,7 @@ int main(int argc, char** argv) {
     // A person at the desk answers the ads, the store and the rest from the data folder.
     mx::platform::Services::UseDesk(app.DataDir());
     // Template component types, before anything is instantiated.
-    mx::RegisterUiComponents();
-    mx::RegisterLayoutComponents();
-    mx::RegisterParticleComponents();
-    SceneTemplateTypes::Register();
-    LocalizationTemplateTypes::Register();
-    RegisterWidgetTypes();
-    BoardViewTypes::Register();
-    CounterViewTypes::Register();
-    BoardControllerTypes::Register();
+    GameTypes::Register();
     AppStartup::Get();  // the game begins on the first frame
     return app.Run(frames, seconds);
 }

@@ -13,24 +13,16 @@
 #include <vector>
 
 #include "app/GameData.hpp"
-#include "board/view/BoardControllerTypes.hpp"
-#include "board/view/BoardViewTypes.hpp"
-#include "board/view/CounterViewTypes.hpp"
+#include "app/GameTypes.hpp"
 #include "board/view/SolitaireBoard.hpp"
 #include "engine/App.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
 #include "engine/bundle/AssetBundles.hpp"
 #include "engine/bundle/ShippedData.hpp"
-#include "engine/layout/LayoutComponents.hpp"
-#include "engine/particles/ParticleComponents.hpp"
 #include "engine/ui/Button.hpp"
-#include "engine/ui/UiComponents.hpp"
-#include "framework/LocalizationTemplateTypes.hpp"
 #include "framework/MyAudioHelper.hpp"
 #include "framework/MySceneManager.hpp"
-#include "framework/SceneTemplateTypes.hpp"
-#include "framework/WidgetTemplateTypes.hpp"
 #include "screens/PlayScene.hpp"
 
 int main(int argc, char** argv) {
@@ -64,15 +56,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "board-sandbox: %s\n", app.LastError().c_str());
             return 1;
         }
-        mx::RegisterUiComponents();
-        mx::RegisterLayoutComponents();
-        mx::RegisterParticleComponents();
-        SceneTemplateTypes::Register();
-        LocalizationTemplateTypes::Register();
-        RegisterWidgetTypes();
-        BoardViewTypes::Register();
-        CounterViewTypes::Register();
-        BoardControllerTypes::Register();
+        GameTypes::Register();
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(mx::ShippedData::Dir(), ec))
             if (entry.path().extension() == ".assetbundle") mx::AssetBundles::LoadFromFile(entry.path());

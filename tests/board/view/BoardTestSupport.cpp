@@ -7,19 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameData.hpp"
-#include "board/view/BoardControllerTypes.hpp"
-#include "board/view/BoardViewTypes.hpp"
-#include "board/view/CounterViewTypes.hpp"
+#include "app/GameTypes.hpp"
 #include "board/view/DefaultStack.hpp"
 #include "engine/Node.hpp"
 #include "engine/bundle/AssetBundles.hpp"
-#include "engine/layout/LayoutComponents.hpp"
-#include "engine/particles/ParticleComponents.hpp"
-#include "engine/ui/UiComponents.hpp"
-#include "framework/LocalizationTemplateTypes.hpp"
 #include "framework/MySceneManager.hpp"
-#include "framework/SceneTemplateTypes.hpp"
-#include "framework/WidgetTemplateTypes.hpp"
 #include "support/UiTap.hpp"
 
 namespace boardtest {
@@ -40,15 +32,7 @@ std::filesystem::path FixtureDir() {
 }  // namespace
 
 void Prepare() {
-    mx::RegisterUiComponents();
-    mx::RegisterLayoutComponents();
-    mx::RegisterParticleComponents();
-    SceneTemplateTypes::Register();
-    LocalizationTemplateTypes::Register();
-    RegisterWidgetTypes();
-    BoardViewTypes::Register();
-    CounterViewTypes::Register();
-    BoardControllerTypes::Register();
+    GameTypes::Register();
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(MX_DATA_DIR, ec))
         if (e.path().extension() == ".assetbundle") mx::AssetBundles::LoadFromFile(e.path());
