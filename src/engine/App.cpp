@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <atomic>
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,8 @@ void RestoreSignals() {
 }  // namespace
 
 App::App(AppOptions options) : options_(std::move(options)) {
+    static std::atomic<std::uint64_t> s_next_serial{1};
+    serial_ = s_next_serial++;
     if (options_.fixed_step <= 0) options_.fixed_step = 1.0 / 60.0;
     options_.target_frame_rate = std::clamp(options_.target_frame_rate, 1, 1000);
 }

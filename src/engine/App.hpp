@@ -114,6 +114,9 @@ public:
     PreferenceStore* Preferences() const { return prefs_.get(); }
 
     static App* Current();
+    // Unique to this app in the process: an app made where an earlier one lay in memory
+    // has the same address, so per-app caches key on this instead.
+    std::uint64_t Serial() const { return serial_; }
 
     // Hooks run every frame at their phase, in the order added; the id removes one.
     static int AddFrameHook(FramePhase phase, std::function<void()> hook);
@@ -132,6 +135,7 @@ private:
     void Pace();
 
     AppOptions options_;
+    std::uint64_t serial_;
     std::string error_;
     bool running_ = false;
     bool quit_requested_ = false;

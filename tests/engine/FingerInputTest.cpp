@@ -167,3 +167,20 @@ TEST(FingerInput, ANonInteractableCanvasGroupKeepsEventsFromItsHandlers) {
     TapAt(app, ScreenOf({-300, 0}));
     EXPECT_EQ(s.left->log, (Log{"click:0"}));
 }
+
+TEST(FingerInput, APressHeldWhenAnAppEndsIsForgottenByTheNext) {
+    // Two apps made one after the other in the same place: the second may sit at the very
+    // address of the first, and must still start with no press in progress.
+    for (int run = 0; run < 2; ++run) {
+        AppHarness app;
+        ProbeScene s;
+        const Vec2 left = ScreenOf({-300, 0});
+        if (run == 0) {
+            app.Input().Press(0, left);
+            app.Frames(2);  // ends with finger 0 still down
+            continue;
+        }
+        TapAt(app, left);
+        EXPECT_EQ(s.left->log, (Log{"click:0"}));
+    }
+}

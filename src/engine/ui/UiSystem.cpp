@@ -124,7 +124,7 @@ struct Frame {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     bool installed = false;
-    const App* app = nullptr;
+    std::uint64_t app_serial = 0;  // the app the pointer state belongs to
     Weak<Node> runtime;
     // The pass being collected: a target camera (null for the screen) and its culling mask.
     Camera* view = nullptr;
@@ -351,8 +351,10 @@ void EnsureRuntime() {
 
 void CheckApp() {
     auto& f = F();
-    if (f.app != App::Current()) {
-        f.app = App::Current();
+    const App* app = App::Current();
+    const std::uint64_t serial = app ? app->Serial() : 0;
+    if (f.app_serial != serial) {
+        f.app_serial = serial;
         EventSystem::Reset();
     }
 }
