@@ -53,7 +53,7 @@ mx::Node* PlainFront(mx::Node* parent, int number) {
 
 }  // namespace
 
-NormalPoker* NormalPoker::Create(mx::Node* parent, int current_number) {
+NormalPoker* NormalPoker::InstantiateCard(mx::Node* parent) {
     auto tpl = LoaderHelper::GetAsset<mx::Template>(kTemplate);
     if (!tpl) {
         mx::log::Errorf("[Poker] asset {} no find!", kTemplate);
@@ -61,25 +61,23 @@ NormalPoker* NormalPoker::Create(mx::Node* parent, int current_number) {
     }
     mx::Node* root = tpl->Instantiate(parent);
     auto* poker = root->GetComponent<NormalPoker>();
-    if (!poker) poker = root->AddComponent<NormalPoker>();
-    if (!poker->StartPoker(current_number)) {
-        mx::Destroy(root);
+    return poker ? poker : root->AddComponent<NormalPoker>();
+}
+
+NormalPoker* NormalPoker::Create(mx::Node* parent, int current_number) {
+    NormalPoker* poker = InstantiateCard(parent);
+    if (poker && !poker->StartPoker(current_number)) {
+        mx::Destroy(poker->node());
         return nullptr;
     }
     return poker;
 }
 
 NormalPoker* NormalPoker::Create(mx::Node* parent, std::string_view root_path, int current_number) {
-    auto tpl = LoaderHelper::GetAsset<mx::Template>(kTemplate);
-    if (!tpl) {
-        mx::log::Errorf("[Poker] asset {} no find!", kTemplate);
-        return nullptr;
-    }
-    mx::Node* root = tpl->Instantiate(parent);
-    auto* poker = root->GetComponent<NormalPoker>();
-    if (!poker) poker = root->AddComponent<NormalPoker>();
+    NormalPoker* poker = InstantiateCard(parent);
+    if (!poker) return nullptr;
     if (!poker->StartPoker(root_path, current_number)) {
-        mx::Destroy(root);
+        mx::Destroy(poker->node());
         return nullptr;
     }
     poker->EnsureGroup();

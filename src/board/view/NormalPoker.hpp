@@ -120,6 +120,8 @@ public:
 
 private:
     void EnsureGroup();
+    // The card template with its NormalPoker, not yet started; null (and an error line) without it.
+    static NormalPoker* InstantiateCard(mx::Node* parent);
     void ShowByState();
     void Flip(bool up, float duration);
     mx::Node* MakeToken(std::string_view name, mx::Vec3 pos, mx::Vec3 rotate);
