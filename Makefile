@@ -7,7 +7,7 @@ ARGS ?=
 RELEASE_DIR := build/release
 TEST_DIR    := build/test
 
-.PHONY: all deps run test bench deals build release clean format
+.PHONY: all deps run sandbox test bench deals build release clean format
 
 all: release
 
@@ -24,6 +24,10 @@ build: release
 
 run: release
 	./$(RELEASE_DIR)/marivex $(ARGS)
+
+# One seeded deal in a window, to try the board by hand: ARGS="--seed 7 --three --left".
+sandbox: release
+	./$(RELEASE_DIR)/board-sandbox $(ARGS)
 
 $(TEST_DIR)/build.ninja:
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=ON
