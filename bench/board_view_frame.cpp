@@ -1,7 +1,7 @@
 // Per-frame cost of the play screen in the headless app: a 12-card run dragged with the
 // pointer moving every frame, and the deal animation from start to playable. Arg 0: no
-// drawing (update, tweens, hit-testing, draw-list building); arg 1: software rasterising
-// at 540x960.
+// rasterising (update, tweens, hit-testing, and the draw list built with no renderer to
+// submit to); arg 1: software rasterising at 540x960.
 
 #include <benchmark/benchmark.h>
 
@@ -14,22 +14,14 @@
 #include <unistd.h>
 
 #include "app/GameData.hpp"
-#include "board/view/BoardControllerTypes.hpp"
-#include "board/view/BoardViewTypes.hpp"
-#include "board/view/CounterViewTypes.hpp"
+#include "app/GameTypes.hpp"
 #include "board/view/NormalPoker.hpp"
 #include "board/view/SolitaireBoard.hpp"
 #include "engine/App.hpp"
 #include "engine/Node.hpp"
 #include "engine/bundle/AssetBundles.hpp"
-#include "engine/layout/LayoutComponents.hpp"
-#include "engine/particles/ParticleComponents.hpp"
-#include "engine/ui/UiComponents.hpp"
 #include "engine/ui/UiSystem.hpp"
-#include "framework/LocalizationTemplateTypes.hpp"
 #include "framework/MySceneManager.hpp"
-#include "framework/SceneTemplateTypes.hpp"
-#include "framework/WidgetTemplateTypes.hpp"
 #include "screens/PlayScene.hpp"
 
 namespace {
@@ -57,15 +49,7 @@ struct Host {
         o.data_dir = dir;
         app = std::make_unique<mx::App>(o);
         app->Start();
-        mx::RegisterUiComponents();
-        mx::RegisterLayoutComponents();
-        mx::RegisterParticleComponents();
-        SceneTemplateTypes::Register();
-        LocalizationTemplateTypes::Register();
-        RegisterWidgetTypes();
-        BoardViewTypes::Register();
-        CounterViewTypes::Register();
-        BoardControllerTypes::Register();
+        GameTypes::Register();
         // Bundles stay loaded for the whole process; later hosts find them there.
         static bool loaded = false;
         std::error_code ec;
@@ -82,6 +66,11 @@ struct Host {
         app->Shutdown();
         app.reset();
         std::filesystem::remove_all(dir);
+    }
+    // One frame; without a renderer the draw list is still built, as a drawn frame would.
+    void Frame() {
+        app->Step(1);
+        if (!app->Renderer()) mx::UiSystem::Render(nullptr);
     }
     bool Start(const char* fixture) {
         auto start = SolitaireStart::FromJson(Fixture(fixture));
@@ -116,7 +105,7 @@ void BM_DragRun(benchmark::State& state) {
     for (auto _ : state) {
         const float t = static_cast<float>(i++ % 120) / 120.f;
         host.app->Input().MoveTo(from + mx::Vec2{300 * t, -400 * t});
-        host.app->Step(1);
+        host.Frame();
     }
     if (!host.board->Dragging()) state.SkipWithError("the run was not dragged");
     host.app->Input().Release();
@@ -137,7 +126,7 @@ void BM_DealAnimation(benchmark::State& state) {
             host.Start("fresh_deal.json");
             state.ResumeTiming();
         }
-        host.app->Step(1);
+        host.Frame();
         ++frames;
     }
     state.counters["frames"] = frames;

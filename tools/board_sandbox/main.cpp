@@ -1,15 +1,19 @@
 // board-sandbox: a seeded deal on the play screen, in a window, playable to the win with
 // the mouse; "btn_undo" takes one step back.
-//   board-sandbox --seed N [--three] [--left] [--data-dir DIR] [--headless --seconds S]
-// The deal is the deck 1..52 shuffled by the seed; --left plays the left-handed layout
-// (the default is the right-handed one).
+//   board-sandbox --seed N [--three] [--left] [--snapshot FILE] [--data-dir DIR]
+//                 [--headless --seconds S]
+// The deal is the deck 1..52 shuffled by the seed, or the saved description in FILE (to
+// try a board near its end); --left plays the left-handed layout (the default is the
+// right-handed one).
 
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
+#include <sstream>
 #include <vector>
 
 #include "app/GameData.hpp"
@@ -30,8 +34,10 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     bool three = false, left = false, headless = false;
     double seconds = 0;
-    std::string data_dir;
+    std::string data_dir, snapshot;
     cli.add_option("--seed", seed, "Seed of the shuffled deck")->required();
+    cli.add_option("--snapshot", snapshot, "Play this saved deal description instead")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--three", three, "Draw three cards per stock tap");
     cli.add_flag("--left", left, "Left-handed layout");
     cli.add_flag("--headless", headless, "No window (with --seconds: a smoke run)");
@@ -67,11 +73,23 @@ int main(int argc, char** argv) {
         std::iota(deck.begin(), deck.end(), 1);
         mx::Random::Seed(seed);
         mx::Random::Shuffle(deck.begin(), deck.end());
-        auto start = SolitaireStart::FromList(deck, three);
+        std::optional<SolitaireStart> start;
+        if (snapshot.empty()) {
+            start = SolitaireStart::FromList(deck, three);
+        } else {
+            std::ifstream in(snapshot);
+            std::stringstream text;
+            text << in.rdbuf();
+            start = SolitaireStart::FromJson(text.str());
+            if (start && three) start->three_hand_mode = true;
+        }
         auto* scene = MySceneManager::GetDefault()->Navigation<PlayScene>("play_scene.prefab");
         SolitaireBoard* board = scene ? scene->GetBoard() : nullptr;
-        if (!start || !board) {
-            std::fprintf(stderr, "board-sandbox: no play screen or no deal (is the data folder built?)\n");
+        if (!start) {
+            std::fprintf(stderr, "board-sandbox: %s is not a deal description\n", snapshot.c_str());
+            code = 1;
+        } else if (!board) {
+            std::fprintf(stderr, "board-sandbox: no play screen (is the data folder built?)\n");
             code = 1;
         } else {
             // Sounds need their table; a host component runs the loading routine.
@@ -80,6 +98,7 @@ int main(int argc, char** argv) {
                 std::printf("result: %s, %d moves, %d s, score %d\n",
                             r.level_completed ? "won" : "no moves left", r.play_moves, r.play_second,
                             r.play_score);
+                std::fflush(stdout);
             });
             if (mx::Node* n = board->node()->Find("layout_buttons/btn_undo"))
                 if (auto* b = n->GetComponent<mx::Button>())

@@ -271,14 +271,30 @@ bool QuadsOnly(const Mesh& mesh, const Affine& m) {
     return true;
 }
 
+// The software renderer resizes a copy per pixel, many times slower than it copies at
+// the same size; there, quads drawn resized take a resampled copy of their texture.
+bool ResizesSlowly(SDL_Renderer* r) {
+    static SDL_Renderer* known = nullptr;
+    static bool slow = false;
+    if (r != known) {
+        known = r;
+        SDL_RendererInfo info{};
+        slow = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    return slow;
+}
+
 void DrawQuads(SDL_Renderer* r, const Mesh& mesh, const Affine& m, SDL_Texture* tex, Color tint, float alpha,
                bool additive) {
     const SDL_BlendMode mode = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     int tw = 0, th = 0;
+    float sx = 1, sy = 1;
+    const bool resample = tex && ResizesSlowly(r);
     if (tex) {
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         // Textures are shared between graphics: the mode is set for this draw only.
         SDL_SetTextureBlendMode(tex, mode);
+        if (resample) SDL_RenderGetScale(r, &sx, &sy);
     }
     const auto& v = mesh.vertices;
     for (std::size_t q = 0; q < v.size() / 4; ++q) {
@@ -314,13 +330,29 @@ void DrawQuads(SDL_Renderer* r, const Mesh& mesh, const Affine& m, SDL_Texture* 
                      static_cast<int>(std::lround((u1 - u0) * tw)),
                      static_cast<int>(std::lround((v1 - v0) * th))};
         if (src.w <= 0 || src.h <= 0) continue;
-        SDL_SetTextureColorMod(tex, cr, cg, cb);
-        SDL_SetTextureAlphaMod(tex, ca);
+        SDL_Texture* draw = tex;
+        if (resample && flip == SDL_FLIP_NONE) {
+            // The output size as the renderer rounds it, so the copy is drawn texel for pixel.
+            const int ow = static_cast<int>(dst.w * sx), oh = static_cast<int>(dst.h * sy);
+            const int region[4] = {src.x, src.y, src.w, src.h};
+            if (ow != src.w || oh != src.h)
+                if (SDL_Texture* copy = TextureCache::Resampled(r, tex, region, ow, oh)) {
+                    draw = copy;
+                    src = SDL_Rect{0, 0, ow, oh};
+                    SDL_SetTextureBlendMode(copy, mode);
+                }
+        }
+        SDL_SetTextureColorMod(draw, cr, cg, cb);
+        SDL_SetTextureAlphaMod(draw, ca);
         // The plain copy: the software renderer's rotating copy goes through temporary surfaces.
         if (flip == SDL_FLIP_NONE)
-            SDL_RenderCopyF(r, tex, &src, &dst);
+            SDL_RenderCopyF(r, draw, &src, &dst);
         else
-            SDL_RenderCopyExF(r, tex, &src, &dst, 0, nullptr, flip);
+            SDL_RenderCopyExF(r, draw, &src, &dst, 0, nullptr, flip);
+        if (draw != tex) {
+            SDL_SetTextureColorMod(draw, 255, 255, 255);
+            SDL_SetTextureAlphaMod(draw, 255);
+        }
     }
     if (tex) {
         // Geometry draws take their colour from the vertices alone.
