@@ -3,6 +3,7 @@
 #include "app/GameData.hpp"
 #include "app/SystemInfoHelper.hpp"
 #include "aquarium/MultiLanguage.hpp"
+#include "board/view/SolutionHelper.hpp"
 #include "engine/Log.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/LocalizationHelper.hpp"
@@ -38,6 +39,8 @@ mx::Routine AppStartup::Startup() {
     co_await PlatformStringHelper::StartInitialized();
     ScreenSizeHelper::StartInitialized();
     co_await MyAudioHelper::StartInitialized();
+    // The deal lists before anything that deals.
+    co_await SolutionHelper::StartInitialized();
     GameData::Get();
     SystemInfoHelper::UploadToAzure();
     ready_ = true;

@@ -31,7 +31,8 @@ TEST(LoaderStartupTest, ShippedBundlesLoadAndTheRecordIsWrittenAtQuit) {
         mx::App app(options);
         ASSERT_TRUE(app.Start()) << app.LastError();
         AppStartup* startup = AppStartup::Get();
-        app.Step(5);
+        // The deal lists take a frame before and after each of their files.
+        for (int i = 0; i < 100 && !startup->Ready(); ++i) app.Step(1);
         ASSERT_TRUE(startup->Ready());
         EXPECT_TRUE(mx::AssetBundles::Find("local.assetbundle"));
         EXPECT_TRUE(mx::AssetBundles::Find("config.assetbundle"));

@@ -1,31 +1,43 @@
 #pragma once
-// The idle hint: after `wait_time` seconds without a move it would show a hint. Keeps its
-// countdown state only; the hint display itself comes later. Sits on the board's node.
-// Seconds of game time.
+// The idle hint on the board's node: once the player has been idle for `hint_second`
+// seconds (and again after each further idle period) it plays the ordinary hint
+// sequence by itself, while the setting is on, the deal is being played, no drag is
+// held and the play screen takes input. Seconds of game time; main thread only.
 
 #include "engine/Component.hpp"
+#include "engine/Routine.hpp"
+#include "engine/Weak.hpp"
 
 class PlayScene;
 class SolitaireBoard;
 
 class AutoHintSystem : public mx::Component {
 public:
-    PlayScene* play_scene = nullptr;
-    float wait_time = 5;
-    bool timing_running = false;
-    // Times the countdown was restarted this deal (StartHint).
-    int hint_starts = 0;
+    static constexpr float kAfterSearch = 5;  // after a search, whatever it found
+    static constexpr float kRetry = 1;        // while the idle hint may not show
 
-    void StartSystem(PlayScene* scene, float wait) {
+    PlayScene* play_scene = nullptr;
+    float hint_second = 15;
+    // False while paused (a drag, a fast collect, a lost deal).
+    bool timing_running = true;
+
+    // At every deal's start. The board outlives a deal, so the last deal's pause (its
+    // loss) does not carry over into the next one.
+    void StartSystem(PlayScene* scene, float wait_time) {
         play_scene = scene;
-        wait_time = wait;
-    }
-    // Restarts the countdown.
-    void StartHint(SolitaireBoard* /*board*/) {
+        hint_second = wait_time;
         timing_running = true;
-        ++hint_starts;
     }
+    // Restarts the idle period from its beginning; with the setting off only stops it.
+    void StartHint(SolitaireBoard* board);
+    void StopAutoHint();
     void PauseAutoHint() { timing_running = false; }
     void ResumeAutoHint() { timing_running = true; }
-    void StopAutoHint() { timing_running = false; }
+    // The idle loop is running.
+    bool Looping() const { return RunningRoutineCount() > 0; }
+
+private:
+    mx::Routine AutoHintRunning(mx::Weak<SolitaireBoard> board);
+    mx::Routine SearchRunning(mx::Weak<SolitaireBoard> board);
+    bool MayShow(const SolitaireBoard* board) const;
 };

@@ -1,12 +1,13 @@
 #pragma once
-// The board-level no-moves test, new at every deal. Its search comes with the idle hint;
-// until then it never reports a stuck board (the rules core still refuses a recycle's
-// loss on its own test, see Game::Recycle).
+// The board-level no-moves test, new at every deal: the core's search over the board's
+// piles. The recycle tap asks the core itself; this is how the board's other parts ask.
 
 class SolitaireBoard;
 
 class AvailableSystem {
 public:
-    // True when no card can move any more.
-    bool StartRound(SolitaireBoard* /*board*/) const { return false; }
+    // Some move of the hint groups exists on the board.
+    bool StartNextPokerRunning(const SolitaireBoard* board) const;
+    // Stuck for good: no board move, and no card that draws can bring up fits anywhere.
+    bool StartRound(const SolitaireBoard* board) const;
 };

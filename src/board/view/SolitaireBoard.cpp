@@ -258,7 +258,6 @@ void SolitaireBoard::StartBoard(PlayScene* scene, const SolitaireStart& start,
     // 11.
     auto_hint_system->StartSystem(play_scene, GameData::Get().play_level_tutorial ? 15.f : 5.f);
     auto_hint_system->StopAutoHint();
-    auto_hint_system->hint_starts = 0;
     // 12. The core started the clock, score and moves; the labels follow it from here.
     if (timing_system) timing_system->Bind(*game_, play_scene);
     if (score_system) score_system->Bind(*game_);
@@ -926,6 +925,15 @@ void SolitaireBoard::LevelCompleted() {
     auto_hint_system->StopAutoHint();
     solitaire_playing = false;
     StartRoutine(LevelCompletedRunning());
+}
+
+bool SolitaireBoard::AuxiliaryPoker(board::PileId pile) {
+    if (!game_) return false;
+    board::Effects fx = game_->AuxiliaryPoker(pile);
+    if (!fx.accepted) return false;
+    Play(fx, Cause::Auto);
+    RefreshRemainPoker();
+    return true;
 }
 
 bool SolitaireBoard::CollectOne() {

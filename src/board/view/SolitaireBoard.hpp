@@ -127,6 +127,9 @@ public:
     void UndoPoker();
     // One card of the end-of-deal collection (the core picks it); false when none went up.
     bool CollectOne();
+    // Fast mode: the top card of `pile` (tableau or waste) up when it is safe, as an
+    // undoable step; false when it stays.
+    bool AuxiliaryPoker(board::PileId pile);
 
     // --- input (PokerInput) ---
     void OnPokerClick(NormalPoker* card, mx::PointerEventData& e);

@@ -76,7 +76,7 @@ TEST_F(BoardLayoutTest, IdleWaitIsFiveSecondsBeforeTheFirstWinAndFifteenAfter) {
     for (bool won : {false, true}) {
         GameData::Get().play_level_tutorial = won;
         Start(Fixture("fresh_deal.json"));
-        EXPECT_FLOAT_EQ(board_->GetComponent<AutoHintSystem>()->wait_time, won ? 15.f : 5.f);
+        EXPECT_FLOAT_EQ(board_->GetComponent<AutoHintSystem>()->hint_second, won ? 15.f : 5.f);
     }
 }
 
