@@ -1,8 +1,12 @@
 #include "app/GameTypes.hpp"
 
+#include <string>
+
+#include "board/core/CoreLog.hpp"
 #include "board/view/BoardControllerTypes.hpp"
 #include "board/view/BoardViewTypes.hpp"
 #include "board/view/CounterViewTypes.hpp"
+#include "engine/Log.hpp"
 #include "engine/layout/LayoutComponents.hpp"
 #include "engine/particles/ParticleComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
@@ -11,6 +15,22 @@
 #include "framework/WidgetTemplateTypes.hpp"
 
 void GameTypes::Register() {
+    // Skipped deal lines, dropped histories and the like belong in the game's log and its
+    // ring buffer, not on stderr.
+    board::SetLogSink([](board::LogLevel level, std::string_view text) {
+        const std::string line(text);
+        switch (level) {
+            case board::LogLevel::Error:
+                mx::log::Error(line);
+                break;
+            case board::LogLevel::Warning:
+                mx::log::Warning(line);
+                break;
+            case board::LogLevel::Info:
+                mx::log::Info(line);
+                break;
+        }
+    });
     mx::RegisterUiComponents();
     mx::RegisterLayoutComponents();
     mx::RegisterParticleComponents();

@@ -12,6 +12,9 @@ void BackgroundCanvas::OnCreate() {
     if (!Canvas) Canvas = node()->AddComponent<mx::Canvas>();
     Canvas->render_mode = _renderMode;
     if (!Canvas->world_camera) Canvas->world_camera = mx::Camera::FindUiCamera();
+    // The canvas placed itself for the mode it had when it was added; a screen positioned in
+    // this same frame must already stand where the camera shows it.
+    Canvas->PlaceRoot();
 }
 
 void BackgroundCanvas::UpdateLayer(int layer) {
