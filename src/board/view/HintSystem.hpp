@@ -30,6 +30,8 @@ public:
     static constexpr std::string_view kGlowTemplate = "normal_poker_hint.prefab";
     static constexpr std::string_view kBackgroundPath = "hint_background_ui";
     static constexpr std::string_view kLabelPath = "hint_background_ui/label";
+    // The board's first child, so it lies under the piles: a card tapped during a hint is
+    // played (its handler ends the hint), a tap elsewhere on the board only ends it.
     static constexpr std::string_view kStopButtonPath = "stop_hint_button";
     static constexpr std::string_view kHintButtonPath = "layout_buttons/btn_hint";
     // Doubles, as the waits take them: a float 0.15 is a little more and costs a frame.

@@ -218,7 +218,7 @@ TEST_F(HintSequenceTest, ASecondPressDoesNothingAndATapOrABoardChangeEndsTheSequ
     app_.Seconds(0.7);
     EXPECT_EQ(Banner(), "Hint 2/3");  // the same sequence went on
 
-    // A tap anywhere on the board ends it and takes the ghost away; the card stays.
+    // A tap on a card that cannot move ends it and takes the ghost away; the card stays.
     TapCard(30);
     EXPECT_FALSE(Hint()->hint_running);
     EXPECT_FALSE(BannerShown());
@@ -241,6 +241,26 @@ TEST_F(HintSequenceTest, ASecondPressDoesNothingAndATapOrABoardChangeEndsTheSequ
     PressHintButton();
     app_.Frames(2);
     EXPECT_FALSE(Hint()->hint_running);
+
+    // A card tapped while a hint shows is played, and the hint ends; so does a tap on the
+    // empty board, which only ends it.
+    StartPlayable(Layout({{-40, 30}, {-39, 18}}));
+    PressHintButton();
+    app_.Seconds(0.5);
+    ASSERT_NE(Ghost(), nullptr);
+    TapCard(30);
+    EXPECT_FALSE(Hint()->hint_running);
+    EXPECT_EQ(Ghost(), nullptr);
+    EXPECT_EQ(PileOf(30), board::Tableau(1));
+    app_.Seconds(0.5);
+    PressHintButton();
+    app_.Seconds(0.5);
+    ASSERT_TRUE(Hint()->hint_running);
+    mx::Vec2 empty;
+    ASSERT_TRUE(NodeScreenCenter(board_->node()->Find(HintSystem::kStopButtonPath), empty));
+    TapAt(app_, empty);
+    EXPECT_FALSE(Hint()->hint_running);
+    EXPECT_EQ(Ghost(), nullptr);
 }
 
 }  // namespace
