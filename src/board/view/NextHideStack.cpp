@@ -24,8 +24,11 @@ void NextHideStack::UpdateBackground(const board::Piles& piles) {
 
 void NextHideStack::RecyclePokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
                                   std::function<void()> done) {
-    for (NormalPoker* p : cards)
-        if (p) p->KillTweens();
+    for (NormalPoker* p : cards) {
+        if (!p) continue;
+        p->KillTweens();
+        p->OpenPokerBackground();
+    }
     Receive(cards, piles, PokerMotion::Straight, std::move(done));
     UpdateBackground(piles);
 }

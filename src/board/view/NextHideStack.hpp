@@ -27,8 +27,8 @@ public:
     std::vector<mx::Vec3> Slots(const board::Piles& piles) const override;
 
     void UpdateBackground(const board::Piles& piles);
-    // The recycle: the waste's cards come back, tweens stopped, straight to (0, 0, 0);
-    // the board turns them face down from the core's effects.
+    // The recycle: the waste's cards come back, tweens stopped, each turning face down
+    // (animated) on its straight way to (0, 0, 0).
     void RecyclePokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
                        std::function<void()> done = {});
 };

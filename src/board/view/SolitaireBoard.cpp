@@ -497,10 +497,24 @@ void SolitaireBoard::PlayMoves(const board::Effects& fx, std::size_t& i, Cause c
     const board::PileId from = first.from;
     const board::PileId to = first.to;
     std::vector<NormalPoker*> cards;
-    for (; i < fx.Size() && fx[i].kind == board::EffectKind::Moved && fx[i].from == from && fx[i].to == to;
-         ++i)
-        if (NormalPoker* p = pokers_[fx[i].card]) cards.push_back(p);
+    // A draw turns each card as it moves: those turns belong to the group, which must
+    // arrive together (one curve each, drawn at L + i).
+    std::vector<board::Effect> turns;
+    for (; i < fx.Size(); ++i) {
+        const board::Effect& e = fx[i];
+        if (e.kind == board::EffectKind::Moved && e.from == from && e.to == to) {
+            if (NormalPoker* p = pokers_[e.card]) cards.push_back(p);
+        } else if (e.kind == board::EffectKind::Turned && i > 0 &&
+                   fx[i - 1].kind == board::EffectKind::Moved && fx[i - 1].card == e.card &&
+                   fx[i - 1].from == from && fx[i - 1].to == to) {
+            turns.push_back(e);
+        } else {
+            break;
+        }
+    }
     --i;
+    for (const board::Effect& e : turns)
+        if (NormalPoker* p = pokers_[e.card]) p->SetFace(e.value != 0, true);
     if (cards.empty() || !board::IsPile(to)) return;
     const board::Piles& piles = game_->piles();
     for (board::PileId p = 0; p < board::kPileCount; ++p) Stack(p)->Remove(cards);
@@ -512,7 +526,7 @@ void SolitaireBoard::PlayMoves(const board::Effects& fx, std::size_t& i, Cause c
             break;
         case board::PileKind::Foundation: {
             auto* f = static_cast<CollectStack*>(Stack(to));
-            if (cause == Cause::Tap || cause == Cause::Drop) {
+            if (cause == Cause::Tap || cause == Cause::Drop || cause == Cause::Collect) {
                 for (NormalPoker* c : cards) {
                     mx::Weak<NormalPoker> weak(c);
                     f->AppendPoker(c, piles, [self, weak] {
@@ -576,7 +590,6 @@ void SolitaireBoard::Play(const board::Effects& fx, Cause cause) {
             case board::EffectKind::Recycled: {
                 std::vector<NormalPoker*> cards = next_open_stack->current_pokers;
                 next_open_stack->current_pokers.clear();
-                for (NormalPoker* c : cards) c->SetFace(false, false);
                 next_hide_stack->RecyclePokers(cards, game_->piles());
                 break;
             }
@@ -931,7 +944,7 @@ bool SolitaireBoard::AuxiliaryPoker(board::PileId pile) {
     if (!game_) return false;
     board::Effects fx = game_->AuxiliaryPoker(pile);
     if (!fx.accepted) return false;
-    Play(fx, Cause::Auto);
+    Play(fx, Cause::Collect);
     RefreshRemainPoker();
     return true;
 }
@@ -940,7 +953,7 @@ bool SolitaireBoard::CollectOne() {
     if (!game_) return false;
     board::Effects fx = game_->CollectRemaining();
     if (!fx.accepted) return false;
-    Play(fx, Cause::Auto);
+    Play(fx, Cause::Collect);
     RefreshRemainPoker();
     return true;
 }

@@ -150,7 +150,8 @@ public:
     void OnDestroy() override;
 
 private:
-    enum class Cause { Tap, Drop, Undo, Auto };
+    // Collect: a card the board sends up itself (fast mode, the finish), sparking like a tap.
+    enum class Cause { Tap, Drop, Undo, Auto, Collect };
 
     mx::Routine StartBoardRunning();
     mx::Routine DealPokers();
