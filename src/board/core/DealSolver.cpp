@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/core/Card.hpp"
+#include "board/core/SeededRandom.hpp"
 #include "board/core/SolitaireStart.hpp"
 
 namespace board {
@@ -18,8 +19,60 @@ constexpr std::uint8_t kToFoundation = 7;
 constexpr std::uint8_t kFromFoundation = 7;
 constexpr std::uint8_t kFromTalon = 8;
 
+std::uint64_t Mix(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+constexpr std::uint64_t Bit(int card) {
+    return std::uint64_t{1} << card;
+}
+
+// Card facts looked up rather than divided out, and a random key per card and pile
+// position, so a pile's key follows its pushes and pops without a rescan.
+struct Tables {
+    std::array<std::uint8_t, 53> rank{}, suit{}, colour{};
+    std::array<std::uint64_t, 53> fits_on{};  // cards that may lie on this one in the tableau
+    std::uint64_t kings = 0;
+    std::array<std::array<std::uint64_t, 53>, kMaxPile> place{};
+    std::array<std::uint64_t, kMaxPile> down{};
+};
+
+constexpr Tables MakeTables() {
+    Tables t;
+    for (int c = 1; c <= kCardCount; ++c) {
+        auto i = static_cast<std::size_t>(c);
+        t.rank[i] = static_cast<std::uint8_t>(PokerRank(c));
+        t.suit[i] = static_cast<std::uint8_t>(PokerSuit(c));
+        t.colour[i] = static_cast<std::uint8_t>(PokerColour(c));
+        if (PokerRank(c) == kKing) t.kings |= Bit(c);
+        for (int o = 1; o <= kCardCount; ++o)
+            if (LinkPoker(c, o)) t.fits_on[i] |= Bit(o);
+    }
+    std::uint64_t x = 0x2545F4914F6CDD1DULL;
+    auto next = [&x] {
+        x += 0x9E3779B97F4A7C15ULL;
+        std::uint64_t z = x;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    };
+    for (auto& row : t.place)
+        for (auto& k : row) k = next();
+    for (auto& k : t.down) k = next();
+    return t;
+}
+
+constexpr Tables kT = MakeTables();
+
 struct State {
     std::array<std::array<std::uint8_t, kMaxPile>, 7> tab{};
+    std::array<std::uint64_t, 7> key{};  // per pile: the place keys of its cards, xored
+    std::uint64_t talon_set = 0;         // the stock and waste cards as bits
     std::array<std::uint8_t, 7> len{};
     std::array<std::uint8_t, 7> down{};
     std::array<std::uint8_t, 4> found{};          // cards up, per suit
@@ -27,6 +80,16 @@ struct State {
     std::uint8_t tlen = 0;
     std::uint8_t w = 0;  // waste size
 };
+
+inline void Push(State& s, std::size_t t, std::uint8_t c) {
+    s.key[t] ^= kT.place[s.len[t]][c];
+    s.tab[t][s.len[t]++] = c;
+}
+
+inline void Pop(State& s, std::size_t t) {
+    std::uint8_t c = s.tab[t][--s.len[t]];
+    s.key[t] ^= kT.place[s.len[t]][c];
+}
 
 enum class Kind : std::uint8_t { TabFound, TabTab, TalonFound, TalonTab, FoundTab };
 
@@ -46,37 +109,28 @@ struct Step {
     std::uint8_t draws1, recycle, draws2, card, dst;  // dst: tableau pile or kToFoundation
 };
 
-std::uint64_t Mix(std::uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    x ^= x >> 31;
-    return x;
-}
-
 inline std::uint8_t MakeCard(int suit, int rank) {
     return static_cast<std::uint8_t>(suit * 13 + rank + 1);
 }
 
-bool FitsFoundation(const State& s, std::uint8_t c) {
-    return s.found[static_cast<std::size_t>(PokerSuit(c))] == PokerRank(c);
-}
-
-bool FitsTableau(const State& s, int t, std::uint8_t c) {
-    auto ti = static_cast<std::size_t>(t);
-    if (s.len[ti] == 0) return PokerRank(c) == kKing;
-    return LinkPoker(s.tab[ti][s.len[ti] - 1], c);
+inline bool FitsFoundation(const State& s, std::uint8_t c) {
+    return s.found[kT.suit[c]] == kT.rank[c];
 }
 
 // No card that could ever need this one as a base is still off the foundations.
-bool SafeUp(const State& s, std::uint8_t c) {
-    int r = PokerRank(c);
+inline bool SafeUp(const State& s, std::uint8_t c) {
+    int r = kT.rank[c];
     if (r <= 1) return true;
-    int colour = PokerColour(c);
+    int colour = kT.colour[c];
     for (int suit = 0; suit < 4; ++suit)
         if (suit % 2 != colour && s.found[static_cast<std::size_t>(suit)] < r) return false;
     return true;
+}
+
+inline bool Won(const State& s) {
+    std::uint64_t d = 0;
+    std::memcpy(&d, s.down.data(), s.down.size());
+    return d == 0;
 }
 
 // A plain open-addressing set of state hashes; 0 marks a free slot.
@@ -116,6 +170,34 @@ private:
     std::size_t used_ = 0;
 };
 
+// The canonical state's hash from the kept keys: the piles are summed, so their order
+// does not matter.
+std::uint64_t HashOf(const State& s, const std::array<std::uint64_t, 7>& keys, std::uint64_t talon_set,
+                     int draw) {
+    std::uint64_t piles = 0;
+    for (std::size_t t = 0; t < 7; ++t)
+        if (s.len[t]) piles += Mix(keys[t] ^ kT.down[s.down[t]]);
+    std::uint32_t f = 0;
+    std::memcpy(&f, s.found.data(), s.found.size());
+    std::uint64_t h = Mix(piles ^ (std::uint64_t{f} << 8 | 0x5A));
+    // Cards only ever leave the stock and waste, which keep their order: the set of
+    // cards left fixes the list. Drawing one at a time with free recycles reaches every
+    // card from anywhere, so only in draw three does the cut matter.
+    h = Mix(h ^ talon_set);
+    if (draw != 1) h = Mix(h ^ (std::uint64_t{s.w} + 0x100));
+    return h;
+}
+
+// The same keys worked out from the cards, to check the kept ones.
+std::uint64_t FreshHash(const State& s, int draw) {
+    std::array<std::uint64_t, 7> keys{};
+    for (std::size_t t = 0; t < 7; ++t)
+        for (std::size_t i = 0; i < s.len[t]; ++i) keys[t] ^= kT.place[i][s.tab[t][i]];
+    std::uint64_t set = 0;
+    for (std::size_t i = 0; i < s.tlen; ++i) set |= Bit(s.talon[i]);
+    return HashOf(s, keys, set, draw);
+}
+
 }  // namespace
 
 struct DealSolver::Impl {
@@ -128,76 +210,54 @@ struct DealSolver::Impl {
     int draw = 1;
     std::vector<Step> path;
 
-    std::uint64_t Hash(const State& s) const {
-        std::array<std::uint64_t, 7> piles{};
-        for (std::size_t t = 0; t < 7; ++t) {
-            std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ (static_cast<std::uint64_t>(s.down[t]) << 8) ^ s.len[t];
-            for (std::size_t i = 0; i < s.len[t]; ++i) h = Mix(h ^ s.tab[t][i]) + i;
-            piles[t] = s.len[t] ? h : 0;
-        }
-        std::sort(piles.begin(), piles.end());  // the tableau's order does not matter
-        std::uint64_t h = 0;
-        for (std::uint64_t p : piles) h = Mix(h ^ p);
-        for (std::uint8_t f : s.found) h = Mix(h ^ (f + 0x100u));
-        if (draw == 1) {
-            // Drawing one at a time with free recycles reaches every stock and waste card
-            // from anywhere: only which cards are there matters, not their order or the cut.
-            std::uint64_t set = 0;
-            for (std::size_t i = 0; i < s.tlen; ++i) set |= std::uint64_t{1} << s.talon[i];
-            return Mix(h ^ set);
-        }
-        h = Mix(h ^ (static_cast<std::uint64_t>(s.w) << 16 | s.tlen));
-        for (std::size_t i = 0; i < s.tlen; ++i) h = Mix(h ^ (s.talon[i] + (i << 8)));
-        return h;
-    }
+    std::uint64_t Hash(const State& s) const { return HashOf(s, s.key, s.talon_set, draw); }
 
     static void Uncover(State& s, std::size_t t) {
         if (s.len[t] > 0 && s.down[t] >= s.len[t]) s.down[t] = static_cast<std::uint8_t>(s.len[t] - 1);
     }
 
-    static std::uint8_t TakeTalon(State& s, std::uint8_t pos) {
-        std::uint8_t c = s.talon[static_cast<std::size_t>(pos - 1)];
+    static void TakeTalon(State& s, std::uint8_t pos) {
+        s.talon_set &= ~Bit(s.talon[static_cast<std::size_t>(pos - 1)]);
         for (std::size_t i = pos; i < s.tlen; ++i) s.talon[i - 1] = s.talon[i];
         --s.tlen;
         s.w = static_cast<std::uint8_t>(pos - 1);
-        return c;
     }
 
     static void Apply(State& s, const Mv& m) {
         switch (m.kind) {
             case Kind::TabFound: {
                 auto t = m.src;
-                --s.len[t];
-                ++s.found[static_cast<std::size_t>(PokerSuit(m.card))];
+                Pop(s, t);
+                ++s.found[kT.suit[m.card]];
                 Uncover(s, t);
                 break;
             }
             case Kind::TabTab: {
                 auto from = m.src, to = m.dst;
-                for (std::size_t i = m.at; i < s.len[from]; ++i) s.tab[to][s.len[to]++] = s.tab[from][i];
+                std::uint64_t off = 0;
+                for (std::size_t i = m.at; i < s.len[from]; ++i) {
+                    std::uint8_t c = s.tab[from][i];
+                    off ^= kT.place[i][c];
+                    Push(s, to, c);
+                }
+                s.key[from] ^= off;
                 s.len[from] = m.at;
                 Uncover(s, from);
                 break;
             }
             case Kind::TalonFound:
                 TakeTalon(s, m.src);
-                ++s.found[static_cast<std::size_t>(PokerSuit(m.card))];
+                ++s.found[kT.suit[m.card]];
                 break;
             case Kind::TalonTab:
                 TakeTalon(s, m.src);
-                s.tab[m.dst][s.len[m.dst]++] = m.card;
+                Push(s, m.dst, m.card);
                 break;
             case Kind::FoundTab:
                 --s.found[m.src];
-                s.tab[m.dst][s.len[m.dst]++] = m.card;
+                Push(s, m.dst, m.card);
                 break;
         }
-    }
-
-    static bool Won(const State& s) {
-        for (std::uint8_t d : s.down)
-            if (d) return false;
-        return true;
     }
 
     void Record(const Mv& m) {
@@ -234,17 +294,26 @@ struct DealSolver::Impl {
         }
     }
 
-    int Generate(const State& s, std::uint8_t last_card, std::uint8_t last_from, Mv* out) {
+    int Generate(const State& s, std::uint8_t last_card, std::uint8_t last_from, Mv* out) const {
         int n = 0;
         auto add = [&](const Mv& m) {
             if (n < kMaxMoves) out[n++] = m;
         };
-        int first_empty = -1;
-        for (int t = 0; t < 7; ++t)
-            if (!s.len[static_cast<std::size_t>(t)]) {
-                first_empty = t;
-                break;
+        // Per pile, the cards it would take: only the first empty pile takes a king.
+        std::array<std::uint64_t, 7> takes{};
+        std::uint64_t any_takes = 0;
+        std::uint64_t lowest_up = 0;
+        bool empty_seen = false;
+        for (std::size_t t = 0; t < 7; ++t) {
+            if (s.len[t]) {
+                takes[t] = kT.fits_on[s.tab[t][s.len[t] - 1u]];
+                lowest_up |= Bit(s.tab[t][s.down[t]]);
+            } else if (!empty_seen) {
+                takes[t] = kT.kings;
+                empty_seen = true;
             }
+            any_takes |= takes[t];
+        }
         // Tableau tops to the foundations.
         for (std::uint8_t t = 0; t < 7; ++t) {
             if (!s.len[t]) continue;
@@ -256,9 +325,9 @@ struct DealSolver::Impl {
         for (std::uint8_t f = 0; f < 7; ++f) {
             for (std::uint8_t i = s.down[f]; i < s.len[f]; ++i) {
                 std::uint8_t c = s.tab[f][i];
+                if (!(any_takes & Bit(c))) continue;
                 for (std::uint8_t t = 0; t < 7; ++t) {
-                    if (t == f || !FitsTableau(s, t, c)) continue;
-                    if (!s.len[t] && t != first_empty) continue;
+                    if (t == f || !(takes[t] & Bit(c))) continue;
                     if (c == last_card && t == last_from) continue;  // no move straight back
                     std::int8_t pri;
                     if (i == s.down[f]) {
@@ -287,8 +356,9 @@ struct DealSolver::Impl {
                 std::int8_t cost = static_cast<std::int8_t>(rec ? 5 : 0);
                 if (FitsFoundation(s, c))
                     add({Kind::TalonFound, pos, 0, 0, d1, rec, d2, c, static_cast<std::int8_t>(55 - cost)});
+                if (!(any_takes & Bit(c))) return;
                 for (std::uint8_t t = 0; t < 7; ++t) {
-                    if (!FitsTableau(s, t, c) || (!s.len[t] && t != first_empty)) continue;
+                    if (!(takes[t] & Bit(c))) continue;
                     add({Kind::TalonTab, pos, t, 0, d1, rec, d2, c, static_cast<std::int8_t>(30 - cost)});
                 }
             };
@@ -313,13 +383,9 @@ struct DealSolver::Impl {
         for (std::uint8_t suit = 0; suit < 4; ++suit) {
             if (!s.found[suit]) continue;
             std::uint8_t c = MakeCard(suit, s.found[suit] - 1);
-            bool wanted = false;
-            for (std::size_t t = 0; t < 7 && !wanted; ++t)
-                wanted = s.len[t] && LinkPoker(c, s.tab[t][s.down[t]]);
-            for (std::size_t i = 0; i < s.tlen && !wanted; ++i) wanted = LinkPoker(c, s.talon[i]);
-            if (!wanted) continue;
+            if (!(kT.fits_on[c] & (lowest_up | s.talon_set))) continue;
             for (std::uint8_t t = 0; t < 7; ++t) {
-                if (!s.len[t] || !FitsTableau(s, t, c)) continue;
+                if (!s.len[t] || !(takes[t] & Bit(c))) continue;
                 if (c == last_card && t == last_from) continue;
                 add({Kind::FoundTab, suit, t, 0, 0, 0, 0, c, 10});
             }
@@ -334,13 +400,13 @@ struct DealSolver::Impl {
         return n;
     }
 
-    bool Search(const State& in, std::uint8_t last_card, std::uint8_t last_from, int depth) {
+    // `s` is this node's own copy: the safe moves change it in place.
+    bool Search(State& s, std::uint8_t last_card, std::uint8_t last_from, int depth) {
         if (++nodes > node_budget) {
             aborted = true;
             return false;
         }
-        if (Won(in)) return true;
-        State s = in;
+        if (Won(s)) return true;
         std::size_t mark = path.size();
         AutoMoves(s);
         if (Won(s)) return true;
@@ -374,21 +440,53 @@ DealSolver::~DealSolver() {
     delete impl_;
 }
 
-DealSolver::Outcome DealSolver::Solve(const std::vector<int>& cards, bool three_hand_mode) {
-    Outcome out;
+namespace {
+
+// The deal laid out as the game lays it; false for a list that is no deal.
+bool Layout(const std::vector<int>& cards, bool three_hand_mode, State& s) {
     std::vector<int> copy = cards;
     auto start = SolitaireStart::FromList(copy, three_hand_mode);
-    if (!start) {
-        out.result = Result::Unsolvable;
-        return out;
-    }
-    State s;
+    if (!start) return false;
     for (std::size_t t = 0; t < 7; ++t) {
-        for (int n : start->normal_pokers[t]) s.tab[t][s.len[t]++] = static_cast<std::uint8_t>(n);
+        for (int n : start->normal_pokers[t]) Push(s, t, static_cast<std::uint8_t>(n));
         s.down[t] = static_cast<std::uint8_t>(s.len[t] - 1);
     }
     const auto& stock = start->next_hide_pokers;
-    for (std::size_t i = stock.size(); i-- > 0;) s.talon[s.tlen++] = static_cast<std::uint8_t>(stock[i]);
+    for (std::size_t i = stock.size(); i-- > 0;) {
+        s.talon[s.tlen++] = static_cast<std::uint8_t>(stock[i]);
+        s.talon_set |= Bit(stock[i]);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DealSolver::KeysHoldOverRandomPlay(const std::vector<int>& cards, bool three_hand_mode,
+                                        std::uint64_t seed, int moves) {
+    State s;
+    if (!Layout(cards, three_hand_mode, s)) return false;
+    Impl im(0);
+    im.draw = three_hand_mode ? 3 : 1;
+    SeededRandom random(seed);
+    Mv list[kMaxMoves];
+    for (int k = 0; k < moves; ++k) {
+        if (k % 2) im.AutoMoves(s);
+        if (im.Hash(s) != FreshHash(s, im.draw)) return false;
+        int n = im.Generate(s, 0, 0xFF, list);
+        if (n == 0) break;
+        Impl::Apply(s, list[random.Range(0, n)]);
+        if (im.Hash(s) != FreshHash(s, im.draw)) return false;
+    }
+    return true;
+}
+
+DealSolver::Outcome DealSolver::Solve(const std::vector<int>& cards, bool three_hand_mode) {
+    Outcome out;
+    State s;
+    if (!Layout(cards, three_hand_mode, s)) {
+        out.result = Result::Unsolvable;
+        return out;
+    }
 
     Impl& im = *impl_;
     im.seen.Clear();

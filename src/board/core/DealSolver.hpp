@@ -35,6 +35,11 @@ public:
     // `cards` as the deal lists hold them (laid out by SolitaireStart::FromList).
     Outcome Solve(const std::vector<int>& cards, bool three_hand_mode);
 
+    // Plays `moves` random solver moves from the deal and tells whether the state keys
+    // kept along the way always equal ones worked out afresh from the cards.
+    static bool KeysHoldOverRandomPlay(const std::vector<int>& cards, bool three_hand_mode,
+                                       std::uint64_t seed, int moves);
+
 private:
     struct Impl;
     Impl* impl_;
