@@ -86,13 +86,16 @@ NormalPoker* NormalPoker::Create(mx::Node* parent, std::string_view root_path, i
     return poker;
 }
 
-bool NormalPoker::StartPoker(int current_number) {
+bool NormalPoker::FindTransforms() {
     rotate_transform = node()->Find("rotate_transform");
     punch_transform = rotate_transform ? rotate_transform->Find("punch_transform") : nullptr;
-    if (!punch_transform) {
+    if (!punch_transform)
         mx::log::Errorf("[Poker] {} has no rotate_transform/punch_transform", node()->Path());
-        return false;
-    }
+    return punch_transform != nullptr;
+}
+
+bool NormalPoker::StartPoker(int current_number) {
+    if (!FindTransforms()) return false;
     poker_number = std::abs(current_number);
     if (poker_background) mx::Destroy(poker_background);
     auto back = LoaderHelper::GetAsset<mx::Template>("poker_background.prefab");
@@ -115,12 +118,7 @@ bool NormalPoker::StartPoker(int current_number) {
 }
 
 bool NormalPoker::StartPoker(std::string_view root_path, int current_number) {
-    rotate_transform = node()->Find("rotate_transform");
-    punch_transform = rotate_transform ? rotate_transform->Find("punch_transform") : nullptr;
-    if (!punch_transform) {
-        mx::log::Errorf("[Poker] {} has no rotate_transform/punch_transform", node()->Path());
-        return false;
-    }
+    if (!FindTransforms()) return false;
     poker_number = std::abs(current_number);
     if (!poker_background) {
         auto back = LoaderHelper::GetAsset<mx::Template>("poker_background.prefab");

@@ -120,6 +120,8 @@ public:
 
 private:
     void EnsureGroup();
+    // Finds rotate_transform and punch_transform under the card; false (and an error line) without them.
+    bool FindTransforms();
     // The card template with its NormalPoker, not yet started; null (and an error line) without it.
     static NormalPoker* InstantiateCard(mx::Node* parent);
     void ShowByState();

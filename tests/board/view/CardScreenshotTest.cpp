@@ -1,71 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 
 #include "ViewTestSupport.hpp"
 #include "board/view/NormalPoker.hpp"
 #include "engine/App.hpp"
+#include "support/ScreenPixels.hpp"
 
 using namespace viewtest;
-
-namespace {
-
-std::filesystem::path ShotPath(const char* name) {
-    auto dir = std::filesystem::path(MX_DATA_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(dir);
-    return dir / name;
-}
-
-std::filesystem::path ReferencePath(const char* name) {
-    return std::filesystem::path(MX_SOURCE_DIR) / "tests/board/view/references" / name;
-}
-
-SDL_Surface* LoadRgba(const std::filesystem::path& file) {
-    SDL_Surface* s = IMG_Load(file.c_str());
-    if (!s) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    return rgba;
-}
-
-// The shot against its committed reference: a pixel differs when a channel is more than
-// 24 apart, and at most 0.2 % of the pixels may. MX_UPDATE_REFERENCES=1 writes the
-// reference from the shot instead.
-void ExpectMatchesReference(const std::filesystem::path& shot, const char* name) {
-    const auto ref = ReferencePath(name);
-    if (const char* update = std::getenv("MX_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-        std::filesystem::copy_file(shot, ref, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(ref))
-        << ref << " missing; run with MX_UPDATE_REFERENCES=1 to make it";
-    SDL_Surface* a = LoadRgba(shot);
-    SDL_Surface* b = LoadRgba(ref);
-    ASSERT_TRUE(a && b);
-    ASSERT_EQ(a->w, b->w);
-    ASSERT_EQ(a->h, b->h);
-    long differing = 0;
-    for (int y = 0; y < a->h; ++y) {
-        auto* pa = static_cast<Uint8*>(a->pixels) + y * a->pitch;
-        auto* pb = static_cast<Uint8*>(b->pixels) + y * b->pitch;
-        for (int x = 0; x < a->w * 4; x += 4) {
-            bool off = false;
-            for (int k = 0; k < 3; ++k) off = off || std::abs(pa[x + k] - pb[x + k]) > 24;
-            differing += off;
-        }
-    }
-    const long total = static_cast<long>(a->w) * a->h;
-    EXPECT_LE(differing * 1000, total * 2) << differing << " of " << total << " pixels differ from " << ref;
-    SDL_FreeSurface(a);
-    SDL_FreeSurface(b);
-}
-
-}  // namespace
 
 class CardScreenshot : public ::testing::Test {
 protected:
@@ -113,7 +55,7 @@ TEST_F(CardScreenshot, FacesBackAndTurnedCards) {
     EXPECT_EQ(SideAt(*turned[1], ScreenOf({0, 30})), Side::Back);
     EXPECT_EQ(SideAt(*turned[1], ScreenOf({0 + 40, 30})), Side::None);  // 144 wide at cos 60 = 72
     EXPECT_EQ(SideAt(*turned[2], ScreenOf({300, 30})), Side::Front);
-    const auto shot = ShotPath("cards_faces_back_turned.png");
-    ASSERT_TRUE(app.App().SaveScreenshot(shot));
-    ExpectMatchesReference(shot, "cards_faces_back_turned.png");
+    screentest::ExpectFrameMatchesReference(
+        app, std::filesystem::path(MX_SOURCE_DIR) / "tests/board/view/references",
+        "cards_faces_back_turned.png");
 }
