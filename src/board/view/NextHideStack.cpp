@@ -22,6 +22,11 @@ void NextHideStack::UpdateBackground(const board::Piles& piles) {
     background_image->SetSprite(piles[board::kWaste].Empty() ? kImageEmptyWaste : kImageWithWaste);
 }
 
+void NextHideStack::StepAppendPokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
+                                     std::function<void()> done) {
+    Receive(cards, piles, PokerMotion::Curved, std::move(done));
+}
+
 void NextHideStack::RecyclePokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
                                   std::function<void()> done) {
     for (NormalPoker* p : cards) {

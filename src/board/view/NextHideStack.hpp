@@ -27,6 +27,9 @@ public:
     std::vector<mx::Vec3> Slots(const board::Piles& piles) const override;
 
     void UpdateBackground(const board::Piles& piles);
+    // Rule-free arrivals (undo of a draw): each at L + i, curved to (0, 0, 0).
+    void StepAppendPokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
+                          std::function<void()> done = {});
     // The recycle: the waste's cards come back, tweens stopped, each turning face down
     // (animated) on its straight way to (0, 0, 0).
     void RecyclePokers(std::span<NormalPoker* const> cards, const board::Piles& piles,

@@ -30,6 +30,11 @@ void NextOpenStack::AppendPokers(std::span<NormalPoker* const> cards, const boar
     Arrive(cards, piles, PokerMotion::Curved, PokerMotion::Straight, std::move(done));
 }
 
+void NextOpenStack::StepAppendPokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
+                                     std::function<void()> done) {
+    Receive(cards, piles, PokerMotion::Straight, std::move(done));
+}
+
 void NextOpenStack::RevokePokers(const board::Piles& piles) {
     Relayout(piles, PokerMotion::Straight);
 }

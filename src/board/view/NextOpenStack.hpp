@@ -19,6 +19,10 @@ public:
     // from the top: drawn cards move curved, older ones straight.
     void AppendPokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
                       std::function<void()> done = {});
+    // Rule-free arrivals (undo): each at L + i, then the whole fan, new cards included,
+    // laid out with straight moves.
+    void StepAppendPokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
+                          std::function<void()> done = {});
     // The fan laid out again with straight moves.
     void RevokePokers(const board::Piles& piles);
     // The fan placed at once, each slot stored as the card's start position.

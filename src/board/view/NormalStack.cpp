@@ -42,6 +42,11 @@ void NormalStack::AppendPokers(std::span<NormalPoker* const> cards, const board:
         if (p) p->PunchScale();
 }
 
+void NormalStack::StepAppendPokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
+                                   std::function<void()> done) {
+    Receive(cards, piles, PokerMotion::Curved, std::move(done));
+}
+
 void NormalStack::RemovePokers(std::span<NormalPoker* const> cards, const board::Piles& piles) {
     Remove(cards);
     RevokePokers(piles);

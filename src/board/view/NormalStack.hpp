@@ -25,6 +25,10 @@ public:
     // arriving card at L + i, re-parented, curved to its slot and pulsed in scale.
     void AppendPokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
                       std::function<void()> done = {});
+    // Rule-free arrivals (undo): each at L + i, then the whole pile curved to its slots;
+    // no scale pulse, which belongs to a player's move.
+    void StepAppendPokers(std::span<NormalPoker* const> cards, const board::Piles& piles,
+                          std::function<void()> done = {});
     // Removes the cards (any not here are ignored) and lays the rest out (curved).
     void RemovePokers(std::span<NormalPoker* const> cards, const board::Piles& piles);
     // Every card re-parented here and moved (curved) to its slot.

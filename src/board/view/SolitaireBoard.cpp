@@ -522,7 +522,11 @@ void SolitaireBoard::PlayMoves(const board::Effects& fx, std::size_t& i, Cause c
     mx::Weak<SolitaireBoard> self(this);
     switch (board::KindOf(to)) {
         case board::PileKind::Tableau:
-            static_cast<NormalStack*>(Stack(to))->AppendPokers(cards, piles);
+            // An undo puts cards back without the pulse of a player's move.
+            if (cause == Cause::Undo)
+                static_cast<NormalStack*>(Stack(to))->StepAppendPokers(cards, piles);
+            else
+                static_cast<NormalStack*>(Stack(to))->AppendPokers(cards, piles);
             break;
         case board::PileKind::Foundation: {
             auto* f = static_cast<CollectStack*>(Stack(to));
@@ -543,13 +547,16 @@ void SolitaireBoard::PlayMoves(const board::Effects& fx, std::size_t& i, Cause c
             break;
         }
         case board::PileKind::Waste:
-            if (from == board::kStock)
+            // Only a draw brings cards here by a move; a card coming back (undo) joins
+            // the fan, which is laid out straight.
+            if (from == board::kStock && cause != Cause::Undo)
                 next_open_stack->AppendPokers(cards, piles);
             else
-                next_open_stack->Receive(cards, piles, PokerMotion::Curved);
+                next_open_stack->StepAppendPokers(cards, piles);
             break;
         case board::PileKind::Stock:
-            next_hide_stack->Receive(cards, piles, PokerMotion::Straight);
+            // A drawn card taken back curves home (a recycle is played on its own).
+            next_hide_stack->StepAppendPokers(cards, piles);
             break;
     }
     if (IsTableau(from)) static_cast<NormalStack*>(Stack(from))->RevokePokers(piles);
@@ -596,8 +603,9 @@ void SolitaireBoard::Play(const board::Effects& fx, Cause cause) {
             case board::EffectKind::Unrecycled: {
                 std::vector<NormalPoker*> cards = next_hide_stack->current_pokers;
                 next_hide_stack->current_pokers.clear();
-                for (NormalPoker* c : cards) c->SetFace(true, false);
-                next_open_stack->Receive(cards, game_->piles(), PokerMotion::Straight);
+                // Dealt back as a draw of them all: each turns up and curves to the fan.
+                for (NormalPoker* c : cards) c->SetFace(true, true);
+                next_open_stack->AppendPokers(cards, game_->piles());
                 next_hide_stack->UpdateBackground(game_->piles());
                 break;
             }

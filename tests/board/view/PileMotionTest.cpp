@@ -1,10 +1,13 @@
 // How cards travel between piles on the play screen: the stock's draw of three (curved,
 // drawn above the board at L, L + 1, L + 2), the recycle (each card turns over on its way
-// back), and the foundation's spark for every card sent up, by the player or by the board.
+// back), the foundation's spark for every card sent up, by the player or by the board, and
+// the way each pile takes a card back on undo.
 
 #include "BoardTestSupport.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "board/view/CollectStack.hpp"
 #include "engine/Node.hpp"
@@ -113,6 +116,71 @@ TEST_F(PileMotionTest, EveryCardSentUpSparksOnItsFoundation) {
     EXPECT_EQ(PileOf(2), board::Foundation(0));
     app_.Seconds(0.35);
     EXPECT_NE(Spark(0), nullptr);
+}
+
+// A card arriving on a pile: curved or straight, pulsed in scale or not, turning over on the
+// way or not. Only a player's move onto the tableau pulses; an undo lays a card back as the
+// pile it returns to lays its cards out.
+TEST_F(PileMotionTest, EachPileTakesItsCardBackAsItsLayoutSays) {
+    std::vector<std::vector<int>> recycled(7);
+    for (int c = 4, pile = 0; c <= 52; ++c) recycled[static_cast<std::size_t>(pile++ % 7)].push_back(-c);
+    for (auto& p : recycled) p.back() = -p.back();
+    struct Travel {
+        const char* what;
+        SolitaireStart start;
+        int tap;    // the card tapped; 0 taps the stock
+        bool undo;  // watch the undo of that tap rather than the tap
+        int card;
+        board::PileId lands;
+        bool curved, pulsed, turns;
+    };
+    const Travel travels[] = {
+        {"a queen played onto a king", Layout({{13}, {25}}), 25, false, 25, board::Tableau(0), true, true,
+         false},
+        {"the queen's undo to its tableau pile", Layout({{13}, {25}}), 25, true, 25, board::Tableau(1), true,
+         false, false},
+        {"a waste ace's undo from its foundation", Layout({{13}}, {}, {20, 1}), 1, true, 1, board::kWaste,
+         false, false, false},
+        {"a drawn card's undo to the stock", Layout({{13}}), 0, true, 52, board::kStock, true, false, true},
+        {"a recycle's undo back to the waste", Layout(recycled, {}, {1, 2, 3}, false), 0, true, 3,
+         board::kWaste, true, false, true},
+    };
+    for (const Travel& t : travels) {
+        SCOPED_TRACE(t.what);
+        StartPlayable(t.start);
+        if (t.tap)
+            TapCard(t.tap);
+        else
+            TapStock();
+        if (t.undo) {
+            app_.Seconds(0.35);
+            board_->UndoPoker();
+        }
+        ASSERT_EQ(PileOf(t.card), t.lands);
+        NormalPoker* card = Card(t.card);
+        const board::Piles& piles = board_->game()->piles();
+        const mx::Vec3 from = card->node()->position;
+        const mx::Vec3 to = board_->Stack(t.lands)->Slots(
+            piles)[static_cast<std::size_t>(piles[t.lands].Find(static_cast<board::CardId>(t.card)))];
+        EXPECT_EQ(card->Flipping(), t.turns);
+        float off = 0, scale = 0;
+        for (int f = 0; f < 12; ++f) {
+            app_.Frames(1);
+            off = std::max(off, OffLine(card, from, to));
+            scale = std::max(scale, card->node()->scale.x);
+        }
+        if (t.curved)
+            EXPECT_GT(off, 2.f);
+        else
+            EXPECT_LT(off, 0.1f);
+        if (t.pulsed)
+            EXPECT_GT(scale, 1.1f);
+        else
+            EXPECT_LT(scale, 1.01f);
+        app_.Seconds(0.3);
+        EXPECT_EQ(card->node()->position, to);
+        EXPECT_EQ(card->node()->Parent(), board_->Stack(t.lands)->node());
+    }
 }
 
 }  // namespace
