@@ -11,8 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "BenchApp.hpp"
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "board/view/NormalPoker.hpp"
@@ -33,22 +32,11 @@ std::string Fixture(const char* name) {
     return s.str();
 }
 
-struct Host {
-    std::filesystem::path dir;
-    std::unique_ptr<mx::App> app;
+struct Host : benchapp::BenchApp {
     PlayScene* scene = nullptr;
     SolitaireBoard* board = nullptr;
 
-    explicit Host(bool draw) {
-        dir = std::filesystem::temp_directory_path() / ("marivex-bench-" + std::to_string(::getpid()));
-        mx::AppOptions o;
-        o.headless = true;
-        o.offscreen = draw;
-        o.window_width = 540;
-        o.window_height = 960;
-        o.data_dir = dir;
-        app = std::make_unique<mx::App>(o);
-        app->Start();
+    explicit Host(bool draw) : BenchApp(draw) {
         GameTypes::Register();
         // Bundles stay loaded for the whole process; later hosts find them there.
         static bool loaded = false;
@@ -61,11 +49,6 @@ struct Host {
         scene = MySceneManager::GetDefault()->Navigation<PlayScene>("play_scene.prefab");
         board = scene ? scene->GetBoard() : nullptr;
         app->Step(1);
-    }
-    ~Host() {
-        app->Shutdown();
-        app.reset();
-        std::filesystem::remove_all(dir);
     }
     // One frame; without a renderer the draw list is still built, as a drawn frame would.
     void Frame() {

@@ -2,12 +2,10 @@
 // waiting routines as a busy screen might hold.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "BenchApp.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
@@ -24,26 +22,7 @@ mx::Routine Sleeper() {
     co_await mx::WaitSeconds(1e9);
 }
 
-// A headless app on a temporary folder, removed afterwards.
-struct BenchApp {
-    std::filesystem::path dir;
-    mx::App* app = nullptr;
-    BenchApp() {
-        mx::log::SetConsole(false);
-        std::string pattern = (std::filesystem::temp_directory_path() / "marivex-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
-                                      : std::filesystem::temp_directory_path() / "marivex-bench";
-        mx::AppOptions options;
-        options.data_dir = dir;
-        app = new mx::App(options);
-        app->Start();
-    }
-    ~BenchApp() {
-        delete app;
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
+using benchapp::BenchApp;
 
 void BM_EmptyFrame(benchmark::State& state) {
     BenchApp b;

@@ -3,13 +3,12 @@
 // kept looping so the particle count stays at its busy level however long the run.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "BenchApp.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
@@ -23,52 +22,39 @@
 namespace {
 
 void BM_FiveFireworks(benchmark::State& state) {
-    mx::log::SetConsole(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "marivex-bench-XXXXXX").string();
-    std::filesystem::path dir = mkdtemp(pattern.data())
-                                    ? std::filesystem::path(pattern)
-                                    : std::filesystem::temp_directory_path() / "marivex-bench";
-    {
-        mx::AppOptions options;
-        options.data_dir = dir;
-        mx::App app(options);
-        app.Start();
-        mx::RegisterParticleComponents();
-        auto common =
-            mx::AssetBundles::LoadFromFile(std::filesystem::path(MX_DATA_DIR) / "common.assetbundle");
-        if (!common) {
-            state.SkipWithError("the build packs the common bundle");
-            return;
-        }
-        mx::Node* screen = mx::Node::Create("screen");
-        screen->AddComponent<mx::Canvas>();
-        std::vector<mx::ParticleSystem*> systems;
-        for (int i = 1; i <= 5; ++i) {
-            mx::Node* fx = ParticleSystemHelper::DontDestroyInstantiate(
-                "Firework_Fish_" + std::to_string(i) + ".prefab", screen, 32767);
-            if (!fx) continue;
-            fx->scale = {100, 100, 1};
-            for (auto* ps : fx->GetComponentsInChildren<mx::ParticleSystem>()) {
-                ps->looping = true;
-                systems.push_back(ps);
-            }
-        }
-        for (int f = 0; f < 30; ++f)
-            for (auto* ps : systems) ps->Simulate(1.f / 60);
-        std::size_t particles = 0;
-        for (auto _ : state) {
-            particles = 0;
-            for (auto* ps : systems) {
-                ps->Simulate(1.f / 60);
-                particles += ps->Particles().size();
-            }
-            mx::UiSystem::Render(nullptr);
-        }
-        state.counters["particles"] = static_cast<double>(particles);
-        mx::AssetBundles::Unload(common, true);
+    benchapp::BenchApp b;
+    mx::RegisterParticleComponents();
+    auto common = mx::AssetBundles::LoadFromFile(std::filesystem::path(MX_DATA_DIR) / "common.assetbundle");
+    if (!common) {
+        state.SkipWithError("the build packs the common bundle");
+        return;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    mx::Node* screen = mx::Node::Create("screen");
+    screen->AddComponent<mx::Canvas>();
+    std::vector<mx::ParticleSystem*> systems;
+    for (int i = 1; i <= 5; ++i) {
+        mx::Node* fx = ParticleSystemHelper::DontDestroyInstantiate(
+            "Firework_Fish_" + std::to_string(i) + ".prefab", screen, 32767);
+        if (!fx) continue;
+        fx->scale = {100, 100, 1};
+        for (auto* ps : fx->GetComponentsInChildren<mx::ParticleSystem>()) {
+            ps->looping = true;
+            systems.push_back(ps);
+        }
+    }
+    for (int f = 0; f < 30; ++f)
+        for (auto* ps : systems) ps->Simulate(1.f / 60);
+    std::size_t particles = 0;
+    for (auto _ : state) {
+        particles = 0;
+        for (auto* ps : systems) {
+            ps->Simulate(1.f / 60);
+            particles += ps->Particles().size();
+        }
+        mx::UiSystem::Render(nullptr);
+    }
+    state.counters["particles"] = static_cast<double>(particles);
+    mx::AssetBundles::Unload(common, true);
 }
 BENCHMARK(BM_FiveFireworks)->Unit(benchmark::kMicrosecond);
 

@@ -4,12 +4,10 @@
 // must rebuild no mesh, glyph or texture; the run fails when one does.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "BenchApp.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
@@ -29,28 +27,7 @@
 
 namespace {
 
-struct BenchApp {
-    std::filesystem::path dir;
-    mx::App* app = nullptr;
-    explicit BenchApp(bool draw) {
-        mx::log::SetConsole(false);
-        std::string pattern = (std::filesystem::temp_directory_path() / "marivex-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
-                                      : std::filesystem::temp_directory_path() / "marivex-bench";
-        mx::AppOptions options;
-        options.data_dir = dir;
-        options.offscreen = draw;
-        options.window_width = 540;
-        options.window_height = 960;
-        app = new mx::App(options);
-        app->Start();
-    }
-    ~BenchApp() {
-        delete app;
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
+using benchapp::BenchApp;
 
 mx::Node* Canvas(const std::string& name, int order) {
     mx::Node* n = mx::Node::Create(name);

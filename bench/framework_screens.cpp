@@ -4,15 +4,14 @@
 // rebuilds no mesh, glyph or texture.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <system_error>
 
+#include "BenchApp.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/Template.hpp"
@@ -36,22 +35,8 @@ mx::Node* Screen(const std::string& file) {
 }
 
 // A headless app on a temporary folder holding the settled stack; removed afterwards.
-struct StackApp {
-    std::filesystem::path dir;
-    std::unique_ptr<mx::App> app;
-
-    explicit StackApp(bool offscreen) {
-        mx::log::SetConsole(false);
-        std::string pattern = (std::filesystem::temp_directory_path() / "marivex-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
-                                      : std::filesystem::temp_directory_path() / "marivex-bench";
-        mx::AppOptions options;
-        options.data_dir = dir;
-        options.offscreen = offscreen;
-        options.window_width = 540;
-        options.window_height = 960;
-        app = std::make_unique<mx::App>(options);
-        app->Start();
+struct StackApp : benchapp::BenchApp {
+    explicit StackApp(bool offscreen) : BenchApp(offscreen) {
         mx::RegisterUiComponents();
         SceneTemplateTypes::Register();
         MySceneManager* m = MySceneManager::GetDefault();
@@ -60,12 +45,6 @@ struct StackApp {
         for (const char* dialog : {"dialog_a.prefab", "dialog_b.prefab", "dialog_a.prefab"})
             m->Popup<BaseScene>(Screen(dialog), in, {}, {}, BackgroundHelper::default_gray_color);
         app->StepSeconds(2);
-    }
-    ~StackApp() {
-        app->Shutdown();
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 
