@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ToolTestSupport.hpp"
 #include "engine/BundleTestZip.hpp"
 #include "engine/Log.hpp"
 #include "engine/TableReader.hpp"
@@ -21,8 +20,6 @@
 #include "framework/StreamAssetHelper.hpp"
 #include "platform/UrlOpener.hpp"
 
-extern char** environ;
-
 using namespace bundle_test;
 namespace fs = std::filesystem;
 
@@ -32,16 +29,7 @@ const fs::path kData = MX_DATA_DIR;
 const fs::path kSource = MX_SOURCE_DIR;
 
 int RunPacker(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {(kData.parent_path() / "tools/bundle_pack/bundle_pack").string()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return tooltest::RunTool("tools/bundle_pack/bundle_pack", args);
 }
 
 class BundlePackTest : public ::testing::Test {

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <SDL.h>
 
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "CardArt.hpp"
+#include "ToolTestSupport.hpp"
 #include "engine/BundleTestZip.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
@@ -28,8 +27,6 @@
 #include "engine/ui/UiComponents.hpp"
 #include "support/AppHarness.hpp"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,26 +34,10 @@ namespace fs = std::filesystem;
 const fs::path kData = MX_DATA_DIR;
 
 int RunCardArt(const fs::path& out) {
-    std::vector<std::string> all = {(kData.parent_path() / "tools/card_art/card_art").string(), "--out",
-                                    out.string()};
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return tooltest::RunTool("tools/card_art/card_art", {"--out", out.string()});
 }
 
-// Relative path -> bytes of every file below root.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file())
-            files[e.path().lexically_relative(root).generic_string()] = bundle_test::ReadFile(e.path());
-    return files;
-}
+using tooltest::FileTree;
 
 std::string FaceName(int n) {
     return "poker_" + std::to_string((n - 1) / 13 + 1) + "_" + std::to_string((n - 1) % 13 + 1);
@@ -91,8 +72,8 @@ TEST(CardArtTest, ToolWritesTheSameBytesEveryRunAndLeavesUnchangedFilesAlone) {
     bundle_test::TempFolder temp;
     ASSERT_EQ(RunCardArt(temp / "a"), 0);
     ASSERT_EQ(RunCardArt(temp / "b"), 0);
-    const auto first = Tree(temp / "a");
-    EXPECT_EQ(first, Tree(temp / "b"));
+    const auto first = FileTree(temp / "a");
+    EXPECT_EQ(first, FileTree(temp / "b"));
 
     // Exactly the files the build rule names, holding what the library makes.
     std::map<std::string, std::string> expected;
@@ -113,7 +94,7 @@ TEST(CardArtTest, ToolWritesTheSameBytesEveryRunAndLeavesUnchangedFilesAlone) {
     bundle_test::WriteFile(damaged, "<svg");
     ASSERT_EQ(RunCardArt(temp / "a"), 0);
     EXPECT_EQ(fs::last_write_time(kept), old_time);
-    EXPECT_EQ(Tree(temp / "a"), first);
+    EXPECT_EQ(FileTree(temp / "a"), first);
 }
 
 class PackedCardArtTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DealGenerator.hpp"
+#include "ToolTestSupport.hpp"
 #include "board/core/DealLines.hpp"
 #include "board/core/DealReplay.hpp"
 
@@ -27,13 +28,6 @@ std::string ReadAll(const fs::path& p) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = ReadAll(e.path());
-    return files;
 }
 
 std::vector<std::string> Split(const std::string& text, char sep) {
@@ -65,7 +59,7 @@ TEST(DealGen, SameSeedGivesTheSameFilesWhateverTheThreads) {
         st.threads = i == 0 ? 1 : 3;
         std::string why;
         ASSERT_TRUE(dealgen::Write(dealgen::Generate(st), st, base / std::to_string(i), why)) << why;
-        runs[i] = Tree(base / std::to_string(i));
+        runs[i] = tooltest::FileTree(base / std::to_string(i));
     }
     fs::remove_all(base);
     EXPECT_EQ(runs[0], runs[1]);
