@@ -5,32 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "BoardCoreBench.hpp"
 #include "board/core/Game.hpp"
-#include "board/core/SeededRandom.hpp"
 
 namespace {
 
 using namespace board;
-
-Game StartOrDie(const SolitaireStart& s) {
-    SeededRandom random(1);
-    auto g = Game::Start(s, {}, random);
-    if (!g) std::abort();
-    g->StartPlaying();
-    return std::move(*g);
-}
-
-std::optional<SolitaireStart> MidGame() {
-    auto path = std::filesystem::path(MX_SOURCE_DIR) / "tests/board/core/fixtures/midgame.json";
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return SolitaireStart::FromJson(ss.str());
-}
+using corebench::MidGame;
+using corebench::StartOrDie;
 
 // Black tops 3..9 of one suit over piles burying every ace and red card they could
 // take; the rest in the waste: nothing moves.

@@ -6,13 +6,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <new>
-#include <sstream>
 
+#include "BoardCoreBench.hpp"
 #include "board/core/Game.hpp"
-#include "board/core/SeededRandom.hpp"
 
 // Replacing the global allocator makes GCC pair our free() with its own idea of new.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -38,14 +35,8 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 using namespace board;
-
-Game StartOrDie(const SolitaireStart& s) {
-    SeededRandom random(1);
-    auto g = Game::Start(s, {}, random);
-    if (!g) std::abort();
-    g->StartPlaying();
-    return std::move(*g);
-}
+using corebench::MidGame;
+using corebench::StartOrDie;
 
 // The ace of suit 0 over a face-down card; every other card in the stock.
 Game UncoverPosition() {
@@ -86,17 +77,8 @@ void BM_ApplyUndoTableauToFoundation(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyUndoTableauToFoundation);
 
-std::string MidGameText() {
-    auto path = std::filesystem::path(__FILE__).parent_path().parent_path() /
-                "tests/board/core/fixtures/midgame.json";
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 void BM_LegalMovesMidGame(benchmark::State& state) {
-    auto start = SolitaireStart::FromJson(MidGameText());
+    auto start = MidGame();
     if (!start) {
         state.SkipWithError("tests/board/core/fixtures/midgame.json is missing or unreadable");
         return;
