@@ -1,51 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "framework/SceneFixture.hpp"
+#include "support/ScreenPixels.hpp"
 
 namespace {
 
-mx::AppOptions Offscreen() {
-    mx::AppOptions o;
-    o.offscreen = true;
-    o.window_width = 1080;
-    o.window_height = 1920;
-    return o;
-}
-
-struct Rgb {
-    int r, g, b;
-};
+using screentest::Rgb;
 
 class SceneScreenshotTest : public SceneFixture {
 protected:
-    SceneScreenshotTest() : SceneFixture(Offscreen()) {}
+    SceneScreenshotTest() : SceneFixture(screentest::Offscreen()) {}
 
     // Draws the frame to a PNG in the build folder and reads it back.
     void Shoot(const std::string& name) {
-        const auto dir = std::filesystem::path(MX_DATA_DIR).parent_path() / "screenshots";
-        std::filesystem::create_directories(dir);
-        const auto file = dir / name;
-        ASSERT_TRUE(h.App().SaveScreenshot(file));
-        SDL_Surface* loaded = IMG_Load(file.string().c_str());
-        ASSERT_NE(loaded, nullptr) << IMG_GetError();
-        shot_.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
-        SDL_FreeSurface(loaded);
-        ASSERT_EQ(shot_->w, 1080);
-        ASSERT_EQ(shot_->h, 1920);
+        shot_ = std::make_unique<screentest::Screen>(h, name.c_str());
+        ASSERT_TRUE(shot_->Ok());
+        ASSERT_EQ(shot_->Width(), 1080);
+        ASSERT_EQ(shot_->Height(), 1920);
     }
     // The pixel at a reference point (bottom-left origin).
-    Rgb At(int x, int y) const {
-        const auto* row = static_cast<const Uint8*>(shot_->pixels) + (1919 - y) * shot_->pitch;
-        const Uint8* p = row + x * 4;
-        return {p[0], p[1], p[2]};
-    }
+    Rgb At(int x, int y) const { return shot_->At(x - 540, y - 960); }
     static void ExpectNear(Rgb got, float r, float g, float b, float keep, const char* what) {
         EXPECT_NEAR(got.r, r * keep * 255, 3) << what;
         EXPECT_NEAR(got.g, g * keep * 255, 3) << what;
@@ -60,10 +37,7 @@ protected:
         return n;
     }
 
-    struct FreeSurface {
-        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-    };
-    std::unique_ptr<SDL_Surface, FreeSurface> shot_;
+    std::unique_ptr<screentest::Screen> shot_;
 };
 
 }  // namespace

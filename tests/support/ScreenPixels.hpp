@@ -21,11 +21,13 @@ struct Rgb {
     int r, g, b;
 };
 
-inline mx::AppOptions Offscreen() {
+// Drawn by the software renderer onto a surface of this size (the reference size unless
+// asked otherwise).
+inline mx::AppOptions Offscreen(int width = 1080, int height = 1920) {
     mx::AppOptions options;
     options.offscreen = true;
-    options.window_width = 1080;
-    options.window_height = 1920;
+    options.window_width = width;
+    options.window_height = height;
     return options;
 }
 
@@ -48,6 +50,8 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
     bool Ok() const { return rgba_ != nullptr; }
+    int Width() const { return rgba_->w; }
+    int Height() const { return rgba_->h; }
     // Reference pixels from the screen centre, y up.
     Rgb At(int x, int y) const {
         int px = 540 + x, py = rgba_->h - 1 - (960 + y);

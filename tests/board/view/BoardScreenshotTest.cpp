@@ -12,17 +12,9 @@
 namespace boardtest {
 namespace {
 
-mx::AppOptions Offscreen() {
-    mx::AppOptions o;
-    o.offscreen = true;
-    o.window_width = 540;
-    o.window_height = 960;
-    return o;
-}
-
 class BoardScreenshotTest : public BoardTest {
 protected:
-    BoardScreenshotTest() : BoardTest(Offscreen()) {}
+    BoardScreenshotTest() : BoardTest(screentest::Offscreen(540, 960)) {}
 
     void ExpectMatchesReference(const char* name) {
         screentest::ExpectFrameMatchesReference(

@@ -11,15 +11,8 @@ using namespace viewtest;
 
 class CardScreenshot : public ::testing::Test {
 protected:
-    static mx::AppOptions Options() {
-        mx::AppOptions o;
-        o.offscreen = true;
-        o.window_width = 540;
-        o.window_height = 960;
-        return o;
-    }
     void TearDown() override { mx::AssetBundles::UnloadAll(true); }
-    AppHarness app{Options()};
+    AppHarness app{screentest::Offscreen(540, 960)};
 };
 
 // The 52 faces at half size in suit rows, then the back, a card turned 60 degrees (its
