@@ -39,12 +39,7 @@ struct Host : benchapp::BenchApp {
     explicit Host(bool draw) : BenchApp(draw) {
         GameTypes::Register();
         // Bundles stay loaded for the whole process; later hosts find them there.
-        static bool loaded = false;
-        std::error_code ec;
-        if (!loaded)
-            for (const auto& e : std::filesystem::directory_iterator(MX_DATA_DIR, ec))
-                if (e.path().extension() == ".assetbundle") mx::AssetBundles::LoadFromFile(e.path());
-        loaded = true;
+        mx::AssetBundles::LoadFolder(MX_DATA_DIR);
         GameData::Get().fast_mode_setting = false;
         scene = MySceneManager::GetDefault()->Navigation<PlayScene>("play_scene.prefab");
         board = scene ? scene->GetBoard() : nullptr;

@@ -178,6 +178,22 @@ TEST_F(BundleTest, SecondBundleOfTheSameNameIsRefused) {
     EXPECT_EQ(mx::AssetBundles::GetAllLoadedAssetBundles().size(), 1u);
 }
 
+TEST_F(BundleTest, AFolderLoadsItsBundlesInNameOrderSkippingLoadedOnes) {
+    WriteZip(temp / "b.assetbundle", {{"x.txt", "from b"}});
+    WriteZip(temp / "a.assetbundle", {{"x.txt", "from a"}});
+    WriteZip(temp / "c.assetbundle", {{"y.txt", "c"}});
+    WriteZip(temp / "notes.zip", {{"x.txt", "not a bundle"}});
+    ASSERT_TRUE(mx::AssetBundles::LoadFromFile(temp / "c.assetbundle"));
+    mx::log::ClearRecent();
+    EXPECT_EQ(mx::AssetBundles::LoadFolder(temp.path()), 2);
+    EXPECT_FALSE(mx::log::RecentContains(mx::log::Level::Error, "already loaded"));
+    std::vector<std::string> names;
+    for (const auto& b : mx::AssetBundles::GetAllLoadedAssetBundles()) names.push_back(b->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"c.assetbundle", "a.assetbundle", "b.assetbundle"}));
+    EXPECT_EQ(mx::AssetBundles::LoadFolder(temp.path()), 0);
+    EXPECT_EQ(mx::AssetBundles::LoadFolder(temp / "missing"), 0);
+}
+
 TEST_F(BundleTest, JsonThatDoesNotParseIsLoggedAndMissing) {
     auto bundle =
         Load({{"assets/builds/bad.json", "{\"a\": "}, {"assets/builds/good.json", "{\"b\": 1, \"a\": 2}"}});

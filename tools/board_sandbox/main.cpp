@@ -63,9 +63,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         GameTypes::Register();
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(mx::ShippedData::Dir(), ec))
-            if (entry.path().extension() == ".assetbundle") mx::AssetBundles::LoadFromFile(entry.path());
+        mx::AssetBundles::LoadFolder(mx::ShippedData::Dir());
 
         GameData::Get().right_hand_mode_setting = !left;
         GameData::Get().fast_mode_setting = false;

@@ -86,9 +86,7 @@ int main(int argc, char** argv) {
         }
         mx::RegisterUiComponents();
         SceneTemplateTypes::Register();
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(mx::ShippedData::Dir(), ec))
-            if (entry.path().extension() == ".assetbundle") mx::AssetBundles::LoadFromFile(entry.path());
+        mx::AssetBundles::LoadFolder(mx::ShippedData::Dir());
         for (const auto& b : bundles)
             if (!mx::AssetBundles::LoadFromFile(b))
                 std::fprintf(stderr, "preview: cannot load %s\n", b.c_str());

@@ -46,6 +46,18 @@ std::shared_ptr<AssetBundle> AssetBundles::LoadFromMemory(std::string bytes, std
     return Add(AssetBundle::OpenMemory(std::move(bytes), std::move(name)));
 }
 
+int AssetBundles::LoadFolder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".assetbundle" && !Find(entry.path().filename().string()))
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    int loaded = 0;
+    for (const auto& file : files) loaded += LoadFromFile(file) != nullptr;
+    return loaded;
+}
+
 const std::vector<std::shared_ptr<AssetBundle>>& AssetBundles::GetAllLoadedAssetBundles() {
     return Loaded();
 }

@@ -19,6 +19,9 @@ public:
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& file);
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& file, std::string name);
     static std::shared_ptr<AssetBundle> LoadFromMemory(std::string bytes, std::string name);
+    // Every ".assetbundle" file in the folder that is not loaded yet, in name order (so
+    // lookups walk them the same way on every machine). How many were loaded now.
+    static int LoadFolder(const std::filesystem::path& folder);
 
     static const std::vector<std::shared_ptr<AssetBundle>>& GetAllLoadedAssetBundles();
     // The loaded bundle of exactly that name, or null.

@@ -33,9 +33,7 @@ std::filesystem::path FixtureDir() {
 
 void Prepare() {
     GameTypes::Register();
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(MX_DATA_DIR, ec))
-        if (e.path().extension() == ".assetbundle") mx::AssetBundles::LoadFromFile(e.path());
+    mx::AssetBundles::LoadFolder(MX_DATA_DIR);
 }
 
 SolitaireStart Fixture(const std::string& name) {
