@@ -33,6 +33,7 @@ CLI::Validator Number(const char* expected, Ok ok) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mx::App::InstallQuitSignals();
     CLI::App cli{"Marivex: Klondike solitaire with an aquarium around it"};
     mx::AppOptions options;
     options.headless = false;

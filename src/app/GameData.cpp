@@ -3,6 +3,9 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/Guid.hpp"
 #include "engine/Log.hpp"
@@ -32,16 +35,60 @@ GameData NewRecord() {
     return data;
 }
 
+// No saved count, currency or reward can be below zero, nor the level below the first; a
+// record saying so was edited or damaged. Each such field reads as the least it can be.
+void MendImpossible(GameData& data) {
+    auto at_least = [](int& value, int least, std::string_view field) {
+        if (value >= least) return;
+        mx::log::Warningf("[GameData] {}: {} is {}, read as {}", GameData::kPreferenceKey, field, value, least);
+        value = least;
+    };
+    // player_level counts from 0 (the first level shown as 1).
+    at_least(data.player_level, 0, "player_level");
+    const std::pair<int*, std::string_view> counts[] = {
+        {&data.normal_play_count, "normal_play_count"},
+        {&data.three_play_count, "three_play_count"},
+        {&data.play_number, "play_number"},
+        {&data.daily_round_number, "daily_round_number"},
+        {&data.statistics_play_daily, "statistics_play_daily"},
+        {&data.total_experience, "total_experience"},
+        {&data.treasure_box_level_star, "treasure_box_level_star"},
+        {&data.treasure_box_infinate_reward_daily_complete_number,
+         "treasure_box_infinate_reward_daily_complete_number"},
+        {&data.remian_wheel_number, "remian_wheel_number"},
+        {&data.remain_level_exp, "remain_level_exp"},
+        {&data.remain_diamand, "remain_diamand"},
+        {&data.settlement_coin, "settlement_coin"},
+        {&data.settlement_experience, "settlement_experience"},
+        {&data.settlement_battle_pass_reward_number, "settlement_battle_pass_reward_number"},
+        {&data.settlement_puzzle_reward_number, "settlement_puzzle_reward_number"},
+        {&data.settlement_lucky_card_reward_coupin_number, "settlement_lucky_card_reward_coupin_number"},
+        {&data.settlement_save_fish_number, "settlement_save_fish_number"},
+    };
+    for (const auto& [field, name] : counts) at_least(*field, 0, name);
+    auto boosters = [&](std::vector<BoosterConfig>& lines, std::string_view list) {
+        for (BoosterConfig& line : lines) {
+            if (line.number < 0) at_least(line.number, 0, fmt::format("{} {}", list, line.booster));
+        }
+    };
+    boosters(data.booster_configs, "booster_configs");
+    boosters(data.reset_boosters, "reset_boosters");
+    if (data.reset_lucky_card_reward_coins)
+        at_least(data.reset_lucky_card_reward_coins->number, 0, "reset_lucky_card_reward_coins");
+    if (data.reset_lucky_card_reward_shells)
+        at_least(data.reset_lucky_card_reward_shells->number, 0, "reset_lucky_card_reward_shells");
+}
+
 }  // namespace
 
 GameData& GameData::Get() {
     return g_instance.Get([] {
         PlayerPrefsHelper::Read read = PlayerPrefsHelper::ReadString(kPreferenceKey);
         if (read.undecodable) {
-            // Not Base64 or not UTF-8: the next save would overwrite it, so keep it first.
-            mx::log::Errorf(
-                "[GameData] {}: the stored value is not Base64 UTF-8 text; kept aside, starting a new record",
-                kPreferenceKey);
+            // Not Base64 UTF-8 text, or not text at all: the next save would overwrite it, so
+            // keep it first (the keeping says where).
+            mx::log::Errorf("[GameData] {}: the stored value is not Base64 UTF-8 text; starting a new record",
+                            kPreferenceKey);
             KeepUnreadable(kPreferenceKey, read.stored);
             return std::make_unique<GameData>(NewRecord());
         }
@@ -53,7 +100,7 @@ GameData GameData::LoadString(const std::string& content) {
     if (content.empty()) return NewRecord();
     serializer::Json j = serializer::Json::parse(content, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded() || !j.is_object()) {
-        mx::log::Errorf("[GameData] {}: the saved text is {}; kept aside, starting a new record",
+        mx::log::Errorf("[GameData] {}: the saved text is {}; starting a new record",
                         kPreferenceKey, j.is_discarded() ? "not JSON" : "not a JSON object");
         KeepUnreadable(kPreferenceKey, content);
         return NewRecord();
@@ -66,10 +113,11 @@ GameData GameData::LoadString(const std::string& content) {
         faults = report.Faults();
     }
     if (faults > 0) {
-        mx::log::Warningf("[GameData] {}: {} damaged field(s) read as 0; the saved text is kept aside",
+        mx::log::Warningf("[GameData] {}: {} damaged field(s) read as 0; the saved text is kept aside as it was",
                           kPreferenceKey, faults);
         KeepUnreadable(kPreferenceKey, content);
     }
+    MendImpossible(data);
     return data;
 }
 
@@ -87,6 +135,7 @@ bool GameData::FlushData() const {
         return false;
     }
     if (!store->Save()) {
+        if (store->InMemory()) return false;  // said once by the store, at its first save
         mx::log::Error(
             "[GameData] the preference store could not be written; the record waits for the next save");
         return false;

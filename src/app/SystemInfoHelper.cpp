@@ -49,12 +49,12 @@ void SetDrawn(BaseScene* scene, bool drawn) {
 void SystemInfoHelper::StartInitialized() {
     const int memory = SystemMemoryMb();
     const int graphics_memory = mx::platform::DeviceProfile::Current().graphics_memory_mb;
-    mx::log::Warning("[SystemInfo] 开始检测系统");
+    mx::log::Warning("[SystemInfo] checking the system");
     mx::log::Warningf("[SystemInfo] Mem={}", memory);
     mx::log::Warningf("[SystemInfo] GMem={}", graphics_memory);
     system_available = memory > kCapableMemoryMb;
     if (!system_available)
-        mx::log::Warningf("[SystemInfo] <color=green>系统内存</color>{}不足3GB无法开启特效。", memory);
+        mx::log::Warningf("[SystemInfo] <color=green>system memory</color> {} MB is under 3 GB; effects stay off", memory);
     MySceneManager::update_background_hook = [] { UpdateBackground(); };
 }
 

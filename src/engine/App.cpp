@@ -67,28 +67,38 @@ void RunHooks(FramePhase phase) {
     if (--h.walking == 0) std::erase_if(h.list, [](const Hook& x) { return x.removed; });
 }
 
-struct sigaction old_int {
-}, old_term{};
+// Every signal that asks the game to end politely saves and quits; a closed pipe (a log
+// reader gone) is no reason to end at all.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1};
+struct sigaction old_quit[std::size(kQuitSignals)]{}, old_pipe{};
 bool signals_installed = false;
 
 void InstallSignals() {
     if (signals_installed) return;
+    quit_signal = 0;
     struct sigaction sa {};
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &old_int);
-    sigaction(SIGTERM, &sa, &old_term);
+    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &sa, &old_quit[i]);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &old_pipe);
     signals_installed = true;
 }
 
 void RestoreSignals() {
     if (!signals_installed) return;
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGTERM, &old_term, nullptr);
+    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &old_quit[i], nullptr);
+    sigaction(SIGPIPE, &old_pipe, nullptr);
     signals_installed = false;
 }
 
 }  // namespace
+
+void App::InstallQuitSignals() {
+    InstallSignals();
+}
 
 App::App(AppOptions options) : options_(std::move(options)) {
     static std::atomic<std::uint64_t> s_next_serial{1};
@@ -129,11 +139,14 @@ bool App::Start() {
     // We take SIGINT and SIGTERM ourselves so a quit runs the full quit sequence, also
     // in headless runs where nobody reads SDL's event queue; set before any SDL init.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Before the store opens: a signal from here on saves what there is to save.
+    if (options_.handle_signals) InstallSignals();
     std::string err;
     folder_ = DataFolder::Acquire(options_.data_dir, err);
     if (!folder_) {
         error_ = err;
         log::Errorf("[App] {}", error_);
+        RestoreSignals();
         return false;
     }
     data_dir_ = folder_->Path();
@@ -147,7 +160,8 @@ bool App::Start() {
     quit_requested_ = false;
     paused_ = false;
     focused_ = true;
-    quit_signal = 0;
+    // A signal that came while starting is still to be answered.
+    if (!options_.handle_signals) quit_signal = 0;
 
     screen_w_ = options_.window_width;
     screen_h_ = options_.window_height;
@@ -168,11 +182,11 @@ bool App::Start() {
             prefs_.reset();
             log::CloseFile();
             folder_.reset();
+            RestoreSignals();
             return false;
         }
         last_frame_real_ = next_frame_due_ = Time::RealtimeSinceStartup();
     }
-    if (options_.handle_signals) InstallSignals();
     current_app = this;
     running_ = true;
     log::Infof("[App] start: {} backend, data folder {}", options_.headless ? "headless" : "window",
@@ -495,7 +509,9 @@ void App::Shutdown() {
     // Tweens may hold raw pointers into the scene; none may outlive it into the next run.
     TweenManager::Get().Clear();
     Scene::DestroyAll();
-    if (prefs_ && !prefs_->Save()) log::Error("[App] the preference store could not be saved at quit");
+    // A store in memory has said so once; it has nothing to write to.
+    if (prefs_ && !prefs_->InMemory() && !prefs_->Save())
+        log::Error("[App] the preference store could not be saved at quit");
     PreferenceStore::SetCurrent(nullptr);
     prefs_.reset();
     log::Info("[App] quit");

@@ -45,7 +45,8 @@ struct AppOptions {
     int target_frame_rate = 60;
     std::optional<std::uint64_t> seed;
     bool offscreen = false;       // headless: draw with the software renderer onto a surface
-    bool handle_signals = false;  // SIGINT / SIGTERM request a normal quit
+    // SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGUSR1 request a normal quit; SIGPIPE is ignored.
+    bool handle_signals = false;
     DeviceProfile device;
 };
 
@@ -114,6 +115,9 @@ public:
     PreferenceStore* Preferences() const { return prefs_.get(); }
 
     static App* Current();
+    // The quit signals of handle_signals, installed now (main calls it first thing, so a
+    // signal during start-up is answered at the first frame). Start installs them too.
+    static void InstallQuitSignals();
     // Unique to this app in the process: an app made where an earlier one lay in memory
     // has the same address, so per-app caches key on this instead.
     std::uint64_t Serial() const { return serial_; }

@@ -117,6 +117,13 @@ std::string FileHelper::ReadText(std::string_view fileName) {
 bool FileHelper::ReadBytes(const std::filesystem::path& path, std::size_t max_bytes, std::string& out) {
     out.clear();
     std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // A folder (or device) where a file belongs: say so, or the file seems ignored for nothing.
+        log::Warningf("[File] {} is {}, not a file; it is not read", path.string(),
+                      std::filesystem::is_directory(status) ? "a folder" : "something else");
+        return false;
+    }
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > max_bytes) return false;
     std::ifstream in(path, std::ios::binary);

@@ -1,12 +1,15 @@
 #include "engine/PreferenceStore.hpp"
 
 #include <sqlite3.h>
+#include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/Log.hpp"
 #include "engine/WallClock.hpp"
@@ -17,30 +20,29 @@ namespace {
 
 std::atomic<PreferenceStore*> g_current{nullptr};
 
-// Runs one statement that returns no rows; logs and returns false on failure.
-bool Exec(sqlite3* db, const char* sql) {
+// Runs one statement that returns no rows; the SQLite result code (logged when not OK).
+int Exec(sqlite3* db, const char* sql) {
     char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
-    log::Errorf("[Prefs] {} failed: {}", sql, err ? err : sqlite3_errmsg(db));
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) log::Errorf("[Prefs] {} failed: {}", sql, err ? err : sqlite3_errmsg(db));
     sqlite3_free(err);
-    return false;
+    return rc;
 }
 
 // A prepared statement that finalises itself.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) {
-        ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK;
-    }
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    bool ok() const { return ok_; }
+    bool ok() const { return rc_ == SQLITE_OK; }
+    int rc() const { return rc_; }
     sqlite3_stmt* get() const { return stmt_; }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
-    bool ok_ = false;
+    int rc_ = SQLITE_OK;
 };
 
 std::string TimeStamp() {
@@ -49,9 +51,44 @@ std::string TimeStamp() {
                        now.Minute(), now.Second());
 }
 
-// Moves a store file that could not be read out of the way, so the player's data is never
-// deleted: a maintainer can still look at it. (A write-ahead log beside it has been folded
-// into it or discarded as unusable by SQLite when the failed connection closed.)
+// Kept keys sort by time, so the oldest is the first.
+std::string UtcStamp() {
+    const std::time_t t = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                       utc.tm_hour, utc.tm_min, utc.tm_sec);
+}
+
+// Only these say the file itself is damaged; everything else (full, I/O error, busy,
+// locked, can't open, read-only, out of memory) is a condition of this run.
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Waits for another process holding the file, up to one deadline for the whole open.
+int WaitUntilDeadline(void* deadline_ptr, int) {
+    const auto& deadline = *static_cast<const std::chrono::steady_clock::time_point*>(deadline_ptr);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return 0;
+    sqlite3_sleep(static_cast<int>(std::min<std::int64_t>(left.count(), 20)));
+    return 1;
+}
+
+// A store file with nothing in it was cut short: no store we write is empty.
+bool IsEmptyFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    if (std::filesystem::file_size(file, ec) != 0 || ec) return false;
+    const std::filesystem::path wal = file.string() + "-wal";
+    const bool wal_holds = std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0 && !ec;
+    return !wal_holds;
+}
+
+// Moves a damaged store file out of the way, so the player's data is never deleted: a
+// maintainer can still look at it. (A write-ahead log beside it has been folded into it or
+// discarded as unusable by SQLite when the failed connection closed.)
 void SetAside(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;
@@ -62,10 +99,10 @@ void SetAside(const std::filesystem::path& file) {
     }
     std::filesystem::rename(file, target, ec);
     if (ec) {
-        log::Errorf("[Prefs] could not set aside the unreadable store {}: {}", file.string(), ec.message());
+        log::Errorf("[Prefs] could not set aside the damaged store {}: {}", file.string(), ec.message());
         return;
     }
-    log::Errorf("[Prefs] unreadable store set aside as {}", target.string());
+    log::Errorf("[Prefs] damaged store set aside as {}", target.string());
 }
 
 }  // namespace
@@ -82,80 +119,186 @@ void PreferenceStore::CloseDb() {
     db_ = nullptr;
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& data_dir) {
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& data_dir,
+                                                       const OpenOptions& options) {
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(data_dir));
+    store->busy_deadline_ = std::chrono::steady_clock::now() + options.busy_wait;
     std::error_code ec;
     std::filesystem::create_directories(data_dir, ec);
     store->file_path_ = data_dir / kFileName;
-    if (store->OpenFile() && store->LoadAll()) return store;
 
+    OpenResult result = store->OpenFile(options);
+    if (result == OpenResult::Ok) result = store->LoadAll();
+    if (result == OpenResult::Ok) return store;
     store->CloseDb();
     store->values_.clear();
-    SetAside(store->file_path_);
-    if (store->OpenFile() && store->LoadAll()) return store;
 
-    store->CloseDb();
-    store->values_.clear();
-    log::Errorf("[Prefs] no usable store in {}; preferences live in memory only this run", data_dir.string());
+    if (result == OpenResult::Damaged) {
+        SetAside(store->file_path_);
+        result = store->OpenFile(options);
+        if (result == OpenResult::Ok) result = store->LoadAll();
+        if (result == OpenResult::Ok) return store;
+        store->CloseDb();
+        store->values_.clear();
+        log::Errorf("[Prefs] no usable store in {}; preferences live in memory only this run",
+                    data_dir.string());
+        store->file_path_.clear();
+        return store;
+    }
+
+    // Healthy as far as we know: leave it as it is, play from what can be read of it.
+    const bool read = store->ReadOnlyLoad(options);
+    log::Errorf(
+        "[Prefs] the store {} cannot be written this run; the saved record is safe and will be read "
+        "at the next start; this run {} and saves nothing",
+        store->file_path_.string(), read ? "plays from a copy in memory" : "plays from an empty record in memory");
     store->file_path_.clear();
     return store;
 }
 
-bool PreferenceStore::OpenFile() {
-    const std::string path = file_path_.string();
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        log::Errorf("[Prefs] cannot open {}: {}", path, db_ ? sqlite3_errmsg(db_) : "out of memory");
-        return false;
+PreferenceStore::OpenResult PreferenceStore::Fail(int rc, const std::string& what) {
+    log::Errorf("[Prefs] {} {}: {} ({})", what, file_path_.string(), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc),
+                sqlite3_errstr(rc));
+    return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
+}
+
+PreferenceStore::OpenResult PreferenceStore::OpenFile(const OpenOptions& options) {
+    if (IsEmptyFile(file_path_)) {
+        log::Errorf("[Prefs] the store {} is an empty file", file_path_.string());
+        return OpenResult::Damaged;
     }
+    const std::string path = file_path_.string();
+    const int open_rc =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options.vfs);
+    if (open_rc != SQLITE_OK) return Fail(open_rc, "cannot open");
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_handler(db_, &WaitUntilDeadline, &busy_deadline_);
     // Write-ahead log with full syncs: a save is one append and one fsync (a rollback
     // journal needs three, which on a busy disk costs several times as long), and every
     // committed save survives a killed process or a power cut. The log is folded back into
     // prefs.sqlite3 when the store closes; after a kill it is replayed at the next open.
-    return Exec(db_, "PRAGMA journal_mode=WAL") && Exec(db_, "PRAGMA synchronous=FULL") &&
-           Exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value)");
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+        if (int rc = Exec(db_, sql); rc != SQLITE_OK) return Fail(rc, "cannot prepare");
+    }
+    {
+        Statement check(db_, "PRAGMA quick_check");
+        if (!check.ok()) return Fail(check.rc(), "cannot check");
+        const int rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return Fail(rc, "cannot check");
+        const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        if (!first || std::string_view(first) != "ok") {
+            log::Errorf("[Prefs] the store {} fails its check: {}", path, first ? first : "no answer");
+            return OpenResult::Damaged;
+        }
+    }
+    // prefs must be the table we write: a view, or a table without our columns, is damage.
+    bool found = false, key_pk = false, has_value = false, other = false;
+    {
+        Statement type(db_, "SELECT type FROM sqlite_master WHERE name = 'prefs'");
+        if (!type.ok()) return Fail(type.rc(), "cannot read");
+        const int rc = sqlite3_step(type.get());
+        if (rc == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(type.get(), 0));
+            if (!t || std::string_view(t) != "table") {
+                log::Errorf("[Prefs] the store {} holds prefs as a {}, not a table", path, t ? t : "nothing");
+                return OpenResult::Damaged;
+            }
+            found = true;
+        } else if (rc != SQLITE_DONE) {
+            return Fail(rc, "cannot read");
+        }
+    }
+    if (found) {
+        Statement info(db_, "PRAGMA table_info(prefs)");
+        if (!info.ok()) return Fail(info.rc(), "cannot read");
+        int rc;
+        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1));
+            const std::string_view n = name ? name : "";
+            if (n == "key") {
+                key_pk = sqlite3_column_int(info.get(), 5) == 1;
+            } else if (n == "value") {
+                has_value = true;
+            } else {
+                other = true;
+            }
+        }
+        if (rc != SQLITE_DONE) return Fail(rc, "cannot read");
+        if (!key_pk || !has_value || other) {
+            log::Errorf("[Prefs] the store {} holds a prefs table of another shape", path);
+            return OpenResult::Damaged;
+        }
+    } else if (int rc = Exec(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value)"); rc != SQLITE_OK) {
+        return Fail(rc, "cannot prepare");
+    }
+    // Saves later wait as long as the open may have, each on its own.
+    sqlite3_busy_timeout(db_, static_cast<int>(options.busy_wait.count()));
+    return OpenResult::Ok;
 }
 
-bool PreferenceStore::LoadAll() {
+PreferenceStore::OpenResult PreferenceStore::LoadAll() {
     Statement select(db_, "SELECT key, value FROM prefs");
-    if (!select.ok()) {
-        log::Errorf("[Prefs] cannot read {}: {}", file_path_.string(), sqlite3_errmsg(db_));
-        return false;
-    }
+    if (!select.ok()) return Fail(select.rc(), "cannot read");
     int rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         sqlite3_stmt* s = select.get();
         const auto* key_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         if (!key_text) continue;
         std::string key(key_text, static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
-        switch (sqlite3_column_type(s, 1)) {
-            case SQLITE_TEXT: {
-                const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-                values_[key] = std::string(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
-                break;
-            }
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(s, 1);
-                if (v < INT_MIN || v > INT_MAX) {
-                    log::Warningf("[Prefs] key {} holds {}, beyond a 32-bit integer; ignored", key, v);
-                } else {
-                    values_[key] = static_cast<int>(v);
-                }
-                break;
-            }
-            default:
-                // Only a hand-edited file has other kinds; the row is left as it is.
-                log::Warningf("[Prefs] key {} holds neither text nor integer; ignored", key);
-                break;
+        const int type = sqlite3_column_type(s, 1);
+        if (type == SQLITE_TEXT) {
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            values_[key] = std::string(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+            continue;
         }
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(s, 1);
+            if (v >= INT_MIN && v <= INT_MAX) {
+                values_[key] = static_cast<int>(v);
+                continue;
+            }
+            log::Warningf("[Prefs] key {} holds {}, beyond a 32-bit integer; read as nothing, kept as it is",
+                          key, v);
+        } else {
+            // Only a hand-edited or damaged file has other kinds; the row is kept as it is.
+            log::Warningf("[Prefs] key {} holds neither text nor integer; read as nothing, kept as it is", key);
+        }
+        Raw raw{type, {}, sqlite3_column_int64(s, 1), sqlite3_column_double(s, 1)};
+        if (type == SQLITE_BLOB) {
+            const auto* b = static_cast<const char*>(sqlite3_column_blob(s, 1));
+            raw.bytes.assign(b ? b : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+        } else if (type != SQLITE_NULL) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            raw.bytes.assign(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+        }
+        values_[key] = std::move(raw);
     }
-    if (rc != SQLITE_DONE) {
-        log::Errorf("[Prefs] cannot read {}: {}", file_path_.string(), sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE) return Fail(rc, "cannot read");
+    return OpenResult::Ok;
+}
+
+bool PreferenceStore::ReadOnlyLoad(const OpenOptions& options) {
+    const std::string path = file_path_.string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file_path_, ec)) return false;
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, options.vfs) != SQLITE_OK) {
+        CloseDb();
         return false;
     }
-    return true;
+    sqlite3_busy_handler(db_, &WaitUntilDeadline, &busy_deadline_);
+    const bool ok = LoadAll() == OpenResult::Ok;
+    CloseDb();
+    if (!ok) values_.clear();
+    return ok;
+}
+
+PreferenceStore::Kind PreferenceStore::KindOf(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return Kind::Absent;
+    if (std::holds_alternative<std::string>(it->second)) return Kind::Text;
+    if (std::holds_alternative<int>(it->second)) return Kind::Integer;
+    return Kind::Other;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
@@ -174,6 +317,37 @@ int PreferenceStore::GetInt(std::string_view key, int fallback) const {
         if (const auto* i = std::get_if<int>(&it->second)) return *i;
     }
     return fallback;
+}
+
+std::string PreferenceStore::RawBytes(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return {};
+    if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+    if (const auto* i = std::get_if<int>(&it->second)) return std::to_string(*i);
+    return std::get<Raw>(it->second).bytes;
+}
+
+std::string PreferenceStore::KeepAside(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return {};
+    const std::string prefix = std::string(key) + ".unreadable.";
+    const std::string base = prefix + UtcStamp();
+    std::string kept = base;
+    for (int n = 2; values_.find(kept) != values_.end(); ++n) kept = base + "-" + std::to_string(n);
+    Value copy = it->second;
+    values_.emplace(kept, std::move(copy));
+    dirty_.insert(kept);
+    deleted_.erase(kept);
+
+    std::vector<std::string> copies;
+    for (auto k = values_.lower_bound(prefix); k != values_.end() && k->first.starts_with(prefix); ++k)
+        copies.push_back(k->first);
+    // "T...Z" stamps sort by time; a "-n" suffix sorts after its own second's first copy.
+    std::sort(copies.begin(), copies.end());
+    for (std::size_t i = 0; i + kMaxKeptCopies < copies.size(); ++i) DeleteLocked(copies[i]);
+    return kept;
 }
 
 void PreferenceStore::SetValue(std::string_view key, Value value) {
@@ -198,11 +372,16 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
 
 bool PreferenceStore::HasKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
-    return values_.find(key) != values_.end();
+    auto it = values_.find(key);
+    return it != values_.end() && !std::holds_alternative<Raw>(it->second);
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
+    DeleteLocked(key);
+}
+
+void PreferenceStore::DeleteLocked(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
     if (auto d = dirty_.find(key); d != dirty_.end()) dirty_.erase(d);
     if (!deleted_.contains(key)) deleted_.emplace(key);
@@ -212,10 +391,12 @@ bool PreferenceStore::Save() {
     std::lock_guard lock(mutex_);
     if (dirty_.empty() && deleted_.empty()) return true;
     if (!db_) {
-        log::Error("[Prefs] save skipped: the store lives in memory only this run");
+        // Said once: every pause and quit would say it again.
+        if (!told_in_memory_) log::Error("[Prefs] save skipped: the store lives in memory only this run");
+        told_in_memory_ = true;
         return false;
     }
-    if (!Exec(db_, "BEGIN IMMEDIATE")) return false;
+    if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
     bool ok = true;
     {
         Statement del(db_, "DELETE FROM prefs WHERE key = ?1");
@@ -228,18 +409,36 @@ bool PreferenceStore::Save() {
         }
         for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
             const Value& v = values_.find(*it)->second;
-            sqlite3_bind_text(put.get(), 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
+            sqlite3_stmt* p = put.get();
+            sqlite3_bind_text(p, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
             if (const auto* s = std::get_if<std::string>(&v)) {
-                sqlite3_bind_text64(put.get(), 2, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+                sqlite3_bind_text64(p, 2, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+            } else if (const auto* i = std::get_if<int>(&v)) {
+                sqlite3_bind_int(p, 2, *i);
             } else {
-                sqlite3_bind_int(put.get(), 2, std::get<int>(v));
+                // A kept copy of a value of another type goes back as that type.
+                const Raw& raw = std::get<Raw>(v);
+                switch (raw.type) {
+                    case SQLITE_BLOB:
+                        sqlite3_bind_blob64(p, 2, raw.bytes.data(), raw.bytes.size(), SQLITE_STATIC);
+                        break;
+                    case SQLITE_NULL:
+                        sqlite3_bind_null(p, 2);
+                        break;
+                    case SQLITE_INTEGER:
+                        sqlite3_bind_int64(p, 2, raw.integer);
+                        break;
+                    default:
+                        sqlite3_bind_double(p, 2, raw.real);
+                        break;
+                }
             }
-            ok = sqlite3_step(put.get()) == SQLITE_DONE;
-            sqlite3_reset(put.get());
+            ok = sqlite3_step(p) == SQLITE_DONE;
+            sqlite3_reset(p);
         }
         if (!ok) log::Errorf("[Prefs] save failed: {}", sqlite3_errmsg(db_));
     }
-    if (ok && !Exec(db_, "COMMIT")) ok = false;
+    if (ok && Exec(db_, "COMMIT") != SQLITE_OK) ok = false;
     if (!ok) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;  // the changes stay pending for the next save

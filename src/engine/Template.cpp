@@ -14,6 +14,8 @@ struct Parser {
     const std::string& template_name;
     std::size_t nodes = 0;
     std::size_t components = 0;
+    bool too_deep = false;
+    int unnamed = 0;  // children without a name, told once for the whole template
 
     void Warn(const std::string& path, std::string_view what) {
         log::Warningf("[Template] {}: {} at {}", template_name, what, path);
@@ -50,7 +52,13 @@ struct Parser {
         }
     }
 
-    void ReadNode(const nlohmann::ordered_json& j, Template::NodeSpec& node, const std::string& path) {
+    void ReadNode(const nlohmann::ordered_json& j, Template::NodeSpec& node, const std::string& path,
+                  int depth) {
+        // Reading and building recurse once per level, so the depth is bounded.
+        if (depth > Template::kMaxDepth) {
+            too_deep = true;
+            return;
+        }
         ++nodes;
         if (auto it = j.find("active"); it != j.end()) {
             if (it->is_boolean()) {
@@ -104,6 +112,7 @@ struct Parser {
             }
             node.children.reserve(it->size());
             for (const auto& child : *it) {
+                if (too_deep) return;
                 if (!child.is_object()) {
                     Warn(path, "a child that is not an object is skipped");
                     continue;
@@ -111,11 +120,11 @@ struct Parser {
                 Template::NodeSpec spec;
                 if (auto n = child.find("name"); n != child.end() && n->is_string()) {
                     spec.name = n->get<std::string>();
-                } else {
+                } else if (unnamed++ == 0) {
                     Warn(path, "a child without a \"name\" text is named \"\"");
                 }
                 const std::string child_path = path + "/" + spec.name;
-                ReadNode(child, spec, child_path);
+                ReadNode(child, spec, child_path, depth + 1);
                 node.children.push_back(std::move(spec));
             }
         }
@@ -170,7 +179,13 @@ std::shared_ptr<const Template> Template::Parse(std::string_view json, std::stri
     auto t = std::make_shared<Template>();
     t->root_.name = std::move(name);
     Parser parser{t->root_.name};
-    parser.ReadNode(j, t->root_, t->root_.name);
+    parser.ReadNode(j, t->root_, t->root_.name, 1);
+    if (parser.too_deep) {
+        log::Errorf("[Template] {}: nested deeper than {} levels; not loaded", t->root_.name, kMaxDepth);
+        return nullptr;
+    }
+    if (parser.unnamed > 1)
+        log::Warningf("[Template] {}: {} children in all have no \"name\" text", t->root_.name, parser.unnamed);
     t->node_count_ = parser.nodes;
     t->component_count_ = parser.components;
     return t;

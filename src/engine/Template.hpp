@@ -25,10 +25,14 @@ class Node;
 class Template {
 public:
     static constexpr std::string_view kDefaultExtension = ".prefab";
+    // Deeper trees are refused whole: no screen needs a tenth of it, and reading and
+    // building recurse once per level.
+    static constexpr int kMaxDepth = 256;
     static bool AcceptsExtension(std::string_view ext) { return ext == "prefab"; }
     static std::shared_ptr<const Template> Decode(const AssetLoadContext& ctx);
 
-    // Null (logged) when the text is not JSON or its top is not a node object. Misshapen
+    // Null (logged) when the text is not JSON, its top is not a node object, or it nests
+    // deeper than kMaxDepth. Misshapen
     // parts below are warned with their path and left at their defaults.
     static std::shared_ptr<const Template> Parse(std::string_view json, std::string name);
 

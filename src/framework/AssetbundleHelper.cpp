@@ -24,7 +24,7 @@ void UnloadWhere(const std::function<bool(const std::string&)>& match, bool unlo
         if (match(bundle->Name())) doomed.push_back(bundle);
     }
     for (const auto& bundle : doomed) {
-        mx::log::Error("[Assetbundle]卸载资源：" + bundle->Name());
+        mx::log::Error("[Assetbundle] unloading " + bundle->Name());
         mx::AssetBundles::Unload(bundle, unloadAllLoadedObjects);
     }
     mx::AssetBundles::UnloadUnusedAssets();
@@ -60,7 +60,7 @@ bool AssetbundleHelper::IsAtLocal(std::string_view fileName) {
 bool AssetbundleHelper::LoadBundleNow(std::string_view name) {
     if (IsLoaded(name)) return true;
     if (!IsAtLocal(name)) return false;
-    mx::log::Warning("[Assetbundle]加载资源：" + std::string(name));
+    mx::log::Warning("[Assetbundle] loading " + std::string(name));
     std::filesystem::path file = DownloadFolder() / std::string(name);
     std::error_code ec;
     if (DownloadFolder().empty() || !std::filesystem::is_regular_file(file, ec)) file = ShippedPath(name);

@@ -15,7 +15,7 @@ void MemoryStringExtensions::showAsToast(const std::string& message_label, std::
     auto asset = LoaderHelper::GetAsset<mx::Template>(template_name);
     if (!asset) {
         // Without this the mark would stay and no toast could show for the rest of the run.
-        mx::log::Warningf("[Toast] 找不到提示模板 {}; the message \"{}\" is not shown", template_name,
+        mx::log::Warningf("[Toast] no toast template {}; the message \"{}\" is not shown", template_name,
                           message_label);
         return;
     }

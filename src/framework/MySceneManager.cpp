@@ -31,7 +31,7 @@ std::vector<MySceneManager*> MySceneManager::ExistingManagers() {
 mx::Node* MySceneManager::InstantiateTemplate(std::string_view name) {
     auto asset = LoaderHelper::GetAsset<mx::Template>(name);
     if (!asset) {
-        mx::log::Errorf("[Scene] 找不到界面模板 {}, the screen is not opened", name);
+        mx::log::Errorf("[Scene] no screen template {}; the screen is not opened", name);
         return nullptr;
     }
     return asset->Instantiate(nullptr);

@@ -73,6 +73,14 @@ PlayerPrefsHelper::Read PlayerPrefsHelper::ReadString(const std::string& key) {
     Read read;
     mx::PreferenceStore* store = StoreOrComplain();
     if (!store) return read;
+    const mx::PreferenceStore::Kind kind = store->KindOf(key);
+    if (kind == mx::PreferenceStore::Kind::Absent) return read;
+    if (kind != mx::PreferenceStore::Kind::Text) {
+        // An integer, blob or null under a text key: as unreadable as bad text.
+        read.undecodable = true;
+        read.stored = store->RawBytes(key);
+        return read;
+    }
     std::string stored = store->GetString(key);
     std::optional<std::string> text = StringExtension::TryFromBase64(stored);
     if (text) {

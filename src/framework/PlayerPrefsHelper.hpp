@@ -17,8 +17,8 @@ public:
     // caller about to overwrite an undecodable value can keep it aside first.
     struct Read {
         std::string value;         // decoded text (empty when absent or undecodable)
-        bool undecodable = false;  // a non-empty stored text that did not decode
-        std::string stored;        // the stored text as it is, when undecodable
+        bool undecodable = false;  // a stored text that did not decode, or a value of another kind
+        std::string stored;        // the stored bytes as they are, when undecodable
     };
     static Read ReadString(const std::string& key);
 };

@@ -6,6 +6,20 @@
 
 #include "framework/StringExtension.hpp"
 
+namespace {
+
+// What the server said, or why it said nothing: the API's own code above it is not HTTP's.
+std::string HttpStatusText(const mx::HttpRequest& reply) {
+    if (reply.TimedOut()) return "no status: time-out";
+    if (reply.OverCap()) return "no status: over the size cap";
+    const mx::WebOutcome& outcome = reply.Outcome();
+    if (outcome.http_code == 0)
+        return "no status: " + (outcome.error.empty() ? std::string("no answer") : outcome.error);
+    return std::to_string(outcome.http_code);
+}
+
+}  // namespace
+
 void ApiHelper::HttpPost(const std::string& apiUrl, std::optional<int> cmd,
                          const std::optional<ProtoBytes>& protoBytes, RawCallback callback) {
     Post(apiUrl, cmd, protoBytes, false, [callback = std::move(callback)](const mx::HttpRequest& request) {
@@ -26,7 +40,7 @@ void ApiHelper::Post(const std::string& apiUrl, std::optional<int> cmd,
     std::string identity = cmd ? fmt::format("Post_{}_{}", apiUrl, *cmd) : "Post_" + apiUrl;
     if (protoBytes) identity += fmt::format("_{}", protoBytes->Serial());
     if (_runningApiCall.contains(identity)) {
-        if (warnRepeat) mx::log::Warning("HttpPost " + identity + " 重复发起");
+        if (warnRepeat) mx::log::Warning("HttpPost " + identity + " asked again while still under way");
         return;
     }
     _runningApiCall.insert(identity);
@@ -64,6 +78,7 @@ void ApiHelper::Post(const std::string& apiUrl, std::optional<int> cmd,
             mx::log::Infof("*Url       ={}", url);
             mx::log::Infof("*Args      ={}", args);
             mx::log::Infof("*StatusCode={}", status);
+            mx::log::Infof("*HttpStatus={}", HttpStatusText(reply));
             mx::log::Info("***************************");
         };
         // The routine belongs to this component: destroying it drops the request.

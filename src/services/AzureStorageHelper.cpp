@@ -51,7 +51,7 @@ void AzureStorageHelper::UploadToAzure(const std::string& tableName,
         [tableName, payload = std::move(payload), callback = std::move(callback)](
             bool ok, const std::optional<BaseResponse>&) {
             mx::log::Info("<color=green>" + tableName +
-                          (ok ? "</color>上传成功。payload=" : "</color>上传失败。payload=") + payload);
+                          (ok ? "</color> upload succeeded. payload=" : "</color> upload failed. payload=") + payload);
             if (callback) callback(ok);
         });
 }

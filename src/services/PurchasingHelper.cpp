@@ -73,14 +73,14 @@ void PurchasingHelper::StartInitialized() {
 void PurchasingHelper::OnInitialized() {
     controller = &mx::platform::Services::Store();
     extensions = controller;
-    mx::log::Warning("内购初始化成功！");
+    mx::log::Warning("In-app purchases are ready");
 }
 
 void PurchasingHelper::OnInitializeFailed(const std::string& reason, const std::string& message) {
     if (message.empty()) {
-        mx::log::Warningf("内购初始化失败：{}！", reason);
+        mx::log::Warningf("In-app purchases failed to start: {}", reason);
     } else {
-        mx::log::Warning("内购初始化失败：" + message + "！");
+        mx::log::Warning("In-app purchases failed to start: " + message);
     }
 }
 

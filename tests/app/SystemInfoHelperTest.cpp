@@ -84,11 +84,11 @@ TEST_F(SystemInfoTest, TierIsCapableOnlyAbove3072Mb) {
         EXPECT_EQ(SystemInfoHelper::IsHighEquipment(), c.capable) << c.memory;
         EXPECT_EQ(SystemInfoHelper::system_available, c.capable) << c.memory;
         for (const std::string& line :
-             {std::string("开始检测系统"), "Mem=" + std::to_string(c.memory), std::string("GMem=512")})
+             {std::string("checking the system"), "Mem=" + std::to_string(c.memory), std::string("GMem=512")})
             EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, line)) << c.memory << " " << line;
         EXPECT_EQ(mx::log::RecentContains(
                       mx::log::Level::Warning,
-                      "<color=green>系统内存</color>" + std::to_string(c.memory) + "不足3GB无法开启特效。"),
+                      "<color=green>system memory</color> " + std::to_string(c.memory) + " MB is under 3 GB; effects stay off"),
                   !c.capable)
             << c.memory;
     }
@@ -265,7 +265,7 @@ TEST_F(SystemInfoReportTest, AFailedUploadIsNotRepeated) {
     server.SetMode(ApiTestServer::Mode::Answer, 2);
     StartUp();
     ASSERT_TRUE(AwaitCalls(1));
-    EXPECT_TRUE(mx::log::RecentContains("<color=green>SystemInfo</color>上传失败。"));
+    EXPECT_TRUE(mx::log::RecentContains("<color=green>SystemInfo</color> upload failed."));
     h->Restart();
     server.SetMode(ApiTestServer::Mode::Answer, 1);
     StartUp();

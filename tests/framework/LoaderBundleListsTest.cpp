@@ -86,7 +86,7 @@ TEST_F(LoaderShippedBundles, LoadingTakesADownloadedCopyFirst) {
     EXPECT_TRUE(AssetbundleHelper::LoadBundleNow("local.assetbundle"));
     EXPECT_TRUE(AssetbundleHelper::LoadBundleNow("puzzle.assetbundle"));
     EXPECT_TRUE(
-        mx::log::RecentContains(mx::log::Level::Warning, "[Assetbundle]加载资源：config.assetbundle"));
+        mx::log::RecentContains(mx::log::Level::Warning, "[Assetbundle] loading config.assetbundle"));
     EXPECT_EQ(Text("c"), "downloaded config");
     EXPECT_EQ(Text("a"), "shipped local");
     EXPECT_EQ(Text("p"), "puzzle");
@@ -104,7 +104,7 @@ TEST_F(LoaderShippedBundles, UnloadByListAndByPrefix) {
     }
     auto held = LoaderHelper::GetAsset<mx::TextAsset>("w");
     AssetbundleHelper::UnloadAssetBundles(std::string_view("wheel.assetbundle"), true);
-    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "[Assetbundle]卸载资源：wheel.assetbundle"));
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "[Assetbundle] unloading wheel.assetbundle"));
     EXPECT_EQ(Text("w"), "<none>");
     ASSERT_TRUE(held);
     EXPECT_EQ(held->text, "wheel");

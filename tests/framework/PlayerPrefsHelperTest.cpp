@@ -37,9 +37,11 @@ TEST_F(PlayerPrefsHelperTest, UndecodableValuesReadAsEmpty) {
         EXPECT_TRUE(read.undecodable);
         EXPECT_EQ(read.stored, raw);
     }
-    store_->SetInt("k", 5);  // an integer under the key reads as nothing stored
+    store_->SetInt("k", 5);  // an integer under a text key is as unreadable as bad text
     EXPECT_EQ(PlayerPrefsHelper::GetString("k"), "");
-    EXPECT_FALSE(PlayerPrefsHelper::ReadString("k").undecodable);
+    const auto read = PlayerPrefsHelper::ReadString("k");
+    EXPECT_TRUE(read.undecodable);
+    EXPECT_EQ(read.stored, "5");
 }
 
 TEST_F(PlayerPrefsHelperTest, WithoutAStoreItComplainsOnceAndStaysEmpty) {

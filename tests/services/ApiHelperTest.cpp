@@ -221,7 +221,7 @@ TEST_F(ApiHelperTest, IdenticalCallInFlightIsRefusedWithoutCallback) {
     Post(bytes);
     Post(bytes);
     const std::string identity = "Post_" + Endpoint() + "_103_" + std::to_string(bytes.Serial());
-    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "HttpPost " + identity + " 重复发起"));
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "HttpPost " + identity + " asked again while still under way"));
     Post(Rows());  // equal bytes, another payload: sent
     ASSERT_TRUE(AwaitReplies(2));
     h.Frames(5);
@@ -240,7 +240,7 @@ TEST_F(ApiHelperTest, RawCallGivesTheBodyAndRefusesSilently) {
     mx::log::ClearRecent();
     post(bytes);
     post(bytes);
-    EXPECT_FALSE(h.LogContains("重复发起"));
+    EXPECT_FALSE(h.LogContains("asked again while still under way"));
     ASSERT_TRUE(RunUntil([&] { return raw.size() == 1; }));
     EXPECT_TRUE(raw[0].first);
     ASSERT_TRUE(raw[0].second);

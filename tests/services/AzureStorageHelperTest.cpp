@@ -69,7 +69,7 @@ TEST_F(AzureStorageHelperTest, RowsArriveAsOneBatchInListOrder) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1]["DeviceModel"], "say \"hi\"");
     EXPECT_TRUE(
-        h.LogContains("<color=green>SystemInfo</color>上传成功。payload=[" + kRow1 + "," + kRow2 + "]"));
+        h.LogContains("<color=green>SystemInfo</color> upload succeeded. payload=[" + kRow1 + "," + kRow2 + "]"));
 }
 
 TEST_F(AzureStorageHelperTest, ErrorCodeOtherThanOneIsAFailedUpload) {
@@ -77,7 +77,7 @@ TEST_F(AzureStorageHelperTest, ErrorCodeOtherThanOneIsAFailedUpload) {
     Upload("Dovrin", {kRow1});
     ASSERT_TRUE(AwaitResults(1));
     EXPECT_FALSE(results[0]);
-    EXPECT_TRUE(h.LogContains("<color=green>Dovrin</color>上传失败。payload=[" + kRow1 + "]"));
+    EXPECT_TRUE(h.LogContains("<color=green>Dovrin</color> upload failed. payload=[" + kRow1 + "]"));
 }
 
 TEST_F(AzureStorageHelperTest, EqualRowsUploadedTwiceAreBothSent) {
@@ -86,7 +86,7 @@ TEST_F(AzureStorageHelperTest, EqualRowsUploadedTwiceAreBothSent) {
     ASSERT_TRUE(AwaitResults(2));
     EXPECT_EQ(results, (std::vector<bool>{true, true}));
     EXPECT_EQ(server.Rows()["Dovrin"].size(), 2u);
-    EXPECT_FALSE(h.LogContains("重复发起"));
+    EXPECT_FALSE(h.LogContains("asked again while still under way"));
 }
 
 TEST_F(AzureStorageHelperTest, EmptyListDoesNothing) {

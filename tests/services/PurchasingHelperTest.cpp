@@ -91,7 +91,7 @@ TEST_F(PurchasingTest, PricesWaitForTheStoreAndThenShowItsText) {
     harness->Frames(1);
     StartStore();
     ASSERT_TRUE(Store().IsInitialized());
-    EXPECT_TRUE(AppHarness::LogContains("内购初始化成功！"));
+    EXPECT_TRUE(AppHarness::LogContains("In-app purchases are ready"));
     EXPECT_EQ(Store().GetLocalizedPrice("coins_1"), "$0.99");
     EXPECT_EQ(Store().GetLocalizedPrice("not_in_table"), "ui_loading");
     EXPECT_EQ(Store().GetCountryCode(), "USD");
@@ -112,7 +112,7 @@ TEST_F(PurchasingTest, StoreStartsOnlyWithStoreServicesAndOnce) {
 TEST_F(PurchasingTest, PurchaseWithoutAStoreEndsAtOnceAndLeavesNoOverlay) {
     services.store->init_answer = ScriptedStore::InitAnswer::Fails;
     StartStore();
-    EXPECT_TRUE(AppHarness::LogContains("内购初始化失败：NoProductsAvailable！"));
+    EXPECT_TRUE(AppHarness::LogContains("In-app purchases failed to start: NoProductsAvailable"));
     Buy(Coins("coins_1", 100));
     EXPECT_EQ(starts, 0);
     EXPECT_EQ(completions, 1);

@@ -65,6 +65,7 @@ std::optional<std::vector<int>> DealLines::ParseCards(std::string_view line) {
 int DealLines::Append(std::string_view text, std::string_view file_name, bool normal,
                       std::vector<std::string>& out) {
     int skipped = 0;
+    int first_bad = 0;
     int number = 0;
     std::size_t at = 0;
     while (at <= text.size()) {
@@ -77,13 +78,18 @@ int DealLines::Append(std::string_view text, std::string_view file_name, bool no
         if (last && line.empty()) break;  // the text ended with a line end
         bool flag_ok = !normal || (line.size() > 2 && (line[0] == '0' || line[0] == '1') && line[1] == ',');
         if (!flag_ok || !ParseCards(normal ? line.substr(2) : line)) {
-            LogWarning("[Solitaire] " + std::string(file_name) + " line " + std::to_string(number) +
-                       " is not a deal; skipped");
-            ++skipped;
+            if (skipped++ == 0) first_bad = number;
             continue;
         }
         out.emplace_back(line);
     }
+    // Once per file: a damaged file can have thousands of bad lines.
+    if (skipped == 1)
+        LogWarning("[Solitaire] " + std::string(file_name) + " line " + std::to_string(first_bad) +
+                   " is not a deal; skipped");
+    else if (skipped > 1)
+        LogWarning("[Solitaire] " + std::string(file_name) + ": " + std::to_string(skipped) +
+                   " lines are not deals, the first at line " + std::to_string(first_bad) + "; skipped");
     return skipped;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The deal lists' text form. A line is 52 distinct card numbers (1..52, or 0..51)
 // separated by commas; a normal (draw-one) line starts with its easy flag, "1," or
-// "0,". Files are read line by line; a line that is not a deal is skipped with one
-// warning naming the file and the line, so a damaged list never reaches the layout.
+// "0,". Files are read line by line; lines that are not deals are skipped with one
+// warning per file naming it, their count and the first one's line, so a damaged list
+// never reaches the layout.
 
 #include <optional>
 #include <string>

@@ -82,12 +82,24 @@ std::optional<Game> Game::Start(const SolitaireStart& start, const StartInputs& 
         std::string why;
         auto restored = StepBufferSystem::FromBufferString(*start.string_buffer, piles, why);
         if (restored) {
-            // Undo it all on a copy: a history that does not fit this board is dropped
-            // rather than allowed to corrupt the piles at the player's first undo.
+            // Undo it all on a copy: a history that does not fit this board, or that leaves
+            // a board no play could make after any one undo, is dropped rather than allowed
+            // to corrupt the piles at the player's first undo.
             Game probe = g;
             probe.step_buffer_system_ = *restored;
             probe.suppress_push_ = true;
+            // A snapshot is a board in play: its tableau tops are face up after every undo.
+            if (probe.reverse_clone_data_) probe.phase_ = Phase::Playing;
             Effects ignored;
+            auto step_ends = [&](std::size_t undone) {
+                if (std::string bad = probe.CheckInvariant(); !bad.empty()) {
+                    restored.reset();
+                    why = "after " + std::to_string(undone) + " record(s) undone, " + bad;
+                    return false;
+                }
+                return true;
+            };
+            std::size_t undone = 0;
             while (probe.step_buffer_system_.HasBuffer()) {
                 StepBuffer r = probe.step_buffer_system_.Top();
                 if (!probe.UndoRecord(r, false, ignored)) {
@@ -96,7 +108,11 @@ std::optional<Game> Game::Start(const SolitaireStart& start, const StartInputs& 
                     break;
                 }
                 probe.step_buffer_system_.Pop();
+                ++undone;
+                // An undo stops after a user-step marker: the board the player then sees.
+                if (r.kind == BufferKind::UserStepBuffer && !step_ends(undone)) break;
             }
+            if (restored && undone > 0) step_ends(undone);
         }
         if (restored) {
             g.step_buffer_system_ = std::move(*restored);

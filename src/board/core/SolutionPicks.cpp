@@ -42,12 +42,12 @@ std::vector<int> SolutionPicks::RandomNormalSolution(std::vector<std::string>& n
     if (normal.empty()) return Shuffled(random);
     std::vector<std::size_t> candidates;
     if (level_easy) {
-        LogWarning("在简单模式中随机新关卡！");
+        LogWarning("[Solution] a random new deal from the easy deals");
         for (std::size_t i = 0; i < normal.size(); ++i)
             if (normal[i].rfind("1,", 0) == 0) candidates.push_back(i);
         if (candidates.empty()) LogWarning("[Solitaire] no easy deal left; picking from every normal deal");
     } else {
-        LogWarning("在所有模式中随机新关卡！");
+        LogWarning("[Solution] a random new deal from all deals");
     }
     if (candidates.empty()) {
         candidates.resize(normal.size());
@@ -116,7 +116,7 @@ std::optional<SolitaireStart> SolutionPicks::DailySolitaireStart(const DealLists
         cards = Shuffled(random);
     } else {
         std::size_t index = DailyIndex(date, play_level, daily.size());
-        LogError("当前每日挑战关卡 = " + std::to_string(index));
+        LogError("[Solution] daily challenge deal index = " + std::to_string(index));
         auto parsed = DealLines::ParseCards(daily[index]);
         if (!parsed) LogError("[Solitaire] daily line is not a deal: " + daily[index]);
         cards = parsed ? *parsed : Shuffled(random);

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "board/core/CoreLog.hpp"
 #include "board/core/JsonRead.hpp"
 
 namespace board {
@@ -156,6 +157,12 @@ std::optional<StepBufferSystem> StepBufferSystem::FromBufferString(const Json& a
         return true;
     };
     std::vector<CardId> run;
+    // Entries of a kind this game does not know are kept out, told once with the first name.
+    std::size_t unknown = 0;
+    std::string first_unknown;
+    auto skip = [&](std::string name) {
+        if (unknown++ == 0) first_unknown = std::move(name);
+    };
     for (std::size_t i = array.size(); i-- > 0;) {  // oldest first
         const Json& e = array[i];
         if (e.is_string()) {
@@ -164,11 +171,19 @@ std::optional<StepBufferSystem> StepBufferSystem::FromBufferString(const Json& a
                 history.step_buffers_.push_back(StepBuffer::UserStep());
             else if (s == "shuffle")
                 history.step_buffers_.push_back(StepBuffer::Shuffle());
+            else
+                skip("\"" + s.substr(0, 40) + "\"");
             continue;
         }
-        if (!e.is_object()) continue;
+        if (!e.is_object()) {
+            skip(std::string("an element of type ") + e.type_name());
+            continue;
+        }
         auto type = e.find("buffer_type");
-        if (type == e.end() || !type->is_string()) continue;
+        if (type == e.end() || !type->is_string()) {
+            skip("an object without a \"buffer_type\" text");
+            continue;
+        }
         const auto& t = type->get_ref<const std::string&>();
         StepBuffer r;
         if (t == "stack_buffer") {
@@ -218,10 +233,14 @@ std::optional<StepBufferSystem> StepBufferSystem::FromBufferString(const Json& a
             r.play_score = ReadInt(e, "play_score");
             if (!card_at(ReadInt(e, "normal_poker"), r.card)) return std::nullopt;
         } else {
+            skip("\"" + t.substr(0, 40) + "\"");
             continue;
         }
         history.step_buffers_.push_back(r);
     }
+    if (unknown > 0)
+        LogWarning("[Solitaire] undo history: " + std::to_string(unknown) + " entr" + (unknown == 1 ? "y" : "ies") +
+                   " of unknown type kept out (the first: " + first_unknown + ")");
     return history;
 }
 

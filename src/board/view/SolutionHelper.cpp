@@ -1,5 +1,6 @@
 #include "board/view/SolutionHelper.hpp"
 
+#include <charconv>
 #include <memory>
 
 #include "app/GameData.hpp"
@@ -31,6 +32,32 @@ board::PickInputs Inputs() {
 
 }  // namespace
 
+int SolutionHelper::HighestListNumber(std::string_view format_string) {
+    const std::string pattern = mx::FileHelper::ToLower(format_string);
+    const std::size_t hole = pattern.find("{0}");
+    if (hole == std::string::npos) return 0;
+    std::string_view prefix = std::string_view(pattern).substr(0, hole);
+    const std::string_view suffix = std::string_view(pattern).substr(hole + 3);
+    if (const std::size_t slash = prefix.rfind('/'); slash != std::string_view::npos)
+        prefix.remove_prefix(slash + 1);
+    int highest = 0;
+    for (const auto& bundle : mx::AssetBundles::GetAllLoadedAssetBundles()) {
+        for (const std::string& path : bundle->GetAllAssetNames()) {
+            std::string_view name = path;
+            if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos)
+                name.remove_prefix(slash + 1);
+            if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+                !name.ends_with(suffix))
+                continue;
+            const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+            int n = 0;
+            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+            if (ec == std::errc() && end == digits.data() + digits.size() && n > highest) highest = n;
+        }
+    }
+    return highest;
+}
+
 mx::Routine SolutionHelper::StartInitialized() {
     lists = {};
     co_await LoadSolitaireDatas(lists.normal_solitaire_datas, std::string(kNormalFiles), true);
@@ -44,10 +71,20 @@ mx::Routine SolutionHelper::StartInitialized() {
 
 mx::Routine SolutionHelper::LoadSolitaireDatas(std::vector<std::string>& solitaire_datas,
                                                std::string format_string, bool normal) {
+    // A missing or unreadable file costs only itself: the files after it still load.
+    const int last = HighestListNumber(format_string);
     for (int n = 1;; ++n) {
         const std::string name = mx::Formatter::Format(format_string, n);
         std::shared_ptr<const mx::TextAsset> asset = LoaderHelper::GetAsset<mx::TextAsset>(name);
-        if (!asset) break;
+        if (!asset) {
+            if (LoaderHelper::IsAssetInMemory(name)) {
+                mx::log::Warningf("[Solution] {} cannot be read; its deals are skipped", name);
+                continue;
+            }
+            if (n > last) break;
+            mx::log::Warningf("[Solution] {} is missing; the lists after it still load", name);
+            continue;
+        }
         co_await mx::NextFrame{};
         board::DealLines::Append(asset->text, name, normal, solitaire_datas);
         asset.reset();

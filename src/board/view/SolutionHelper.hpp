@@ -25,10 +25,14 @@ public:
 
     // Empties the three lists and fills them from their files: normal, draw three, daily.
     static mx::Routine StartInitialized();
-    // Files n = 1, 2, ... of one list until one is missing, a frame before and after
-    // each; lines that are not deals are skipped with a warning.
+    // Files n = 1, 2, ... of one list, a frame before and after each, until one is missing
+    // and no loaded bundle holds a higher number. A missing or unreadable file is skipped
+    // with one warning; lines that are not deals are warned once per file.
     static mx::Routine LoadSolitaireDatas(std::vector<std::string>& solitaire_datas,
                                           std::string format_string, bool normal);
+
+    // The highest n of the list's files that a loaded bundle holds (0: none).
+    static int HighestListNumber(std::string_view format_string);
 
     static std::vector<int> RandomNormalSolution(bool level_easy);
     static std::vector<int> RandomThreeSolution();

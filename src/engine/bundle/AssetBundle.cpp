@@ -27,6 +27,13 @@ std::string ZipErrorText(int code) {
     return text;
 }
 
+// Why an archive would not open. libzip reports two entries of one name as "File already
+// exists", which reads as if something were being written.
+std::string OpenErrorText(int code) {
+    if (code == ZIP_ER_EXISTS) return "two entries have the same name";
+    return ZipErrorText(code);
+}
+
 // The lower-cased query, in a buffer reused across calls (lookups run every frame).
 std::string_view LowerInto(std::string& buffer, std::string_view text) {
     buffer.assign(text);
@@ -42,7 +49,7 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(const std::filesystem::path& file
     int code = 0;
     zip* archive = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
-        log::Errorf("[Assetbundle] cannot open {}: {}", file.string(), ZipErrorText(code));
+        log::Errorf("[Assetbundle] cannot open {}: {}", file.string(), OpenErrorText(code));
         return nullptr;
     }
     return std::shared_ptr<AssetBundle>(new AssetBundle(std::move(name), archive, {}));
@@ -57,7 +64,7 @@ std::shared_ptr<AssetBundle> AssetBundle::OpenMemory(std::string bytes, std::str
         zip_source_buffer_create(bundle->memory_.data(), bundle->memory_.size(), 0, &error);
     zip* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!archive) {
-        log::Errorf("[Assetbundle] cannot open {}: {}", bundle->name_, zip_error_strerror(&error));
+        log::Errorf("[Assetbundle] cannot open {}: {}", bundle->name_, OpenErrorText(zip_error_code_zip(&error)));
         if (source) zip_source_free(source);
         zip_error_fini(&error);
         return nullptr;
@@ -190,8 +197,14 @@ bool AssetBundle::ReadEntry(std::size_t entry, std::string& out) {
     char extra = 0;
     const zip_int64_t tail = got == static_cast<zip_int64_t>(out.size()) ? zip_fread(file, &extra, 1) : -1;
     if (got != static_cast<zip_int64_t>(out.size()) || tail != 0) {
-        log::Errorf("[Assetbundle] {}: \"{}\" is damaged: {}", name_, e.path, zip_file_strerror(file));
-        zip_fclose(file);
+        // libzip keeps the entry's error on the file, or hands it over only at close.
+        const zip_error_t* error = zip_file_get_error(file);
+        std::string why = error && zip_error_code_zip(error) != ZIP_ER_OK ? zip_file_strerror(file) : "";
+        const int closed = zip_fclose(file);
+        if (why.empty() && closed != 0) why = ZipErrorText(closed);
+        if (why.empty())
+            why = got < static_cast<zip_int64_t>(out.size()) ? "its data ends early" : "its data runs past its size";
+        log::Errorf("[Assetbundle] {}: \"{}\" is damaged: {}", name_, e.path, why);
         out.clear();
         return false;
     }

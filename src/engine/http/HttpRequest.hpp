@@ -48,6 +48,8 @@ public:
     // time-outs and replies over the cap (their body is dropped).
     bool Completed() const { return completed_; }
     bool TimedOut() const { return timed_out_; }
+    // The reply grew past its size cap and was cut off.
+    bool OverCap() const { return over_cap_; }
     const std::string& Url() const { return url_; }
     const HttpLimits& Limits() const { return limits_; }
 

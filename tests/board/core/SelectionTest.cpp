@@ -126,7 +126,7 @@ TEST(Selection, NoRepeatUntilTheListIsEmptyAndEasyPicks) {
     EXPECT_EQ(shuffled, deck);
 }
 
-TEST(Selection, BadLinesAreSkippedWithOneWarningEach) {
+TEST(Selection, BadLinesAreSkippedWithOneWarningPerFile) {
     LogCapture log;
     std::string good = Line(3);
     std::string zero_based;
@@ -143,9 +143,12 @@ TEST(Selection, BadLinesAreSkippedWithOneWarningEach) {
     ASSERT_EQ(out.size(), 2u + (good.rfind("1,", 0) == 0 ? 1u : 0u));
     EXPECT_EQ(out[0], "1," + good);
     EXPECT_EQ(out.back(), "0," + zero_based);
-    EXPECT_EQ(log.Count(LogLevel::Warning), skipped);
     EXPECT_GE(skipped, 4);
-    EXPECT_NE(log.lines[0].second.find("solitaire_normal_data_1.csv line 2"), std::string::npos);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_NE(log.lines[0].second.find("solitaire_normal_data_1.csv: " + std::to_string(skipped) +
+                                       " lines are not deals, the first at line 2"),
+              std::string::npos)
+        << log.lines[0].second;
 
     std::vector<std::string> daily;
     EXPECT_EQ(DealLines::Append(good + "\n" + good, "daily", false, daily), 0);
