@@ -81,10 +81,7 @@ void MyStackHelper::DeleteStack(const std::string& stack) {
 void MyStackHelper::DelayStack(float duration, std::function<void()> action) {
     const std::string token = mx::Guid::NewGuid();
     AppendStack(token);
-    AppendInputBusy(duration, [token, action = std::move(action)] {
-        DeleteStack(token);  // nothing when ClearStack dropped it meanwhile
-        if (action) action();
-    });
+    HoldFor(duration, token, std::move(action));
 }
 
 void MyStackHelper::AppendDelayStack(float duration) {
@@ -97,17 +94,26 @@ void MyStackHelper::AppendDelayStack(float duration) {
 }
 
 void MyStackHelper::AppendInputBusy(float duration, std::function<void()> action) {
-    const std::string token = AppendInputBusy();
+    HoldFor(duration, {}, std::move(action));
+}
+
+void MyStackHelper::HoldFor(float duration, std::string queue_token, std::function<void()> action) {
+    const std::string busy = AppendInputBusy();
+    // Every token made here is released by its timer, however the timer ends.
+    auto release = [busy, queue_token] {
+        DeleteInputBusy(busy);
+        if (!queue_token.empty()) DeleteStack(queue_token);  // nothing when ClearStack dropped it
+    };
     auto finished = std::make_shared<bool>(false);
-    mx::Tweens::DelayedCall(SafeDuration(duration), [token, finished, action = std::move(action)] {
+    mx::Tweens::DelayedCall(SafeDuration(duration), [release, finished, action = std::move(action)] {
         *finished = true;
-        DeleteInputBusy(token);
+        release();
         if (action) action();
-    }).OnKill([token, finished] {
-        // A timer killed before its end must not leave input off for good.
+    }).OnKill([release, finished] {
+        // A timer killed before its end must not leave input or the queue held for good.
         if (*finished) return;
-        DeleteInputBusy(token);
-        mx::log::Info("[MyStackHelper] an input-busy timer was stopped early; its action is dropped");
+        release();
+        mx::log::Info("[MyStackHelper] a timer holding input was stopped early; its action is dropped");
     });
 }
 

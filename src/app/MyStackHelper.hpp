@@ -57,6 +57,9 @@ public:
 
 private:
     static bool IsQueued(std::uint64_t id);
+    // Input off (and queue_token held, when given) for `duration`, then `action`; both are
+    // released however the timer ends, killed included.
+    static void HoldFor(float duration, std::string queue_token, std::function<void()> action);
     static void UnbindScene();
 
     static inline std::uint64_t next_id_ = 0;

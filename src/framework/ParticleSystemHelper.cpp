@@ -1,8 +1,12 @@
 #include "framework/ParticleSystemHelper.hpp"
 
+#include <memory>
+
 #include "engine/Log.hpp"
 #include "engine/Template.hpp"
 #include "engine/Time.hpp"
+#include "engine/Weak.hpp"
+#include "engine/tween/Tweens.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/GraphicRaycaster.hpp"
 #include "framework/LoaderHelper.hpp"
@@ -10,17 +14,10 @@
 
 namespace {
 
-// One pending timed lift per object: a later lift resets it instead of adding another.
-class TimedLayer final : public mx::Component {
-public:
-    double remaining = 0;
-    void Update() override {
-        remaining -= mx::Time::DeltaTime();
-        if (remaining > 0) return;
-        ParticleSystemHelper::DestroyLayer(node());
-        mx::Destroy(this);
-    }
-};
+// Timed lifts are tweens with this id offset plus the object's instance id, so a new lift
+// of the same object finds and replaces the pending one.
+constexpr std::int64_t kLiftIdBase = std::int64_t{1} << 40;
+bool replacing_lift = false;
 
 }  // namespace
 
@@ -73,8 +70,23 @@ void ParticleSystemHelper::DestroyLayer(mx::Node* sceneObject) {
 
 void ParticleSystemHelper::UpdateLayer(mx::Node* sceneObject, float duation, std::int16_t sortingOrder) {
     if (!sceneObject) return;
-    auto* timer = sceneObject->GetComponent<TimedLayer>();
-    if (!timer) timer = sceneObject->AddComponent<TimedLayer>();
-    timer->remaining = duation;
+    const std::int64_t id = kLiftIdBase + sceneObject->InstanceId();
+    replacing_lift = true;
+    mx::Tweens::Kill(id);
+    replacing_lift = false;
     UpdateLayer(sceneObject, sortingOrder);
+    // A tween runs whether or not the object is active, so a card switched off mid-lift
+    // still comes down on time.
+    mx::Weak<mx::Node> target = sceneObject;
+    auto done = std::make_shared<bool>(false);
+    auto lower = [target, done] {
+        if (*done) return;
+        *done = true;
+        DestroyLayer(target.Get());
+    };
+    mx::Tweens::DelayedCall(duation, lower).SetId(id).OnKill([lower] {
+        // Killed by a newer lift of the same object: that one lowers it. Killed by anything
+        // else (every tween of a closing screen): come down now rather than never.
+        if (!replacing_lift) lower();
+    });
 }

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Weak.hpp"
 #include "engine/tween/NodeTweens.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/Shadow.hpp"
 #include "framework/BaseScene.hpp"
 #include "framework/UICanvas.hpp"
 #include "framework/UIExtensions.hpp"
@@ -27,6 +31,41 @@ mx::Sequence& EffectSequence(BaseScene* scene, std::function<void()> done, bool 
             if (mx::Node* n = node.Get()) n->SetActive(false);
     });
     return seq;
+}
+
+// What a hide effect faded, so the next show effect brings it back: the show effects fade
+// the canvas group in, and graphics left at alpha 0 would stay invisible under it.
+class FadedGraphics final : public mx::Component {
+public:
+    std::vector<std::pair<mx::Weak<mx::Graphic>, float>> graphics;
+    std::vector<std::pair<mx::Weak<mx::Shadow>, float>> shadows;
+};
+
+void RememberFaded(BaseScene* scene) {
+    mx::Node* node = scene->node();
+    // A screen hidden again before it was shown keeps the alphas it had before the first hide.
+    if (node->GetComponent<FadedGraphics>()) return;
+    auto* faded = node->AddComponent<FadedGraphics>();
+    for (mx::Graphic* g : node->GetComponentsInChildren<mx::Graphic>(false)) {
+        faded->graphics.emplace_back(g, g->GetAlpha());
+        for (mx::Shadow* shadow : g->node()->GetComponents<mx::Shadow>())
+            faded->shadows.emplace_back(shadow, shadow->GetEffectColor().a);
+    }
+}
+
+void RestoreFaded(BaseScene* scene) {
+    auto* faded = scene->node()->GetComponent<FadedGraphics>();
+    if (!faded) return;
+    for (auto& [graphic, alpha] : faded->graphics)
+        if (mx::Graphic* g = graphic.Get()) g->SetAlpha(alpha);
+    for (auto& [shadow, alpha] : faded->shadows) {
+        if (mx::Shadow* sh = shadow.Get()) {
+            mx::Color c = sh->GetEffectColor();
+            c.a = alpha;
+            sh->SetEffectColor(c);
+        }
+    }
+    mx::Destroy(faded);
 }
 
 mx::CanvasGroup* MainGroup(BaseScene* scene, const char* effect) {
@@ -70,6 +109,7 @@ void SceneEffects::DelayEffect(BaseScene* scene, float duration, std::function<v
 }
 
 void SceneEffects::ColorFadeInEffect(BaseScene* scene, float duration, std::function<void()> done) {
+    RestoreFaded(scene);
     mx::CanvasGroup* group = MainGroup(scene, "ColorFadeInEffect");
     if (group) group->alpha = 0;
     mx::Sequence& seq = EffectSequence(scene, std::move(done), false);
@@ -78,6 +118,7 @@ void SceneEffects::ColorFadeInEffect(BaseScene* scene, float duration, std::func
 }
 
 void SceneEffects::ColorFadeOutEffect(BaseScene* scene, float duration, std::function<void()> done) {
+    RememberFaded(scene);
     mx::Sequence& seq = EffectSequence(scene, std::move(done), true);
     seq.AppendInterval(duration);
     seq.Append(UIExtensions::DOGraphicFade(scene->node(), 0, 0.25f));
@@ -86,6 +127,7 @@ void SceneEffects::ColorFadeOutEffect(BaseScene* scene, float duration, std::fun
 }
 
 void SceneEffects::ScaleFadeInEffect(BaseScene* scene, float duration, std::function<void()> done) {
+    RestoreFaded(scene);
     mx::Node* root = ContentRoot(scene, "ScaleFadeInEffect");
     mx::CanvasGroup* group = MainGroup(scene, "ScaleFadeInEffect");
     if (root) root->scale = {0.85f, 0.85f, 1};
@@ -100,6 +142,7 @@ void SceneEffects::ScaleFadeInEffect(BaseScene* scene, float duration, std::func
 }
 
 void SceneEffects::ScaleFadeOutEffect(BaseScene* scene, float duration, std::function<void()> done) {
+    RememberFaded(scene);
     mx::Node* root = ContentRoot(scene, "ScaleFadeOutEffect");
     mx::Sequence& seq = EffectSequence(scene, std::move(done), true);
     seq.AppendInterval(duration);

@@ -268,3 +268,19 @@ TEST_F(MyStackHelperTest, RebindingKeepsTheHubsOtherListenersAndRunsOncePerShow)
     ASSERT_FALSE(trace->empty());
     EXPECT_EQ(trace->back(), "Showed") << "the other listener still hears the hub";
 }
+
+TEST_F(MyStackHelperTest, KilledDelayTimerFreesTheQueueAndInput) {
+    MyStackHelper::AppendDelayStack(5.0f);
+    MyStackHelper::AppendStack(Note("a"));
+    MyStackHelper::UpdateStack();
+    ASSERT_EQ(MyStackHelper::stack_strings.size(), 1u);
+    EXPECT_TRUE(ran.empty());
+
+    // Killing every tween (a screen change does) ends the delay's timer early.
+    mx::TweenManager::Get().KillAll();
+    h.Frames(2);
+    EXPECT_TRUE(MyStackHelper::stack_strings.empty()) << "the queue must not stay held for good";
+    EXPECT_TRUE(InputFree());
+    MyStackHelper::UpdateStack();
+    EXPECT_EQ(ran, (Strings{"a"}));
+}

@@ -327,3 +327,42 @@ TEST(AudioMuteTest, SwitchesReadAndPersistTheirPreference) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioHelperTest, AnEarlierCopyFadesOutOverAFifthOfASecondAndKeepsPlaying) {
+    AudioHelper* sound = AudioHelper::GetSound();
+    mx::AudioSource* first = sound->Play("victory.wav");
+    ASSERT_TRUE(first);
+    harness_->Frames(1);
+    mx::AudioSource* second = sound->Play("victory.wav", false, nullptr, /*previous_audio_fade=*/true);
+    ASSERT_TRUE(second);
+    ASSERT_NE(first, second);
+    harness_->Seconds(0.1);
+    EXPECT_GT(first->Volume(), 0.2f);
+    EXPECT_LT(first->Volume(), 0.9f);
+    harness_->Seconds(0.15);
+    EXPECT_FLOAT_EQ(first->Volume(), 0.f);
+    EXPECT_TRUE(first->IsPlaying()) << "faded, not stopped";
+    EXPECT_FLOAT_EQ(second->Volume(), AudioHelper::defaultVolume);
+    // Without the flag an earlier copy plays on at full volume.
+    harness_->Frames(1);
+    mx::AudioSource* third = sound->Play("victory.wav");
+    harness_->Seconds(0.3);
+    EXPECT_FLOAT_EQ(second->Volume(), AudioHelper::defaultVolume);
+    EXPECT_FLOAT_EQ(third->Volume(), AudioHelper::defaultVolume);
+}
+
+TEST_F(AudioHelperTest, MusicFadesInOverOneSecond) {
+    AudioHelper* music = AudioHelper::GetMusic();
+    music->PlayBackground("victory.wav");
+    ASSERT_TRUE(music->_backgroundAudio);
+    harness_->Seconds(0.5);
+    EXPECT_NEAR(music->_backgroundAudio->Volume(), AudioHelper::defaultVolume / 2, 0.15f);
+    harness_->Seconds(0.4);
+    EXPECT_LT(music->_backgroundAudio->Volume(), AudioHelper::defaultVolume);
+    harness_->Seconds(0.15);
+    EXPECT_FLOAT_EQ(music->_backgroundAudio->Volume(), AudioHelper::defaultVolume);
+}
+
+}  // namespace

@@ -146,3 +146,47 @@ TEST_F(EffectTest, DestroyedScreenReleasesItsHolds) {
         << "a screen gone mid-effect must not mute the back key for good";
     EXPECT_EQ(def()->SceneCount(), 0);
 }
+
+TEST_F(EffectTest, ShowEffectsBringBackWhatHideEffectsFaded) {
+    struct Case {
+        const char* what;
+        SceneEffect hide;
+        SceneEffect show;
+    };
+    const Case cases[] = {
+        {"scale fade", &SceneEffects::ScaleFadeOutEffect, &SceneEffects::ScaleFadeInEffect},
+        {"colour fade", &SceneEffects::ColorFadeOutEffect, &SceneEffects::ColorFadeInEffect},
+        {"colour fade out, scale fade in", &SceneEffects::ColorFadeOutEffect, &SceneEffects::ScaleFadeInEffect},
+    };
+    Navigate(def(), "base_screen.prefab");
+    BaseScene* pop = Pop(def(), "dialog_a.prefab");
+    h.Seconds(1);
+    std::vector<std::pair<mx::Graphic*, float>> before;
+    for (mx::Graphic* g : pop->node()->GetComponentsInChildren<mx::Graphic>(false))
+        before.emplace_back(g, g->GetAlpha());
+    ASSERT_FALSE(before.empty());
+    ASSERT_GT(before.front().second, 0.f);
+    for (const Case& c : cases) {
+        TimeEffect(c.hide, pop, 0);
+        EXPECT_FALSE(pop->node()->ActiveSelf()) << c.what;
+        EXPECT_FLOAT_EQ(before.front().first->GetAlpha(), 0) << c.what;
+        pop->node()->SetActive(true);
+        TimeEffect(c.show, pop, 0);
+        for (const auto& [g, alpha] : before) EXPECT_FLOAT_EQ(g->GetAlpha(), alpha) << c.what << " " << g->node()->Path();
+    }
+}
+
+TEST_F(EffectTest, VisibleLayerFadesTheDimmingInOverOneSecondOfRealTime) {
+    dim()->ClearBackground();
+    h.SetTimeScale(0);  // real time: a stopped game still fades
+    dim()->VisableLayer(1234, 0.6f);
+    EXPECT_EQ(dim()->UICanvas->GetLayer(), 1234);
+    h.RealSeconds(0.5);
+    EXPECT_GT(dim()->Alpha(), 0.2f);
+    EXPECT_LT(dim()->Alpha(), 0.55f);
+    h.RealSeconds(0.4);
+    EXPECT_LT(dim()->Alpha(), 0.6f);
+    h.RealSeconds(0.15);
+    EXPECT_FLOAT_EQ(dim()->Alpha(), 0.6f);
+    h.SetTimeScale(1);
+}

@@ -104,3 +104,20 @@ TEST_F(ParticleSystemHelperTest, UpdateLayerLiftsAndATimedLiftRestartsItsPeriod)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleSystemHelperTest, TimedLiftEndsOnTimeWhileItsObjectIsInactive) {
+    mx::Node* card = mx::Node::Create("card", parent);
+    ParticleSystemHelper::UpdateLayer(card, 1.f, 700);
+    ASSERT_TRUE(card->GetComponent<mx::Canvas>());
+    card->SetActive(false);  // a card put away mid-lift
+    app.Seconds(1.2);
+    EXPECT_FALSE(card->GetComponent<mx::Canvas>()) << "the raised canvas outlived its period";
+    EXPECT_FALSE(card->GetComponent<mx::GraphicRaycaster>());
+    card->SetActive(true);
+    app.Frames(1);
+    EXPECT_FALSE(card->GetComponent<mx::Canvas>());
+}
+
+}  // namespace

@@ -287,3 +287,22 @@ TEST_F(SceneManagerTest, TapsReachOnlyTheTopScreenAndNotDuringItsOpening) {
     Tap(hub->node()->Find("main_canvas/root/hub_button"));
     EXPECT_EQ(*hub_clicks, 1) << "the dimming swallows taps meant for the hub";
 }
+
+namespace {
+
+TEST_F(SceneManagerTest, ClosingTheTopScreenLowersItsOrderByOneWhileItCloses) {
+    Navigate(def(), "base_screen.prefab");
+    BaseScene* pop = Pop(def(), "dialog_a.prefab");
+    h.Seconds(1);
+    const int order = pop->GetLayer();
+    mx::Weak<BaseScene> closing = pop;
+    // A slow close effect keeps it on screen: it must draw under what opens in its place.
+    def()->Close(&SceneEffects::ScaleFadeOutEffect, {}, {}, 0.8f);
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(pop->GetLayer(), order - 1);
+    h.Seconds(0.2);
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(pop->GetLayer(), order - 1);
+}
+
+}  // namespace

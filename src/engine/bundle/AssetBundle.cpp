@@ -64,7 +64,9 @@ std::shared_ptr<AssetBundle> AssetBundle::OpenMemory(std::string bytes, std::str
         zip_source_buffer_create(bundle->memory_.data(), bundle->memory_.size(), 0, &error);
     zip* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!archive) {
-        log::Errorf("[Assetbundle] cannot open {}: {}", bundle->name_, OpenErrorText(zip_error_code_zip(&error)));
+        log::Errorf("[Assetbundle] cannot open {}: {}", bundle->name_, 
+                    zip_error_code_zip(&error) == ZIP_ER_EXISTS ? OpenErrorText(ZIP_ER_EXISTS)
+                                                                : std::string(zip_error_strerror(&error)));
         if (source) zip_source_free(source);
         zip_error_fini(&error);
         return nullptr;
