@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <system_error>
@@ -334,8 +335,19 @@ std::string PreferenceStore::KeepAside(std::string_view key) {
     if (it == values_.end()) return {};
     const std::string prefix = std::string(key) + ".unreadable.";
     const std::string base = prefix + UtcStamp();
-    std::string kept = base;
-    for (int n = 2; values_.find(kept) != values_.end(); ++n) kept = base + "-" + std::to_string(n);
+    // After every copy of this second, padded, so copies sort in the order they were made
+    // (a pruned name is never taken again: it would sort first and go first).
+    int last = 0;
+    for (auto k = values_.lower_bound(base); k != values_.end() && k->first.starts_with(base); ++k) {
+        const std::string_view rest = std::string_view(k->first).substr(base.size());
+        int n = rest.empty() ? 1 : 0;
+        if (rest.size() > 1 && rest[0] == '-') std::from_chars(rest.data() + 1, rest.data() + rest.size(), n);
+        last = std::max(last, n);
+    }
+    for (const std::string& gone : deleted_) {
+        if (gone.starts_with(base)) last = std::max(last, 1);
+    }
+    std::string kept = last == 0 ? base : fmt::format("{}-{:03}", base, last + 1);
     Value copy = it->second;
     values_.emplace(kept, std::move(copy));
     dirty_.insert(kept);
@@ -344,7 +356,7 @@ std::string PreferenceStore::KeepAside(std::string_view key) {
     std::vector<std::string> copies;
     for (auto k = values_.lower_bound(prefix); k != values_.end() && k->first.starts_with(prefix); ++k)
         copies.push_back(k->first);
-    // "T...Z" stamps sort by time; a "-n" suffix sorts after its own second's first copy.
+    // "T...Z" stamps sort by time; a "-nnn" suffix sorts after its own second's first copy.
     std::sort(copies.begin(), copies.end());
     for (std::size_t i = 0; i + kMaxKeptCopies < copies.size(); ++i) DeleteLocked(copies[i]);
     return kept;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "RecordFixture.hpp"
 #include "app/GameData.hpp"
+#include "engine/PreferenceStore.hpp"
 #include "framework/Serializer.hpp"
 
 namespace {
@@ -504,4 +506,109 @@ TEST(AquariumDataTest, CountsCopiesOwnedPlacedAndKept) {
     auto special = [](std::string_view id) { return id == "12"; };
     EXPECT_EQ(tank.GetUnlockFishCountExcEpic(special), 0);
     EXPECT_EQ(tank.GetUnlockFishCountExcEpic(nullptr), 1);
+}
+
+namespace {
+
+// Rows as a maintainer's sqlite3 shell sees them beside the open store.
+std::vector<std::string> Rows(const std::filesystem::path& dir, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> rows;
+    if (sqlite3_open((dir / mx::PreferenceStore::kFileName).c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                rows.emplace_back(t ? t : "NULL");
+            }
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(GameDataTest, ARecordOfAnotherSqliteTypeIsKeptAsideLikeBadText) {
+    struct Case {
+        const char* what;
+        const char* value;  // SQL literal
+        const char* type;
+        std::string file;  // what the file copy holds
+    };
+    const Case cases[] = {
+        {"an integer", "42", "integer", "42"},
+        {"a blob", "x'00ff10'", "blob", std::string("\0\xff\x10", 3)},
+        {"null", "NULL", "null", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_ / "unreadable");
+        Rows(dir_, "DELETE FROM prefs");
+        Rows(dir_, std::string("INSERT INTO prefs VALUES('") + GameData::kPreferenceKey + "', " + c.value + ")");
+        mx::log::ClearRecent();
+        Restart();
+        GameData& data = GameData::Get();
+        EXPECT_EQ(data.play_daily_row, 1);  // a new player's record
+        EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "[GameData]"));
+        EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "kept in the store under"));
+        ASSERT_EQ(UnreadableCount(), 1);
+        EXPECT_EQ(OnlyKeptText(), c.file);
+        ASSERT_TRUE(data.FlushData());
+        const std::string key = GameData::kPreferenceKey;
+        EXPECT_EQ(Rows(dir_, "SELECT typeof(value) FROM prefs WHERE key LIKE '" + key + ".unreadable.%'"),
+                  std::vector<std::string>{c.type});
+        EXPECT_EQ(Rows(dir_, "SELECT typeof(value) FROM prefs WHERE key = '" + key + "'"),
+                  std::vector<std::string>{"text"});
+    }
+}
+
+TEST_F(GameDataTest, WithoutAnUnreadableFolderTheStoreStillKeepsTheRecord) {
+    std::ofstream(dir_ / "unreadable") << "a file where the folder goes";
+    const std::string bad = StringExtension::TOBase64("{\"player_level\":3");
+    StoreRaw(bad);
+    mx::log::ClearRecent();
+    Restart();
+    GameData& data = GameData::Get();
+    ASSERT_TRUE(data.FlushData());
+    const std::string key = GameData::kPreferenceKey;
+    // One line, after the keeping, says where it is and why there is no file.
+    int lines = 0;
+    for (const auto& line : mx::log::Recent()) {
+        if (line.text.find("[Unreadable]") == std::string::npos) continue;
+        ++lines;
+        EXPECT_NE(line.text.find("kept in the store under " + key + ".unreadable."), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find("no file copy"), std::string::npos) << line.text;
+    }
+    EXPECT_EQ(lines, 1);
+    Restart();
+    EXPECT_EQ(Rows(dir_, "SELECT value FROM prefs WHERE key LIKE '" + key + ".unreadable.%'"),
+              std::vector<std::string>{bad});
+    EXPECT_EQ(ReadFile(dir_ / "unreadable"), "a file where the folder goes");
+}
+
+TEST_F(GameDataTest, ImpossibleValuesReadAsTheLeastTheyCanBe) {
+    StoreJson(R"({"player_level":-3,"total_experience":-1,"normal_play_count":-2,"settlement_coin":-50,)"
+              R"("remain_diamand":-7,"booster_configs":[{"booster":"booster_coins","number":-100},)"
+              R"({"booster":"booster_shell","number":12}],"daily_ticks":-5,"poker_animation_index":-1})");
+    mx::log::ClearRecent();
+    Restart();
+    const GameData& data = GameData::Get();
+    EXPECT_EQ(data.player_level, 0);  // the first level
+    EXPECT_EQ(data.total_experience, 0);
+    EXPECT_EQ(data.normal_play_count, 0);
+    EXPECT_EQ(data.settlement_coin, 0);
+    EXPECT_EQ(data.remain_diamand, 0);
+    ASSERT_EQ(data.booster_configs.size(), 2u);
+    EXPECT_EQ(data.booster_configs[0].number, 0);
+    EXPECT_EQ(data.booster_configs[1].number, 12);
+    // Other values stay as saved.
+    EXPECT_EQ(data.daily_ticks, -5);
+    EXPECT_EQ(data.poker_animation_index, -1);
+    int warnings = 0;
+    for (const auto& line : mx::log::Recent())
+        if (line.level == mx::log::Level::Warning && line.text.find(", read as ") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 6);
+    EXPECT_EQ(UnreadableCount(), 0);  // nothing was unreadable
 }
