@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -320,6 +321,45 @@ TEST(AppClock, HeadlessClockDrivesGameAndRealTime) {
     h.AdvanceRealtime(3600);
     EXPECT_NEAR(mx::Time::RealtimeSinceStartup(), 3601.0, 1e-6);
     EXPECT_NEAR(mx::Time::GameTime(), 0.5, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// Plays a little, then the signal arrives; quitting writes what was played.
+struct SignalledPlayer : mx::Component {
+    int signal = 0;
+    void Update() override {
+        if (mx::Time::FrameCount() != 3) return;
+        std::raise(SIGPIPE);  // a log reader gone: no reason to end
+        mx::PreferenceStore::Current()->SetString("record", "played");
+        std::raise(signal);
+    }
+};
+
+TEST(AppSignals, EveryPoliteSignalSavesAndQuitsAndABrokenPipeIsIgnored) {
+    for (int sig : {SIGHUP, SIGQUIT, SIGUSR1, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        mx::AppOptions options;
+        options.handle_signals = true;
+        AppHarness h(options);
+        mx::Node::Create("player")->AddComponent<SignalledPlayer>()->signal = sig;
+        EXPECT_EQ(h.App().Run(100), 0);
+        EXPECT_EQ(mx::Time::FrameCount(), 4);  // the frame after the signal
+        EXPECT_TRUE(mx::log::RecentContains("[App] quit signal received"));
+        EXPECT_EQ(mx::PreferenceStore::Open(h.DataDir())->GetString("record"), "played");
+    }
+}
+
+TEST(AppSignals, ASignalBeforeTheAppStartsIsAnsweredAtTheFirstFrame) {
+    mx::App::InstallQuitSignals();  // what main does first thing
+    std::raise(SIGHUP);
+    mx::AppOptions options;
+    options.handle_signals = true;
+    AppHarness h(options);
+    EXPECT_EQ(h.App().Run(100), 0);
+    EXPECT_EQ(mx::Time::FrameCount(), 1);
 }
 
 }  // namespace

@@ -222,4 +222,49 @@ TEST_F(TemplateTest, BadDocumentsAreRefusedOrWarned) {
     }
 }
 
+// Nested {"children": [{...}]} levels below a root.
+std::string Nested(int levels, bool named) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += named ? R"({"name": "n", "children": [)" : R"({"children": [)";
+        close += "]}";
+    }
+    return open + "{}" + close;
+}
+
+int CountLines(mx::log::Level level, const std::string& text) {
+    int n = 0;
+    for (const auto& line : mx::log::Recent())
+        if (line.level == level && line.text.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+TEST_F(TemplateTest, ATooDeepTemplateIsRefusedAloneAndTheRestOfItsBundleLoads) {
+    mx::log::ClearRecent();
+    auto bundle = mx::AssetBundle::OpenMemory(
+        bundle_test::ZipBytes({{"assets/builds/deep.prefab", Nested(20000, true)},
+                               {"assets/builds/fine.prefab", R"({"children": [{"name": "a"}]})"}}),
+        "deep.assetbundle");
+    ASSERT_TRUE(bundle);
+    EXPECT_FALSE(bundle->LoadAsset<mx::Template>("deep"));
+    EXPECT_EQ(CountLines(mx::log::Level::Error, "[Template] deep: nested deeper than 256 levels"), 1);
+    auto fine = bundle->LoadAsset<mx::Template>("fine");
+    ASSERT_TRUE(fine);
+    EXPECT_TRUE(fine->Instantiate()->Find("a"));
+
+    // The deepest tree allowed still builds, one node per level.
+    auto deepest = mx::Template::Parse(Nested(mx::Template::kMaxDepth - 1, true), "deepest");
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(deepest->NodeCount(), static_cast<std::size_t>(mx::Template::kMaxDepth));
+    EXPECT_TRUE(deepest->Instantiate());
+    EXPECT_FALSE(mx::Template::Parse(Nested(mx::Template::kMaxDepth, true), "one_too_deep"));
+}
+
+TEST_F(TemplateTest, UnnamedChildrenAreToldOncePerTemplate) {
+    mx::log::ClearRecent();
+    ASSERT_TRUE(mx::Template::Parse(Nested(200, false), "unnamed"));
+    EXPECT_EQ(CountLines(mx::log::Level::Warning, "[Template] unnamed: a child without a \"name\""), 1);
+    EXPECT_EQ(CountLines(mx::log::Level::Warning, "[Template] unnamed: 200 children in all have no"), 1);
+}
+
 }  // namespace

@@ -157,11 +157,13 @@ std::optional<StepBufferSystem> StepBufferSystem::FromBufferString(const Json& a
         return true;
     };
     std::vector<CardId> run;
-    // Entries of a kind this game does not know are kept out, told once with the first name.
+    // Entries of a kind this game does not know are kept out, told once with the first name
+    // in the array (read last, as the array is read from its end).
     std::size_t unknown = 0;
     std::string first_unknown;
     auto skip = [&](std::string name) {
-        if (unknown++ == 0) first_unknown = std::move(name);
+        ++unknown;
+        first_unknown = std::move(name);
     };
     for (std::size_t i = array.size(); i-- > 0;) {  // oldest first
         const Json& e = array[i];

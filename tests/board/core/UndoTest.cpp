@@ -354,9 +354,48 @@ TEST(UndoJson, UnknownElementsAreSkipped) {
     l.tableau[0] = {-C(2, 5), C(0, 0)};
     SolitaireStart s = Position(l);
     s.string_buffer = nlohmann::ordered_json::parse(R"([{"buffer_type":"teleport"},42,null,"user_step"])");
+    LogCapture log;
     Game g = StartGame(s);
     EXPECT_FALSE(g.history_dropped());
     EXPECT_EQ(g.ToBufferString(), nlohmann::ordered_json::parse(R"(["user_step"])"));
+    // One warning for them all, naming the first.
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_NE(log.lines[0].second.find("3 entries of unknown type"), std::string::npos) << log.lines[0].second;
+    EXPECT_NE(log.lines[0].second.find("\"teleport\""), std::string::npos);
+}
+
+// Each record fits the board, but undoing them leaves a board no play could make.
+TEST(UndoJson, HistoryThatBreaksThePilesWhenUndoneIsDropped) {
+    struct Case {
+        const char* what;
+        Layout layout;
+        const char* history;
+    };
+    Layout lone;
+    lone.tableau[0] = {C(0, 5)};
+    Layout wrong_suit;
+    wrong_suit.foundations[0] = {C(0, 0)};
+    wrong_suit.tableau[0] = {C(1, 1)};
+    const Case cases[] = {
+        // The card index defaults to 0: the lone face-up top of the first pile turns face down.
+        {"a face-down top", lone, R"([{"buffer_type":"open_poker_buffer"}])"},
+        {"a foundation of two suits", wrong_suit,
+         R"([{"buffer_type":"stack_buffer","normal_poker":0,"start_default_poker":2,"next_default_poker":6},)"
+         R"("user_step"])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SolitaireStart s = Position(c.layout);
+        s.string_buffer = nlohmann::ordered_json::parse(c.history);
+        LogCapture log;
+        Game g = StartGame(s);
+        EXPECT_TRUE(g.history_dropped());
+        ASSERT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_NE(log.lines.back().second.find("undo history dropped"), std::string::npos);
+        EXPECT_FALSE(g.step_buffer_system().HasBuffer());
+        EXPECT_EQ(g.CheckInvariant(), "");
+        EXPECT_FALSE(g.legalMoves().Empty());  // the deal plays on
+    }
 }
 
 }  // namespace

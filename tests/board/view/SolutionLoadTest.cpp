@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "BoardTestSupport.hpp"
+#include "engine/BundleTestZip.hpp"
+#include "engine/Log.hpp"
+#include "engine/bundle/AssetBundles.hpp"
 #include "app/GameData.hpp"
 #include "board/core/CoreLog.hpp"
 #include "board/core/DateTime.hpp"
@@ -94,6 +97,42 @@ TEST_F(SolutionLoadTest, PicksComeFromTheLoadedListsAndTheFirstDeals) {
     ASSERT_TRUE(expected);
     EXPECT_EQ(daily->normal_pokers, expected->normal_pokers);
     EXPECT_EQ(daily->next_hide_pokers, expected->next_hide_pokers);
+}
+
+TEST_F(SolutionLoadTest, ADamagedOrMissingFileCostsOnlyItsOwnDeals) {
+    std::string deck;
+    for (int c = 1; c <= 52; ++c) deck += (c > 1 ? "," : "") + std::to_string(c);
+    const std::string damaged(64, 'Q');
+    std::string bytes = bundle_test::ZipBytes(
+        {{"assets/builds/test/levels/trial_deals_1.csv", damaged},
+         {"assets/builds/test/levels/trial_deals_2.csv", "1," + deck + "\n0," + deck + "\n"},
+         {"assets/builds/test/levels/trial_deals_4.csv", "0," + deck + "\nnot a deal\nnor this\n"}},
+        false);
+    bytes[bytes.find(damaged) + 10] = 'X';  // the first file fails its CRC
+    auto bundle = mx::AssetBundles::LoadFromMemory(bytes, "trial_deals.assetbundle");
+    ASSERT_TRUE(bundle);
+    mx::log::ClearRecent();
+    std::vector<std::string> warnings;
+    board::SetLogSink([&warnings](board::LogLevel level, std::string_view text) {
+        if (level != board::LogLevel::Info) warnings.emplace_back(text);
+    });
+    std::vector<std::string> deals;
+    mx::Node* n = mx::Node::Create("solution_runner");
+    auto* runner = n->AddComponent<Runner>();
+    runner->StartRoutine(
+        SolutionHelper::LoadSolitaireDatas(deals, "assets/builds/test/levels/trial_deals_{0}.csv", true));
+    EXPECT_TRUE(app_.RunUntil([runner] { return runner->RunningRoutineCount() == 0; }, 30, "loaded"));
+    board::SetLogSink({});
+    mx::Destroy(n);
+    mx::AssetBundles::Unload(bundle, true);
+
+    EXPECT_EQ(deals, (std::vector<std::string>{"1," + deck, "0," + deck, "0," + deck}));
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "trial_deals_1.csv cannot be read"));
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "trial_deals_3.csv is missing"));
+    // The bad lines of a file: one warning with their count and the first.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("trial_deals_4.csv: 2 lines are not deals, the first at line 2"), std::string::npos)
+        << warnings[0];
 }
 
 }  // namespace
