@@ -133,9 +133,22 @@ TEST_F(BundleTest, EntryFailingItsCrcIsMissing) {
     ASSERT_TRUE(bundle);
     EXPECT_TRUE(bundle->Contains("a.txt"));
     EXPECT_FALSE(bundle->LoadAsset<mx::TextAsset>("a.txt"));
-    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "\"assets/builds/a.txt\" is damaged"));
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "\"assets/builds/a.txt\" is damaged: CRC error"));
+    EXPECT_FALSE(mx::log::RecentContains(mx::log::Level::Error, "No error"));
     ASSERT_TRUE(bundle->LoadAsset<mx::TextAsset>("b.txt"));
     EXPECT_EQ(bundle->LoadAsset<mx::TextAsset>("b.txt")->text, "intact");
+}
+
+TEST_F(BundleTest, TwoEntriesOfOneNameAreSaidToBeThat) {
+    std::string bytes = ZipBytes({{"assets/builds/a.txt", "one"}, {"assets/builds/b.txt", "two"}}, false);
+    // Rename the second entry in its local header and in the central directory.
+    for (std::size_t at = bytes.find("assets/builds/b.txt"); at != std::string::npos;
+         at = bytes.find("assets/builds/b.txt", at))
+        bytes[at + 14] = 'a';
+    mx::log::ClearRecent();
+    EXPECT_FALSE(mx::AssetBundles::LoadFromMemory(bytes, "twice.assetbundle"));
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "two entries have the same name"));
+    EXPECT_FALSE(mx::log::RecentContains(mx::log::Level::Error, "File already exists"));
 }
 
 TEST_F(BundleTest, EntryOverTheSizeLimitIsMissing) {

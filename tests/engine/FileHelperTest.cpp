@@ -102,3 +102,16 @@ TEST_F(FileHelperFiles, GetFilesListsOnlyFilesSorted) {
 }
 
 }  // namespace
+
+TEST_F(FileHelperFiles, AFolderWhereAFileBelongsIsNamedNotSilentlyIgnored) {
+    std::filesystem::create_directories(temp.path() / "settings.json");
+    mx::log::ClearRecent();
+    std::string out = "stale";
+    EXPECT_FALSE(mx::FileHelper::ReadBytes(temp.path() / "settings.json", 1 << 20, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "settings.json is a folder, not a file"));
+    // A missing file is no news.
+    mx::log::ClearRecent();
+    EXPECT_FALSE(mx::FileHelper::ReadBytes(temp.path() / "absent.json", 1 << 20, out));
+    EXPECT_FALSE(mx::log::RecentContains(mx::log::Level::Warning, "absent.json"));
+}

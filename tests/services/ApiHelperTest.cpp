@@ -216,6 +216,33 @@ TEST_F(ApiHelperTest, SilentServerEndsInFailureAfterTheTimeout) {
     EXPECT_TRUE(replies[1].ok);
 }
 
+TEST_F(ApiHelperTest, TheResultLinesSayWhatHttpReallyAnswered) {
+    struct Case {
+        const char* what;
+        Mode mode;
+        const char* http;
+    };
+    const Case cases[] = {
+        {"a good answer", Mode::Answer, "*HttpStatus=200"},
+        {"no body", Mode::EmptyBody, "*HttpStatus=204"},
+        {"a redirect", Mode::Redirect, "*HttpStatus=302"},
+        {"a reply over the cap", Mode::Huge, "*HttpStatus=no status: over the size cap"},
+        {"a silent server", Mode::NoAnswer, "*HttpStatus=no status: time-out"},
+    };
+    server.SetHoldLimit(std::chrono::milliseconds(3000));
+    ApiHelper::limits.total_timeout = 0.5;
+    ApiHelper::limits.max_reply_bytes = 16u << 10;
+    for (const Case& c : cases) {
+        replies.clear();
+        mx::log::ClearRecent();
+        server.SetMode(c.mode);
+        Post(Rows());
+        ASSERT_TRUE(AwaitReplies(1, 5)) << c.what;
+        h.Frames(2);
+        EXPECT_TRUE(h.LogContains(c.http)) << c.what;
+    }
+}
+
 TEST_F(ApiHelperTest, IdenticalCallInFlightIsRefusedWithoutCallback) {
     const auto bytes = Rows();
     Post(bytes);

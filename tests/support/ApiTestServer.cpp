@@ -91,6 +91,17 @@ bool ApiTestServer::Start(int port) {
                 res.status = 500;
                 res.set_content(good, "application/octet-stream");
                 break;
+            case Mode::Redirect:
+                res.status = 302;
+                res.set_header("Location", "/elsewhere");
+                break;
+            case Mode::Huge: {
+                std::string big;
+                while (big.size() < (64u << 10)) big += good.empty() ? std::string("x") : good;
+                res.status = 200;
+                res.set_content(big, "application/octet-stream");
+                break;
+            }
             case Mode::NoAnswer: {
                 std::unique_lock lock(mutex_);
                 wake_.wait_for(lock, hold_limit_, [this] { return stopping_; });

@@ -30,6 +30,8 @@ public:
         Garbage,    // HTTP 500, bytes that are no record
         Http500,    // HTTP 500 with the good body of Answer
         NoAnswer,   // holds the call until the client gives up or the server stops
+        Redirect,   // HTTP 302 to another path, no body
+        Huge,       // HTTP 200 with 64 KiB of the good body's bytes repeated
     };
 
     struct Call {
