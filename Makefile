@@ -6,8 +6,12 @@ ARGS ?=
 
 RELEASE_DIR := build/release
 TEST_DIR    := build/test
+FUZZ_DIR    := build/fuzz
+# Seconds each fuzz target runs in `make fuzz`; FUZZ_SECONDS=3600 for a long hunt.
+FUZZ_SECONDS ?= 10
+FUZZ_TARGETS := deal_lines table_reader saved_record undo_history template server_answer bundle
 
-.PHONY: all deps run sandbox test bench deals build release clean format
+.PHONY: all deps run sandbox test bench fuzz deals build release clean format
 
 all: release
 
@@ -39,6 +43,24 @@ test: deps $(TEST_DIR)/build.ninja
 bench: release
 	@set -e; for b in $(RELEASE_DIR)/bench/*; do \
 	  if [ -x "$$b" ] && [ -f "$$b" ]; then echo "== $$b"; "$$b"; fi; \
+	done
+
+$(FUZZ_DIR)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMX_FUZZ=ON -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF
+
+# Coverage-guided fuzzing of every parser of outside input (libFuzzer + AddressSanitizer).
+# Each target starts from its seed corpus; new inputs it finds go to build/fuzz/corpus, and
+# an input that fails is written to build/fuzz/ (copy it to tests/fuzz/regressions/<name>/).
+fuzz: deps $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/crashes/$$t; \
+	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(FUZZ_DIR)/tests/fuzz/fuzz_$$t \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$t/ \
+	    $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t tests/fuzz/regressions/$$t; \
 	done
 
 # Regenerates every shipped deal list, the first deals and tools/deals/manifest.csv from

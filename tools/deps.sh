@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fonts-dejavu-core fonts-wqy-microhei
   libcpp-httplib-dev xdg-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

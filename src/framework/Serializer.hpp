@@ -36,6 +36,9 @@ struct Field {
     const char* name;
     M C::*member;
 };
+// Clang 14 does not deduce the arguments of an aggregate from its initialiser list.
+template <class C, class M>
+Field(const char*, M C::*) -> Field<C, M>;
 
 template <class T>
 concept Record = requires {
