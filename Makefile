@@ -57,10 +57,15 @@ fuzz: deps $(FUZZ_DIR)/build.ninja
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/crashes/$$t; \
-	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(FUZZ_DIR)/tests/fuzz/fuzz_$$t \
+	  if SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(FUZZ_DIR)/tests/fuzz/fuzz_$$t \
 	    -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
 	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$t/ \
-	    $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t tests/fuzz/regressions/$$t; \
+	    $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t tests/fuzz/regressions/$$t \
+	    >$(FUZZ_DIR)/fuzz_$$t.log 2>&1; then \
+	    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_DIR)/fuzz_$$t.log || true; \
+	  else \
+	    tail -n 80 $(FUZZ_DIR)/fuzz_$$t.log; echo "fuzz_$$t failed; its input is in $(FUZZ_DIR)/crashes/$$t/"; exit 1; \
+	  fi; \
 	done
 
 # Regenerates every shipped deal list, the first deals and tools/deals/manifest.csv from
