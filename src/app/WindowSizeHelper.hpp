@@ -1,0 +1,23 @@
+#pragma once
+// Raises onChanged once per change of the screen size, checked every frame against the
+// last size seen (taken when the helper is made). One instance; main thread only.
+
+#include <string_view>
+
+#include "engine/Math.hpp"
+#include "framework/HandlerList.hpp"
+#include "framework/SingletonBehaviour.hpp"
+
+class WindowSizeHelper : public SingletonBehaviour<WindowSizeHelper> {
+public:
+    static constexpr std::string_view TypeName = "WindowSizeHelper";
+
+    mx::Vec2 ScreenSize;  // pixels
+    HandlerList<> onChanged;
+
+    WindowSizeHelper();
+    void Update() override;
+
+    // The app's screen size now (0 x 0 without an app).
+    static mx::Vec2 CurrentScreenSize();
+};
