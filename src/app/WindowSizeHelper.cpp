@@ -5,6 +5,7 @@
 WindowSizeHelper::WindowSizeHelper() : ScreenSize(CurrentScreenSize()) {}
 
 mx::Vec2 WindowSizeHelper::CurrentScreenSize() {
+    if (screen_size_source) return screen_size_source();
     const mx::App* app = mx::App::Current();
     if (!app) return {};
     return {static_cast<float>(app->ScreenWidth()), static_cast<float>(app->ScreenHeight())};
