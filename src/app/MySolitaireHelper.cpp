@@ -14,6 +14,7 @@
 #include "board/view/SolutionHelper.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
+#include "engine/Time.hpp"
 #include "events/Placeholder.hpp"
 #include "events/rewards/EndlessTreasureHelper.hpp"
 #include "events/rewards/GashaponHelper.hpp"
@@ -182,12 +183,17 @@ mx::Routine MySolitaireHelper::ApplicationStartWithInitSDK(std::function<void()>
                 mx::log::Errorf("[Startup] step {} {} threw ({}); its feature stays empty", step.step,
                                 step.operation, What(std::current_exception()));
             }
-            const mx::WaitUntil ended(
-                [host, handle] { return host->RoutineEnded(handle); }, step.bounded ? kStepBoundSeconds : -1,
-                "[Startup] step " + std::to_string(step.step) + " " + step.operation +
-                    " did not end within 10 s; it is stopped and its feature stays empty");
+            // The bound counts running time, not time spent in the background: a phone put
+            // away during loading must not cut a step short.
+            const double deadline = step.bounded ? mx::Time::UnscaledTime() + kStepBoundSeconds : -1;
+            const mx::WaitUntil ended([host, handle, deadline] {
+                return host->RoutineEnded(handle) || (deadline >= 0 && mx::Time::UnscaledTime() >= deadline);
+            });
             co_await ended;
             if (!host->RoutineEnded(handle)) {
+                mx::log::Errorf(
+                    "[Startup] step {} {} did not end within {} s; it is stopped and its feature stays empty",
+                    step.step, step.operation, kStepBoundSeconds);
                 host->StopRoutine(handle);
             } else if (host->RoutineFailed(handle)) {
                 mx::log::Errorf("[Startup] step {} {} ended with an exception; its feature stays empty",

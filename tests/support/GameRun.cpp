@@ -26,6 +26,7 @@
 #include "framework/MySceneManager.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/PlatformStringHelper.hpp"
+#include "platform/DeviceProfile.hpp"
 #include "platform/Services.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/PlayScene.hpp"
@@ -62,19 +63,28 @@ void GameRun::ForgetProcess() {
     PlatformStringHelper::string_configs.clear();
     WindowSizeHelper::screen_size_source = nullptr;
     LocalizationHelper::Clear();
-    mx::platform::Services::UseScripted();
 }
 
-GameRun::GameRun(mx::AppOptions options) : app_(std::move(options)) {
+GameRun::GameRun(mx::AppOptions options) : app_(options) {
+    // A capable phone of the window's size, speaking English.
+    mx::platform::DeviceProfile phone;
+    phone.memory_mb = 8192;
+    phone.model = "Test phone";
+    phone.screen_width = options.window_width;
+    phone.screen_height = options.window_height;
+    phone.system_language = "English";
+    mx::platform::DeviceProfile::Set(phone);
     GameTypes::Register();
     mx::ShippedData::SetDir(MX_DATA_DIR);
     ForgetProcess();
+    services = mx::platform::Services::UseScripted();
 }
 
 GameRun::~GameRun() {
     app_.Quit();
     ForgetProcess();
     mx::platform::Services::Reset();
+    mx::platform::DeviceProfile::Set({});
 }
 
 void GameRun::Seed(const std::string& record_json) {
@@ -118,6 +128,7 @@ bool GameRun::Tap(std::string_view path) {
 void GameRun::Restart() {
     app_.Quit();
     ForgetProcess();
+    services = mx::platform::Services::UseScripted();
     app_.Restart();
     Start();
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/App.hpp"
+#include "platform/Services.hpp"
 #include "support/AppHarness.hpp"
 
 class HomeScene;
@@ -31,6 +32,8 @@ public:
     GameRun& operator=(const GameRun&) = delete;
 
     AppHarness& Harness() { return app_; }
+    // The scripted services of this run (a fresh set at each start).
+    mx::platform::ScriptedServices services;
     // Writes the record (JSON form) into the preference store; call before Start.
     void Seed(const std::string& record_json);
     // The splash; the game begins on the next frame.
@@ -43,7 +46,8 @@ public:
     SolitaireBoard* Board() const;
     // A tap at the node's centre through the raycast; false (and a failure) on a miss.
     bool Tap(std::string_view path);
-    // Quits, forgets the process, starts again on the same folder, and the splash again.
+    // Quits, forgets the process, starts again on the same folder (fresh services), and the
+    // splash again.
     void Restart();
 
     // What a new process starts without; also run by the harness between runs.
