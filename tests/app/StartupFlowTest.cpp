@@ -17,13 +17,15 @@
 #include "screens/PlayScene.hpp"
 #include "screens/StatisticsHelper.hpp"
 #include "screens/SupportScene.hpp"
+#include "services/PurchasingHelper.hpp"
 #include "support/GameRun.hpp"
 
 namespace {
 
 using Step = MySolitaireHelper::StartupStep;
 
-constexpr const char* kPlay = "_Scene_Manager/default/home_scene(Clone)/main_canvas/root/bottom_pannel/background/play_button";
+constexpr const char* kPlay =
+    "_Scene_Manager/default/home_scene(Clone)/main_canvas/root/bottom_pannel/background/play_button";
 constexpr const char* kPause =
     "_Scene_Manager/default/play_scene(Clone)/main_canvas/root/solitaire_board/layout_buttons/btn_pause";
 
@@ -100,9 +102,11 @@ TEST(StartupFlowTest, AThrowingAndAnEndlessStepAreLoggedAndTheHubStillComes) {
     ASSERT_TRUE(run.RunUntilHub(40));
     EXPECT_TRUE(AppHarness::LogContains(
         "[Startup] step 11 ThemeHelper::StartInitialized ended with an exception; its feature stays empty"));
-    EXPECT_TRUE(AppHarness::LogContains("[Startup] step 17 MyExperienceHelper::StartInitialized did not end within "
-                                        "10 s; it is stopped and its feature stays empty"));
-    EXPECT_TRUE(AppHarness::LogContains("[Startup] step 32 SystemInfoHelper::UploadToAzure threw (no network)"));
+    EXPECT_TRUE(
+        AppHarness::LogContains("[Startup] step 17 MyExperienceHelper::StartInitialized did not end within "
+                                "10 s; it is stopped and its feature stays empty"));
+    EXPECT_TRUE(
+        AppHarness::LogContains("[Startup] step 32 SystemInfoHelper::UploadToAzure threw (no network)"));
     // The steps after them ran: the deal lists and every feature behind them are there.
     EXPECT_FALSE(SolutionHelper::lists.normal_solitaire_datas.empty());
 }
@@ -115,7 +119,8 @@ TEST(StartupFlowTest, ANewPlayerGoesFromLoadingToTheFirstDealAndItsWinToTheHub) 
     ASSERT_TRUE(run.RunUntilPlay());
     EXPECT_EQ(run.Hub(), nullptr);
     SolitaireBoard* board = run.Board();
-    ASSERT_TRUE(run.Harness().RunUntil([&] { return run.Board() && run.Board()->Available(); }, 20, "the deal"));
+    ASSERT_TRUE(
+        run.Harness().RunUntil([&] { return run.Board() && run.Board()->Available(); }, 20, "the deal"));
     EXPECT_FALSE(LoadingShown());
     EXPECT_FALSE(GameData::Get().play_level_tutorial);
     board = run.Board();
@@ -160,6 +165,27 @@ TEST(StartupFlowTest, PlayDealsAndThePauseButtonComesBackToTheHub) {
     ASSERT_TRUE(run.Tap(kPause));
     ASSERT_TRUE(run.RunUntilHub(5));
     EXPECT_EQ(run.Play(), nullptr);
+}
+
+TEST(StartupFlowTest, EachPurchaseCoversTheScreenUntilItsEndClosesEveryCover) {
+    GameRun run;
+    run.Seed(GameRun::ReturningPlayer());
+    run.Start();
+    ASSERT_TRUE(run.RunUntilHub());
+    auto covers = [] {
+        int n = 0;
+        for (BaseScene* s : MySceneManager::GetFront()->GetScenes())
+            n += s->node()->name == "waiting_scene(Clone)";
+        return n;
+    };
+    PurchasingHelper* purchasing = PurchasingHelper::Get();
+    purchasing->start_purchasing.Invoke();
+    run.Harness().Frames(2);
+    purchasing->start_purchasing.Invoke();
+    run.Harness().Frames(2);
+    EXPECT_EQ(covers(), 2);
+    purchasing->completed_purchased.Invoke();
+    EXPECT_EQ(covers(), 0);
 }
 
 TEST(StartupFlowTest, AResumeRunsOnlyTheJoinBehindAFreshLoadingScreen) {
