@@ -41,6 +41,7 @@
 #include "framework/MySystemHelper.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/SceneEffects.hpp"
+#include "framework/TransformExtension.hpp"
 #include "framework/UIRemainLabel.hpp"
 #include "screens/MessageScene.hpp"
 #include "screens/MyExperienceHelper.hpp"
@@ -241,9 +242,11 @@ mx::Routine HomeScene::PlayIconPulse() {
 
 void HomeScene::SetUpMagic() {
     mx::Node* magic = play_background_;
+    if (!magic) return;  // a template without the magic variant
     const MagicConfig& config = MagicHelper::GetConfig();
     if (const MagicItemConfig* item = MagicHelper::GetMagicItemConfig(MagicHelper::GetWinNumber())) {
-        if (auto* icon = magic->Find("icon") ? magic->Find("icon")->GetComponent<mx::Image>() : nullptr)
+        mx::Image* icon = nullptr;
+        if (TransformExtension::FindType(magic, "icon", icon))
             icon->SetSprite("image_card_" + item->identifier + "_s.png");
     } else {
         // The table has no card for this streak: the count still works without a picture.
@@ -277,50 +280,45 @@ void HomeScene::SetUpMagic() {
 void HomeScene::RefreshMagic(UIRemainLabel* time_label, MagicData& data, mx::Label* number_label,
                              const MagicConfig& config) {
     if (!time_label) return;
-    const int max_number = config.max_number;
     mx::Weak<UIRemainLabel> weak_time(time_label);
     mx::Weak<mx::Label> weak_label(number_label);
-    MagicData* record = &data;
     const mx::DateTime end = mx::DateTime::FromTicks(data.last_time).AddMinutes(5);
-    time_label->SetString(end, [this, weak_time, weak_label, record, max_number] {
-        // The record may have been replaced meanwhile (the debug panel): read it again.
+    time_label->SetString(end, [this, weak_time, weak_label, config] {
+        // Read from the record at the end: the debug panel may have replaced it meanwhile.
         GameData& game = GameData::Get();
-        MagicData& now_data = game.magic_data ? *game.magic_data : *record;
+        if (!game.magic_data) game.magic_data = MagicData{};
+        MagicData& now_data = *game.magic_data;
         now_data.last_time = MySystemHelper::Now().Ticks();
         now_data.number += 1;
         UIRemainLabel* time = weak_time.Get();
-        if (now_data.number < max_number) {
-            MagicConfig again;
-            again.max_number = max_number;
-            RefreshMagic(time, now_data, weak_label.Get(), again);
+        if (now_data.number < config.max_number) {
+            RefreshMagic(time, now_data, weak_label.Get(), config);
         } else {
-            now_data.number = max_number;
+            now_data.number = config.max_number;
             if (time && time->node()->Parent()) time->node()->Parent()->SetActive(false);
         }
         if (mx::Label* label = weak_label.Get())
-            label->SetText(mx::Formatter::Format("{0}/{1}", now_data.number, max_number));
+            label->SetText(mx::Formatter::Format("{0}/{1}", now_data.number, config.max_number));
     });
 }
 
 void HomeScene::UpdateLevelProgress() {
     const GameData& game = GameData::Get();
     mx::Node* badge = Title(kLevel);
-    if (badge) {
-        if (auto* label = badge->Find("label") ? badge->Find("label")->GetComponent<mx::Label>() : nullptr)
-            label->SetText(std::to_string(game.player_level + 1));
-        if (auto* bar =
-                badge->Find("progress") ? badge->Find("progress")->GetComponent<mx::Image>() : nullptr)
-            bar->SetFillAmount(
-                LevelFill(game.total_experience, MyExperienceHelper::LevelExperience(game.player_level)));
-    }
+    mx::Label* label = nullptr;
+    if (TransformExtension::FindType(badge, "label", label))
+        label->SetText(std::to_string(game.player_level + 1));
+    mx::Image* bar = nullptr;
+    if (TransformExtension::FindType(badge, "progress", bar))
+        bar->SetFillAmount(
+            LevelFill(game.total_experience, MyExperienceHelper::LevelExperience(game.player_level)));
     Bind(ButtonAt(badge), [] { MyExperienceHelper::LevelUpgradeByManual(); });
     Bind(ButtonAt(Title(kCoins)), [] { StoreHelper::ShowStore(); });
 }
 
 void HomeScene::RefreshCoins() {
-    mx::Node* coins = Title(kCoins);
-    mx::Node* label = coins ? coins->Find("label") : nullptr;
-    if (auto* text = label ? label->GetComponent<mx::Label>() : nullptr)
+    mx::Label* text = nullptr;
+    if (TransformExtension::FindType(Title(kCoins), "label", text))
         text->SetText(mx::Formatter::Format("{0:N0}", SavedBoosterNumber("booster_coins")));
 }
 

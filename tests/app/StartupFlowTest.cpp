@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/GameData.hpp"
+#include "app/SolitaireApp.hpp"
 #include "app/LoadingScene.hpp"
 #include "app/MySolitaireHelper.hpp"
 #include "app/WindowSizeHelper.hpp"
 #include "board/view/SolitaireBoard.hpp"
 #include "board/view/SolutionHelper.hpp"
+#include "engine/BundleTestZip.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "engine/bundle/ShippedData.hpp"
+#include "engine/ui/Camera.hpp"
 #include "framework/MySceneManager.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/PlayScene.hpp"
@@ -86,6 +92,30 @@ TEST(StartupFlowTest, TheStepsRunInTableOrderEachToItsEndBehindTheLoadingScreen)
     EXPECT_TRUE(loading_during);
     EXPECT_FALSE(LoadingShown());
     EXPECT_FALSE(mx::log::RecentContains(mx::log::Level::Error, "[Startup]"));
+    // What the splash and the application object set on the way.
+    EXPECT_TRUE(mx::App::PortraitLocked());
+    EXPECT_EQ(run.Harness().App().TargetFrameRate(), 120);  // the headless display runs at 60 Hz
+    EXPECT_DOUBLE_EQ(run.Harness().App().FixedStep(), 1.0 / 60);
+    EXPECT_FALSE(mx::Input::Instance().MultiTouchEnabled());
+    EXPECT_NE(mx::Scene::FindRoot("UI Camera"), nullptr);
+    EXPECT_EQ(mx::Scene::FindRoot("SolitaireSplash"), nullptr);
+}
+
+// The shipped data with a "local" bundle that lacks the camera and application templates.
+TEST(StartupFlowTest, MissingTemplatesAreLoggedAndMadeInCode) {
+    bundle_test::TempFolder shipped;
+    std::filesystem::copy(MX_DATA_DIR, shipped.path(), std::filesystem::copy_options::recursive);
+    bundle_test::WriteZip(shipped / "local.assetbundle", {{"assets/builds/local/readme.txt", "empty"}});
+    GameRun run;
+    mx::ShippedData::SetDir(shipped.path());
+    run.Seed(GameRun::ReturningPlayer());
+    run.Start();
+    ASSERT_TRUE(run.RunUntilHub());
+    EXPECT_TRUE(AppHarness::LogContains("[App] the template Hight Camera.prefab is missing"));
+    EXPECT_TRUE(AppHarness::LogContains("[App] the template SoliatirePet.prefab is missing"));
+    EXPECT_NE(mx::Scene::FindObjectOfType<SolitaireApp>(), nullptr);
+    EXPECT_NE(mx::Camera::FindUiCamera(), nullptr);
+    mx::ShippedData::SetDir(MX_DATA_DIR);
 }
 
 TEST(StartupFlowTest, AThrowingAndAnEndlessStepAreLoggedAndTheHubStillComes) {
