@@ -11,6 +11,7 @@
 //   expect-not PATH        PATH is missing or inactive
 //   back                   the back key
 //   away S                 minimise, move real time and the wall clock on S s, restore
+//                          (a window run cannot move real time: there only the wall clock)
 //   screenshot FILE        the current frame as PNG (needs drawing: off-screen when headless)
 //   dump                   the indented node tree with own and in-hierarchy active flags
 //   record FILE            leading lines only: seeds the data folder through a hook
