@@ -16,6 +16,7 @@
 #include "events/rewards/MagicHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/MySystemHelper.hpp"
+#include "framework/TimeSpanExrensions.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/MessageScene.hpp"
 #include "screens/PlayScene.hpp"
@@ -140,6 +141,8 @@ TEST_F(HubTest, MagicChargesAtAMaximumOfTen) {
     EXPECT_EQ(data.magic_data->number, 7);
     EXPECT_EQ(data.magic_data->last_time, then + 900 * kSecond);
     EXPECT_EQ(Text(magic + "label"), "7/10");
+    // 200 s left at the build, less the frames since.
+    EXPECT_EQ(Text(magic + "bg/remain_label"), TimeSpanExrensions::ToLongString(mx::TimeSpan::FromSeconds(199.5)));
 }
 
 TEST_F(HubTest, TheShippedMaximumOfThreeIsNeverPassed) {
