@@ -102,7 +102,8 @@ TEST(WindowHelperTest, AScreenIsAcceptableBelowARatioOfTwoAndAHalf) {
         bool acceptable;
     } cases[] = {{1080, 2700, false}, {1080, 2699, true}, {2700, 1080, false}, {2699, 1080, true},
                  {1080, 1920, true},  {400, 1000, false}, {0, 1000, true}};
-    for (const auto& c : cases) EXPECT_EQ(WindowHelper::Acceptable(c.w, c.h), c.acceptable) << c.w << "x" << c.h;
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowHelper::Acceptable(c.w, c.h), c.acceptable) << c.w << "x" << c.h;
 }
 
 // The guard on the front layer with the shipped cover.
@@ -118,7 +119,8 @@ protected:
     }
     static int Covers() {
         int n = 0;
-        for (BaseScene* s : MySceneManager::GetFront()->GetScenes()) n += dynamic_cast<SupportScene*>(s) != nullptr;
+        for (BaseScene* s : MySceneManager::GetFront()->GetScenes())
+            n += dynamic_cast<SupportScene*>(s) != nullptr;
         return n;
     }
     mx::Vec2 screen{1080, 1920};
@@ -162,7 +164,8 @@ protected:
     std::size_t AppOpenAsks() const {
         const auto* ads = run.services.ads;
         return ads->LoadCount(mx::platform::AdFormat::AppOpen) +
-               static_cast<std::size_t>(std::count(ads->shows.begin(), ads->shows.end(), mx::platform::AdFormat::AppOpen));
+               static_cast<std::size_t>(
+                   std::count(ads->shows.begin(), ads->shows.end(), mx::platform::AdFormat::AppOpen));
     }
     void Away(double seconds) {
         run.Harness().Minimise();

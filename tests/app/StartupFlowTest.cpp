@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/GameData.hpp"
-#include "app/SolitaireApp.hpp"
 #include "app/LoadingScene.hpp"
 #include "app/MySolitaireHelper.hpp"
+#include "app/SolitaireApp.hpp"
 #include "app/WindowSizeHelper.hpp"
 #include "board/view/SolitaireBoard.hpp"
 #include "board/view/SolutionHelper.hpp"

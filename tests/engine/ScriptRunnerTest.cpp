@@ -48,9 +48,10 @@ TEST(ScriptRunnerTest, AnUnreadableLineIsRefusedNamingItsLine) {
 TEST(ScriptRunnerTest, ReadsPathsSecondsAndExpectedTexts) {
     ScriptRunner runner;
     std::string error;
-    ASSERT_TRUE(runner.Parse("record r.json\n  # a comment\nwait-until a/b(Clone)/c 2.5\nwait-until UI Camera\n"
-                             "expect a/label = Win 2 more deals\nexpect a/empty =\nscreenshot x.png\r\n",
-                             error))
+    ASSERT_TRUE(
+        runner.Parse("record r.json\n  # a comment\nwait-until a/b(Clone)/c 2.5\nwait-until UI Camera\n"
+                     "expect a/label = Win 2 more deals\nexpect a/empty =\nscreenshot x.png\r\n",
+                     error))
         << error;
     const auto& c = runner.Commands();
     ASSERT_EQ(c.size(), 6u);
@@ -105,9 +106,10 @@ protected:
 
 TEST_F(ScriptRun, TapsExpectsAndWaitsRunToTheEnd) {
     h.Frames(1);
-    EXPECT_EQ(Run("tap screen/ok\ntap screen/ok\nexpect screen/title = Quit the game?\nexpect-not screen/late\n"
-                  "expect-not screen/nothing\nwait 0.5\n"),
-              0)
+    EXPECT_EQ(
+        Run("tap screen/ok\ntap screen/ok\nexpect screen/title = Quit the game?\nexpect-not screen/late\n"
+            "expect-not screen/nothing\nwait 0.5\n"),
+        0)
         << err.str();
     EXPECT_EQ(clicks, 2);
     EXPECT_GE(Time::GameTime(), 0.5);
@@ -120,10 +122,12 @@ TEST_F(ScriptRun, AFailedCommandNamesItsLineAndEndsWithOne) {
         const char* script;
         const char* message;
     } cases[] = {
-        {"wait 0\ntap screen/missing\n", "marivex: script line 2: tap screen/missing: no node screen/missing\n"},
+        {"wait 0\ntap screen/missing\n",
+         "marivex: script line 2: tap screen/missing: no node screen/missing\n"},
         {"tap screen/late\n", "marivex: script line 1: tap screen/late: screen/late is not active\n"},
         {"expect screen/title = Yes\n",
-         "marivex: script line 1: expect screen/title = Yes: screen/title reads \"Quit the game?\", not \"Yes\"\n"},
+         "marivex: script line 1: expect screen/title = Yes: screen/title reads \"Quit the game?\", not "
+         "\"Yes\"\n"},
         {"expect screen/ok = x\n", "marivex: script line 1: expect screen/ok = x: screen/ok has no label\n"},
         {"expect-not screen/ok\n", "marivex: script line 1: expect-not screen/ok: screen/ok is active\n"},
         {"wait-until screen/late 0.5\n",

@@ -142,7 +142,8 @@ TEST_F(HubTest, MagicChargesAtAMaximumOfTen) {
     EXPECT_EQ(data.magic_data->last_time, then + 900 * kSecond);
     EXPECT_EQ(Text(magic + "label"), "7/10");
     // 200 s left at the build, less the frames since.
-    EXPECT_EQ(Text(magic + "bg/remain_label"), TimeSpanExrensions::ToLongString(mx::TimeSpan::FromSeconds(199.5)));
+    EXPECT_EQ(Text(magic + "bg/remain_label"),
+              TimeSpanExrensions::ToLongString(mx::TimeSpan::FromSeconds(199.5)));
 }
 
 TEST_F(HubTest, TheShippedMaximumOfThreeIsNeverPassed) {
@@ -171,8 +172,8 @@ TEST_F(HubTest, TheEntranceSlidesEveryGroupInPlaceBySixTenths) {
     EXPECT_FALSE(Active(kTitle + "left_layouts"));
     EXPECT_FALSE(Active(kTitle + "btn_settings"));
     run.Harness().Seconds(0.55);
-    for (const char* group : {"btn_settings", "btn_theme_skin", "level_progress", "booster_coins", "reward_box",
-                              "left_layouts", "right_layouts"})
+    for (const char* group : {"btn_settings", "btn_theme_skin", "level_progress", "booster_coins",
+                              "reward_box", "left_layouts", "right_layouts"})
         EXPECT_TRUE(Active(kTitle + group)) << group;
     EXPECT_NEAR(At(kHub + "bottom_pannel")->AnchoredPosition().y, 0, 0.01);
     EXPECT_NEAR(hub->Title("left_layouts")->AnchoredPosition().x, -HomeScene::kColumnX, 0.01);

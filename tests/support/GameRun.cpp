@@ -4,8 +4,8 @@
 
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
-#include "app/MyStackHelper.hpp"
 #include "app/MySolitaireHelper.hpp"
+#include "app/MyStackHelper.hpp"
 #include "app/SolitaireSplash.hpp"
 #include "app/SystemInfoHelper.hpp"
 #include "app/WindowSizeHelper.hpp"
