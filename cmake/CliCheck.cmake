@@ -1,10 +1,19 @@
 # Runs the game once from a fresh data folder and checks how it ended.
-#   cmake -DEXE=... -DDIR=... -DARGS="a;b" [-DEXPECT_FAIL=1] [-DEXPECT_FILE=path] -P CliCheck.cmake
+#   cmake -DEXE=... -DDIR=... -DARGS="a;b" [-DEXPECT_FAIL=1] [-DEXPECT_RC=n] [-DEXPECT_ERR=text]
+#         [-DEXPECT_FILE=path] [-DWORKDIR=path] -P CliCheck.cmake
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
+if(NOT WORKDIR)
+  set(WORKDIR ${DIR})
+endif()
 execute_process(COMMAND ${EXE} --data-dir ${DIR} ${ARGS}
+  WORKING_DIRECTORY ${WORKDIR}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
-if(EXPECT_FAIL)
+if(NOT "${EXPECT_RC}" STREQUAL "")
+  if(NOT rc EQUAL EXPECT_RC)
+    message(FATAL_ERROR "expected exit ${EXPECT_RC}, got ${rc}\n${out}${err}")
+  endif()
+elseif(EXPECT_FAIL)
   if(rc EQUAL 0)
     message(FATAL_ERROR "expected a non-zero exit, got 0\n${out}${err}")
   endif()
@@ -14,6 +23,12 @@ if(EXPECT_FAIL)
 else()
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "exit ${rc}\n${out}${err}")
+  endif()
+endif()
+if(NOT "${EXPECT_ERR}" STREQUAL "")
+  string(FIND "${err}" "${EXPECT_ERR}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "stderr lacks \"${EXPECT_ERR}\"\n${err}")
   endif()
 endif()
 if(EXPECT_FILE AND NOT EXISTS ${EXPECT_FILE})

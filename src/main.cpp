@@ -1,17 +1,24 @@
 // Marivex entry point: reads the command line, then runs the app until it quits.
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <regex>
+#include <sstream>
 #include <string>
 
-#include "app/AppStartup.hpp"
+#include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
+#include "app/SolitaireSplash.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
+#include "engine/PreferenceStore.hpp"
+#include "engine/ScriptRunner.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "platform/Services.hpp"
 
@@ -30,6 +37,36 @@ CLI::Validator Number(const char* expected, Ok ok) {
         "");
 }
 
+// A script's `record FILE`: the player record (JSON form) a fresh data folder starts with.
+bool SeedRecord(const std::filesystem::path& file, std::string& why) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = "cannot read " + file.string();
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto json = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (json.is_discarded() || !json.is_object()) {
+        why = file.string() + " is not a JSON object";
+        return false;
+    }
+    mx::PreferenceStore* store = mx::PreferenceStore::Current();
+    if (!store) {
+        why = "no preference store is open";
+        return false;
+    }
+    if (store->HasKey(GameData::kPreferenceKey)) {
+        why = "the data folder already holds a saved record";
+        return false;
+    }
+    if (!GameData::LoadString(text.str()).FlushData()) {
+        why = "the record could not be written";
+        return false;
+    }
+    return true;  // the cached record is read from the store at its first use, as in any run
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,7 +76,7 @@ int main(int argc, char** argv) {
     options.headless = false;
     options.handle_signals = true;
 
-    std::string data_dir, window, screenshot;
+    std::string data_dir, window, screenshot, script_file;
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
     std::optional<std::uint64_t> seed;
@@ -47,12 +84,12 @@ int main(int argc, char** argv) {
 
     cli.add_option("--data-dir", data_dir, "Folder for the saved record, preferences and logs");
     cli.add_flag("--headless", options.headless, "Run without a window on a virtual clock");
-    cli.add_option("--frames", frames, "Quit after N frames")
-        ->check(Number<std::int64_t>("expected a whole number of frames, 1 or more",
-                                     [](auto n) { return n >= 1; }));
-    cli.add_option("--seconds", seconds, "Quit after S seconds of game time")
-        ->check(Number<double>("expected a number of seconds above 0",
-                               [](double s) { return std::isfinite(s) && s > 0; }));
+    auto* frames_option = cli.add_option("--frames", frames, "Quit after N frames")
+                              ->check(Number<std::int64_t>("expected a whole number of frames, 1 or more",
+                                                           [](auto n) { return n >= 1; }));
+    auto* seconds_option = cli.add_option("--seconds", seconds, "Quit after S seconds of game time")
+                               ->check(Number<double>("expected a number of seconds above 0",
+                                                      [](double s) { return std::isfinite(s) && s > 0; }));
     cli.add_option("--window", window, "Window size in pixels, WxH (default 540x960)")
         ->check(CLI::Validator(
             [](std::string& v) -> std::string {
@@ -72,6 +109,10 @@ int main(int argc, char** argv) {
         ->check(Number<std::uint64_t>("expected a whole number from 0 to 18446744073709551615",
                                       [](std::uint64_t) { return true; }));
 
+    cli.add_option("--script", script_file, "Drive the game with this script, then quit (tests)")
+        ->excludes(frames_option)
+        ->excludes(seconds_option);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -88,6 +129,17 @@ int main(int argc, char** argv) {
     options.seed = seed;
     if (!screenshot.empty() && options.headless) options.offscreen = true;
 
+    // A script that cannot be read ends the run before anything starts.
+    mx::ScriptRunner script;
+    if (!script_file.empty()) {
+        std::string error;
+        if (!script.Load(script_file, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        if (script.NeedsDrawing() && options.headless) options.offscreen = true;
+    }
+
     mx::App app(options);
     if (!app.Start()) {
         std::fprintf(stderr, "marivex: %s\n", app.LastError().c_str());
@@ -100,6 +152,12 @@ int main(int argc, char** argv) {
     mx::platform::Services::UseDesk(app.DataDir());
     // Template component types, before anything is instantiated.
     GameTypes::Register();
-    AppStartup::Get();  // the game begins on the first frame
-    return app.Run(frames, seconds);
+    SolitaireSplash::Create();  // the game begins on the first frame
+    if (script_file.empty()) return app.Run(frames, seconds);
+
+    script.SetRecordHook(&SeedRecord);
+    const int code = script.Run(app, std::cout, std::cerr);
+    if (!screenshot.empty()) app.SaveScreenshot(screenshot);
+    app.Shutdown();
+    return code;
 }

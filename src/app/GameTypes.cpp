@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/AppTemplateTypes.hpp"
 #include "board/core/CoreLog.hpp"
 #include "board/view/BoardControllerTypes.hpp"
 #include "board/view/BoardViewTypes.hpp"
@@ -40,4 +41,5 @@ void GameTypes::Register() {
     BoardViewTypes::Register();
     CounterViewTypes::Register();
     BoardControllerTypes::Register();
+    AppTemplateTypes::Register();
 }

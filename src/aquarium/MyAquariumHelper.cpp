@@ -3,11 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameData.hpp"
+#include "app/MyStackHelper.hpp"
+#include "app/SystemInfoHelper.hpp"
 #include "aquarium/MyDecorationsHelper.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
+#include "framework/MySceneManager.hpp"
+#include "screens/HomeScene.hpp"
 #include "screens/LevelRewardHelper.hpp"
 
 namespace {
@@ -379,8 +384,20 @@ void MyAquariumHelper::StartHome() {
 }
 
 void MyAquariumHelper::NavigationHomeScene(const std::function<void(HomeScene*)>& callback) {
-    Placeholder::WarnOnce("MyAquariumHelper::NavigationHomeScene");
-    if (callback) callback(nullptr);
+    HomeScene* hub = MySceneManager::GetDefault()->Navigation<HomeScene>("home_scene.prefab");
+    UpdateVisable(true);
+    SystemInfoHelper::RevertBackground();
+    if (hub) {
+        hub->StartHome(play_string_aquarium);
+        StartHome();
+    }
+    UpdateRaycaster(true);
+    mx::Input::Instance().SetMultiTouchEnabled(false);
+    // The hub's entrance first: the queue and the player wait a moment.
+    mx::Weak<HomeScene> weak(hub);
+    MyStackHelper::DelayStack(0.1f, [weak, callback] {
+        if (callback) callback(weak.Get());
+    });
 }
 
 void MyAquariumHelper::UpdateParticleVisable(bool visable) {

@@ -89,7 +89,8 @@ public:
     static void LoadAquarium(const std::function<void(const std::string&)>& callback);
     static void StartPlay();
     static void StartHome();
-    // Until the hub screen exists the callback runs once with no hub.
+    // The default layer to the hub, started on the current aquarium; the queue and input
+    // held for 0.1 s, then callback with the hub (null when its template is missing).
     static void NavigationHomeScene(const std::function<void(HomeScene*)>& callback);
     static void UpdateParticleVisable(bool visable);
     static void UpdateVisable(bool visable);

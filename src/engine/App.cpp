@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <deque>
+#include <string_view>
 
 #include "engine/DataFolder.hpp"
 #include "engine/Log.hpp"
@@ -252,6 +253,15 @@ void App::SetTargetFrameRate(int fps) {
         vsync_ = std::lround(refresh_rate_) == options_.target_frame_rate;
         if (SDL_RenderSetVSync(renderer_, vsync_ ? 1 : 0) != 0) vsync_ = false;
     }
+}
+
+void App::LockPortrait() {
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+}
+
+bool App::PortraitLocked() {
+    const char* hint = SDL_GetHint(SDL_HINT_ORIENTATIONS);
+    return hint && std::string_view(hint).starts_with("Portrait");
 }
 
 void App::SetPaused(bool paused) {

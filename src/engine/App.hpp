@@ -99,7 +99,12 @@ public:
     int ScreenHeight() const { return screen_h_; }
     float RefreshRate() const { return refresh_rate_; }
     int TargetFrameRate() const { return options_.target_frame_rate; }
+    // Window backend: paces (or syncs) frames to it. Headless keeps its fixed step.
     void SetTargetFrameRate(int fps);
+    // Portrait only, through SDL's orientation hint (a phone obeys it; a desk window is
+    // portrait-sized by its options).
+    static void LockPortrait();
+    static bool PortraitLocked();
     // Null when nothing is drawn (plain headless). Logical size is the reference canvas.
     SDL_Renderer* Renderer() const { return renderer_; }
     SDL_Window* Window() const { return window_; }  // null when headless

@@ -55,7 +55,10 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     PruneRoutines();
     auto state = detail::RoutineScheduler::Start(this, std::move(routine));
     RoutineHandle handle{state->id};
-    if (!state->done) routines_.push_back(std::move(state));
+    if (!state->done)
+        routines_.push_back(std::move(state));
+    else if (state->error)
+        NoteFailed(state->id);
     return handle;
 }
 
@@ -87,7 +90,27 @@ void Component::CancelRoutines() {
 }
 
 void Component::PruneRoutines() {
+    for (const auto& s : routines_)
+        if (s->done && s->error) NoteFailed(s->id);
     std::erase_if(routines_, [](auto& s) { return s->done; });
+}
+
+void Component::NoteFailed(std::uint64_t id) {
+    failed_routines_.push_back(id);
+    if (failed_routines_.size() > kFailedKept) failed_routines_.erase(failed_routines_.begin());
+}
+
+bool Component::RoutineEnded(RoutineHandle handle) const {
+    for (const auto& s : routines_)
+        if (s->id == handle.id) return s->done;
+    return true;
+}
+
+bool Component::RoutineFailed(RoutineHandle handle) const {
+    if (!handle) return false;
+    for (const auto& s : routines_)
+        if (s->id == handle.id) return s->done && s->error;
+    return std::find(failed_routines_.begin(), failed_routines_.end(), handle.id) != failed_routines_.end();
 }
 
 std::size_t Component::RunningRoutineCount() const {

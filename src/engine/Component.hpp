@@ -60,6 +60,12 @@ public:
     void StopAllRoutines();
     // Routines of this component that have not ended.
     std::size_t RunningRoutineCount() const;
+    // Whether the routine started here under `handle` has ended: run to its end, stopped,
+    // cancelled or ended by an exception; true for an empty or unknown handle. A caller
+    // waits on it with a bounded WaitUntil.
+    bool RoutineEnded(RoutineHandle handle) const;
+    // Whether it ended by an exception (remembered for the last few such routines).
+    bool RoutineFailed(RoutineHandle handle) const;
 
     template <class T>
     T* GetComponent() const;
@@ -90,6 +96,9 @@ private:
     bool enable_called_ = false;  // OnEnable ran without a matching OnDisable
     std::size_t registry_index_ = 0;
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+    std::vector<std::uint64_t> failed_routines_;  // ids, oldest first, at most kFailedKept
+    static constexpr std::size_t kFailedKept = 16;
+    void NoteFailed(std::uint64_t id);
 };
 
 }  // namespace mx

@@ -84,6 +84,10 @@ void Input::BeginFrame() {
     bool changed = false;
     while (!queue_.empty()) {
         const Event& e = queue_.front();
+        if (LeaveOut(e)) {
+            queue_.pop_front();
+            continue;
+        }
         bool is_change = e.kind != Kind::Move;
         if (is_change && changed) break;  // one button change per frame
         Finger* f = e.kind == Kind::Back ? nullptr : FindFinger(e.finger);
@@ -134,11 +138,32 @@ void Input::BeginFrame() {
     }
 }
 
+bool Input::LeaveOut(const Event& e) {
+    if (e.kind == Kind::Back) return false;
+    auto left = std::find(left_out_.begin(), left_out_.end(), e.finger);
+    if (left != left_out_.end()) {
+        if (e.kind == Kind::Release) left_out_.erase(left);
+        return true;
+    }
+    if (multi_touch_ || e.kind != Kind::Press) return false;
+    const Finger* own = FindFinger(e.finger);
+    if (own && own->held) return false;
+    for (const auto& f : fingers_) {
+        if (f.held && f.id != e.finger) {
+            left_out_.push_back(e.finger);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Input::Reset() {
     queue_.clear();
     fingers_.clear();
     touches_.clear();
+    left_out_.clear();
     back_ = false;
+    multi_touch_ = true;
 }
 
 }  // namespace mx

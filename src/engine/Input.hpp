@@ -4,7 +4,8 @@
 // canvas, origin at the bottom-left, y up. Events, real or scripted, queue up and are
 // applied at the start of a frame, at most one button change (a press or release of any
 // finger, or back) per frame, so a press and release queued together make a tap over two
-// frames. Main thread only.
+// frames. With multi-touch off, a finger that goes down while another is held is left out
+// until it lifts, so one finger counts at a time. Main thread only.
 
 #include <deque>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     void PressBack();
     bool HasQueued() const { return !queue_.empty(); }
 
+    // On by default (and after Reset). Turning it off leaves fingers already down alone.
+    void SetMultiTouchEnabled(bool enabled) { multi_touch_ = enabled; }
+    bool MultiTouchEnabled() const { return multi_touch_; }
+
     // The app's input phase: clears the per-frame flags and applies queued events.
     void BeginFrame();
     // Forgets everything (a new app in the same process).
@@ -78,12 +83,16 @@ private:
         bool held = false, down = false, up = false;
     };
     Finger* FindFinger(int id);
+    // A press of a second finger while multi-touch is off, or a later event of such a finger.
+    bool LeaveOut(const Event& e);
     const Finger* FindFinger(int id) const;
 
     std::deque<Event> queue_;
     std::vector<Finger> fingers_;  // held ones and those lifted this frame, in press order
     std::vector<Touch> touches_;
+    std::vector<int> left_out_;  // fingers pressed while another was held, multi-touch off
     bool back_ = false;
+    bool multi_touch_ = true;
 };
 
 }  // namespace mx

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/ui/Button.hpp"
 
 namespace {
 
@@ -31,4 +33,12 @@ void Placeholder::WarnOnce(std::string_view operation) {
 void Placeholder::ResetForTests() {
     std::lock_guard lock(Mutex());
     Warned().clear();
+}
+
+void Placeholder::BindButton(mx::Node* root, std::string_view path, std::string operation) {
+    mx::Node* node = root ? root->Find(path) : nullptr;
+    mx::Button* button = node ? node->GetComponent<mx::Button>() : nullptr;
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener([operation = std::move(operation)] { WarnOnce(operation); });
 }

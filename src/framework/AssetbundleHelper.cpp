@@ -6,6 +6,7 @@
 #include "engine/PreferenceStore.hpp"
 #include "engine/bundle/AssetBundles.hpp"
 #include "engine/bundle/ShippedData.hpp"
+#include "events/Placeholder.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/StreamAssetHelper.hpp"
 
@@ -89,4 +90,9 @@ void AssetbundleHelper::UnloadAssetBundles(const std::vector<std::string>& file_
 void AssetbundleHelper::UnloadAssetBundles(std::string_view string_starts_with, bool unloadAllLoadedObjects) {
     UnloadWhere([&](const std::string& name) { return name.starts_with(string_starts_with); },
                 unloadAllLoadedObjects);
+}
+
+mx::Routine AssetbundleHelper::NetworkActivity() {
+    Placeholder::WarnOnce("AssetbundleHelper::NetworkActivity");
+    co_return;
 }

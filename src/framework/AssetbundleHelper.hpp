@@ -22,6 +22,9 @@ public:
     static bool LoadBundleNow(std::string_view string_asset_bundle);
     // Tests every 5 s, without limit, until the bundle is on the device, then loads it.
     static mx::Routine LoadingBundleWithAzure(std::string string_asset_bundle);
+    // The background download of the bundles the device lacks; ends at once until the
+    // download feature exists.
+    static mx::Routine NetworkActivity();
 
     // Unloads every loaded bundle whose name is in the list (exact text), one error-level
     // line each, then lets go of unused assets.

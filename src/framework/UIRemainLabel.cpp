@@ -14,22 +14,39 @@ void UIRemainLabel::SetString(mx::DateTime endTime, Action over, Action update) 
 }
 
 void UIRemainLabel::SetString(std::string format_string, mx::DateTime endTime, Action over, Action update) {
-    Show(Text(format_string, endTime));
+    pending_ = Countdown{std::move(format_string), endTime, std::move(over), std::move(update)};
+    Show(Text(pending_->format_string, endTime));
     Stop();
-    timer_ = LoopDelayDo([this, format_string = std::move(format_string), endTime, over = std::move(over),
-                          update = std::move(update)] {
-        const mx::TimeSpan remaining = endTime - MySystemHelper::Now();
-        Show(Text(format_string, endTime));
+    StartCountdown();
+}
+
+void UIRemainLabel::StartCountdown() {
+    if (!pending_) return;
+    timer_ = LoopDelayDo([this] {
+        if (!pending_) return;
+        const Countdown c = *pending_;  // `over` may set a new countdown
+        const mx::TimeSpan remaining = c.endTime - MySystemHelper::Now();
+        Show(Text(c.format_string, c.endTime));
         if (remaining < mx::TimeSpan::Zero()) {
             Stop();  // safe from inside: the routine ends once this tick returns
-            if (over) over();
+            pending_.reset();
+            if (c.over) c.over();
         }
-        if (update) update();
+        if (c.update) c.update();
     });
+}
+
+void UIRemainLabel::OnEnable() {
+    // Hiding the label (or a parent) stops its routine; showing it again goes on counting.
+    if (pending_ && !Counting()) {
+        Show(Text(pending_->format_string, pending_->endTime));
+        StartCountdown();
+    }
 }
 
 void UIRemainLabel::SetString(std::string_view content) {
     Stop();
+    pending_.reset();
     Show(std::string(content));
 }
 

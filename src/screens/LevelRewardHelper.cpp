@@ -1,5 +1,7 @@
 #include "screens/LevelRewardHelper.hpp"
 
+#include "events/Placeholder.hpp"
+
 void LevelRewardHelper::StartInitialized(const AquariumConfig& aquarium_config) {
     level_reward_configs.clear();
     LevelRewardConfig entry;
@@ -15,4 +17,9 @@ void LevelRewardHelper::StartInitialized(const std::vector<DecorationConfig>& de
         entry.decoration_config = decoration;
         level_reward_configs.push_back(entry);
     }
+}
+
+mx::Routine LevelRewardHelper::StartInitialized() {
+    Placeholder::WarnOnce("LevelRewardHelper::StartInitialized");
+    co_return;
 }

@@ -7,6 +7,7 @@
 
 #include "aquarium/AquariumConfig.hpp"
 #include "aquarium/DecorationConfig.hpp"
+#include "engine/Routine.hpp"
 #include "screens/LevelRewardConfig.hpp"
 
 class LevelRewardHelper {
@@ -17,4 +18,6 @@ public:
     static void StartInitialized(const AquariumConfig& aquarium_config);
     // One entry per decoration at its unlock level, in list order.
     static void StartInitialized(const std::vector<DecorationConfig>& decoration_configs);
+    // The start-up step that reads the level-reward table; ends at once until it exists.
+    static mx::Routine StartInitialized();
 };

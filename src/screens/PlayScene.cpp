@@ -1,8 +1,45 @@
 #include "screens/PlayScene.hpp"
 
+#include <memory>
+#include <utility>
+
+#include "app/MySolitaireHelper.hpp"
 #include "board/view/SolitaireBoard.hpp"
+#include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/ui/Button.hpp"
+#include "events/Placeholder.hpp"
+#include "events/rewards/MagicHelper.hpp"
+
+void PlayScene::StartPlay(const SolitaireStart& solitaire_start, std::function<void()> replay_call,
+                          GameCall game_call) {
+    (void)replay_call;
+    SolitaireBoard* board = GetBoard();
+    if (!board) {
+        mx::log::Error("[Play] the play screen has no board; the deal is not started");
+        return;
+    }
+    if (mx::Node* pause = node()->Find(kPausePath))
+        if (auto* button = pause->GetComponent<mx::Button>()) {
+            button->onClick.RemoveAllListeners();
+            const bool home = solitaire_start.button_home;
+            auto left = std::make_shared<bool>(false);  // a second tap on the way out does nothing
+            button->onClick.AddListener([home, left] {
+                if (!home) {
+                    Placeholder::WarnOnce("PauseScene::StartPlay");
+                    return;
+                }
+                if (std::exchange(*left, true)) return;
+                MagicHelper::ResetWinNumber();
+                MySolitaireHelper::ReturnHome(true);
+            });
+        }
+    mx::Weak<SolitaireBoard> weak(board);
+    board->StartBoard(this, solitaire_start,
+                      [weak, game_call = std::move(game_call)](const SolitaireResult& r) {
+                          if (game_call) game_call(weak.Get(), r);
+                      });
+}
 
 SolitaireBoard* PlayScene::GetBoard() const {
     mx::Node* n = node()->Find(kBoardPath);

@@ -1,6 +1,8 @@
 #include "screens/ThemeHelper.hpp"
 
 #include "board/core/Card.hpp"
+#include "events/Placeholder.hpp"
+#include "framework/AssetbundleHelper.hpp"
 #include "framework/LoaderHelper.hpp"
 
 std::string ThemeHelper::PokerFrontName(std::string_view asset_path, int poker_number) {
@@ -20,4 +22,21 @@ std::shared_ptr<const mx::Template> ThemeHelper::PokerFront(std::string_view ass
 
 std::shared_ptr<const mx::Sprite> ThemeHelper::PokerBackground() {
     return LoaderHelper::GetAsset<mx::Sprite>(kDefaultBackground);
+}
+
+mx::Routine ThemeHelper::StartInitialized() {
+    Placeholder::WarnOnce("ThemeHelper::StartInitialized");
+    co_return;
+}
+
+mx::Routine ThemeHelper::Initialize() {
+    Placeholder::WarnOnce("ThemeHelper::Initialize");
+    // The themes in play need their bundles before the first deal is laid out.
+    co_await AssetbundleHelper::LoadingBundle(std::string(kDefaultBackgroundBundle));
+    co_await AssetbundleHelper::LoadingBundle(std::string(kDefaultFrontBundle));
+}
+
+void ThemeHelper::ViewThemeScene(std::function<void()> close_action) {
+    (void)close_action;
+    Placeholder::WarnOnce("ThemeHelper::ViewThemeScene");
 }

@@ -133,6 +133,39 @@ TEST(FingerInput, ASecondFingerDoesNotDisturbThePressOfTheFirst) {
     EXPECT_EQ(s.right->log, (Log{"click:1"}));
 }
 
+TEST(FingerInput, WithMultiTouchOffOneFingerCountsAtATime) {
+    AppHarness app;
+    ProbeScene s;
+    auto& in = app.Input();
+    in.SetMultiTouchEnabled(false);
+    const Vec2 left = ScreenOf({-300, 0}), right = ScreenOf({300, 0});
+
+    // Finger 1 lands while finger 0 is down: it is left out until it lifts, moves included.
+    in.Press(0, left);
+    app.Frames(1);
+    in.Press(1, right);
+    app.Frames(1);
+    EXPECT_EQ(Input::Touches().size(), 1u);
+    EXPECT_FALSE(Input::FingerHeld(1));
+    in.MoveTo(1, right + Vec2{80, 0});
+    in.Release(1);
+    in.Release(0, left);
+    app.Frames(4);
+    EXPECT_EQ(s.left->log, (Log{"click:0"}));
+    EXPECT_TRUE(s.right->log.empty());
+
+    // With nothing held, any finger counts again; switched back on, two count together.
+    in.Press(1, right);
+    in.Release(1);
+    app.Frames(2);
+    EXPECT_EQ(s.right->log, (Log{"click:1"}));
+    in.SetMultiTouchEnabled(true);
+    in.Press(0, left);
+    in.Press(1, right);
+    app.Frames(2);
+    EXPECT_EQ(Input::Touches().size(), 2u);
+}
+
 TEST(FingerInput, DragBeginsPastTenPixelsUnlessTheHandlerTakesTheThreshold) {
     struct Case {
         float distance;

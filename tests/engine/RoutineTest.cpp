@@ -263,6 +263,37 @@ TEST(Routine, ExceptionEndsOnlyThatRoutineWithALogLine) {
                                         "[Routine] a routine of tank ended with an exception: bad tide"));
 }
 
+mx::Routine Forever() {
+    for (;;) co_await mx::NextFrame{};
+}
+
+TEST(Routine, AStartedRoutineCanBeAskedWhetherItHasEndedOrDied) {
+    int released = 0;
+    bool rest = false;
+    std::int64_t frame = -1;
+    AppHarness h;
+    auto* host = mx::Node::Create("tank")->AddComponent<Host>();
+    const mx::RoutineHandle ends = host->StartRoutine(RecordAfter(mx::WaitSeconds(0.5), &frame));
+    const mx::RoutineHandle dies = host->StartRoutine(AwaitsThrower(&released, &rest));
+    const mx::RoutineHandle stopped = host->StartRoutine(Forever());
+    const mx::RoutineHandle runs = host->StartRoutine(Forever());
+    EXPECT_FALSE(host->RoutineEnded(ends));
+    EXPECT_FALSE(host->RoutineEnded(dies));
+    host->StopRoutine(stopped);
+    h.Seconds(1);
+    EXPECT_TRUE(host->RoutineEnded(dies));
+    EXPECT_TRUE(host->RoutineFailed(dies));
+    EXPECT_TRUE(host->RoutineEnded(ends));
+    EXPECT_FALSE(host->RoutineFailed(ends));
+    EXPECT_TRUE(host->RoutineEnded(stopped));
+    EXPECT_FALSE(host->RoutineFailed(stopped));
+    EXPECT_FALSE(host->RoutineEnded(runs));
+    EXPECT_TRUE(host->RoutineEnded({}));
+    // Still known after the ended ones are swept by a later start.
+    host->StartRoutine(Forever());
+    EXPECT_TRUE(host->RoutineFailed(dies));
+}
+
 mx::Routine EveryHalfSecond(std::vector<std::int64_t>* out) {
     const mx::WaitSeconds half(0.5);
     for (int i = 0; i < 3; ++i) {

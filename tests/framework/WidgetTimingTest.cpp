@@ -143,6 +143,28 @@ TEST_F(WidgetRemainLabelTest, PlainContentANewCountdownOrTheEndOfTheNodeStopIt) 
     EXPECT_EQ(overs, 10);
 }
 
+TEST_F(WidgetRemainLabelTest, AHiddenLabelCountsOnOnceShownAgain) {
+    mx::Node* parent = mx::Node::Create("bar");
+    remain->node()->SetParent(parent);
+    remain->SetString(MySystemHelper::Now().AddSeconds(2.5), [this] { ++overs; });
+    parent->SetActive(false);  // stops its routine
+    h.Seconds(1);
+    parent->SetActive(true);
+    h.Seconds(2);
+    EXPECT_EQ(overs, 1);
+
+    // Set while hidden: it starts when shown.
+    parent->SetActive(false);
+    remain->SetString(MySystemHelper::Now().AddSeconds(0.5), [this] { ++overs; });
+    h.Seconds(2);
+    EXPECT_EQ(overs, 1);
+    parent->SetActive(true);
+    h.Seconds(1.1);
+    EXPECT_EQ(overs, 2);
+    h.Seconds(3);
+    EXPECT_EQ(overs, 2);
+}
+
 TEST_F(WidgetRemainLabelTest, StopsWithGameTime) {
     remain->SetString(MySystemHelper::Now().AddSeconds(0.5), [this] { ++overs; });
     h.SetTimeScale(0);

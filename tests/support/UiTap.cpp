@@ -6,14 +6,11 @@
 
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
-#include "engine/ui/UiSystem.hpp"
+#include "engine/ScriptRunner.hpp"
 #include "support/AppHarness.hpp"
 
 bool NodeScreenCenter(const mx::Node* node, mx::Vec2& out) {
-    mx::Vec2 lo, hi;
-    if (!mx::UiSystem::ScreenRect(node, lo, hi)) return false;
-    out = (lo + hi) * 0.5f;
-    return true;
+    return mx::ScriptRunner::NodeScreenCenter(node, out);
 }
 
 bool NodeScreenCenter(std::string_view path, mx::Vec2& out) {
@@ -21,8 +18,7 @@ bool NodeScreenCenter(std::string_view path, mx::Vec2& out) {
 }
 
 void TapAt(AppHarness& app, mx::Vec2 screen) {
-    app.Input().Press(screen);
-    app.Input().Release(screen);
+    mx::ScriptRunner::QueueTap(app.Input(), screen);
     app.Frames(2);
 }
 

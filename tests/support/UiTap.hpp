@@ -2,7 +2,8 @@
 // Taps for UI tests: press and release at a node's centre (found by "a/b/c" path from the
 // scene roots), queued as real input so they go through the event system's raycast: what
 // lies on top at that point gets the tap, as a finger would find it. Each tap runs two
-// frames (press, then release).
+// frames (press, then release). The tap itself is the script runner's, so scripts and
+// tests tap alike.
 
 #include <string_view>
 

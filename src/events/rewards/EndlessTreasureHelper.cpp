@@ -8,6 +8,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
+#include "screens/HomeScene.hpp"
 
 const std::array<EndlessTreasureItemConfig, 5> EndlessTreasureHelper::kLoopItems = {{
     {1, 1, 15, false, 0},
@@ -114,8 +115,12 @@ const EndlessTreasureItemConfig* EndlessTreasureHelper::GetItem(int reward_index
 }
 
 void EndlessTreasureHelper::UpdateEndlessTreasure(HomeScene* home_scene) {
-    (void)home_scene;
     Placeholder::WarnOnce("EndlessTreasureHelper::UpdateEndlessTreasure");
+    // The hub's button answers with a line until the feature's screen exists.
+    Placeholder::BindButton(
+        home_scene ? home_scene->node() : nullptr,
+        "main_canvas/root/home_pannel/default_layouts/title_layouts/right_layouts/btn_endless_treasure",
+        "EndlessTreasureHelper::ViewEndlessTreasure");
 }
 
 bool EndlessTreasureHelper::OpenEndlessTreasure() {

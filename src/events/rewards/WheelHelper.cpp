@@ -4,6 +4,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
+#include "screens/HomeScene.hpp"
 
 void WheelHelper::ParseConfig(std::string_view text) {
     wheel_play_level = 0;
@@ -56,8 +57,12 @@ mx::Routine WheelHelper::StartInitialized() {
 }
 
 void WheelHelper::UpdateWheel(HomeScene* home_scene) {
-    (void)home_scene;
     Placeholder::WarnOnce("WheelHelper::UpdateWheel");
+    // The hub's button answers with a line until the feature's screen exists.
+    Placeholder::BindButton(
+        home_scene ? home_scene->node() : nullptr,
+        "main_canvas/root/home_pannel/default_layouts/title_layouts/right_layouts/btn_wheel",
+        "WheelHelper::ViewWheel");
 }
 
 void WheelHelper::AppendWheelStack() {

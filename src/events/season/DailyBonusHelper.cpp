@@ -5,6 +5,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
+#include "screens/HomeScene.hpp"
 #include "screens/StatisticsHelper.hpp"
 
 namespace {
@@ -100,8 +101,12 @@ void DailyBonusHelper::NextRoundDailyBonus() {
 }
 
 void DailyBonusHelper::UpdateDailyBonus(HomeScene* home_scene) {
-    (void)home_scene;
     Placeholder::WarnOnce("DailyBonusHelper::UpdateDailyBonus");
+    // The hub's button answers with a line until the feature's screen exists.
+    Placeholder::BindButton(
+        home_scene ? home_scene->node() : nullptr,
+        "main_canvas/root/home_pannel/default_layouts/title_layouts/left_layouts/btn_daily_bonus",
+        "DailyBonusHelper::ViewDailyBonus");
 }
 
 void DailyBonusHelper::OpenDailyBonus() {

@@ -7,8 +7,9 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
-#include "screens/StatisticsHelper.hpp"
 #include "framework/MySystemHelper.hpp"
+#include "screens/HomeScene.hpp"
+#include "screens/StatisticsHelper.hpp"
 
 BattlePassRewardConfig BattlePassRewardConfig::FromNumbers(int coins, int shells, int collect) {
     BattlePassRewardConfig reward;
@@ -126,8 +127,12 @@ BattlePassData* MyBattlePassHelper::Data() {
 }
 
 void MyBattlePassHelper::UpdateBattlePass(HomeScene* home_scene) {
-    (void)home_scene;
     Placeholder::WarnOnce("MyBattlePassHelper::UpdateBattlePass");
+    // The hub's button answers with a line until the feature's screen exists.
+    Placeholder::BindButton(
+        home_scene ? home_scene->node() : nullptr,
+        "main_canvas/root/home_pannel/default_layouts/title_layouts/right_layouts/btn_battle_pass",
+        "MyBattlePassHelper::ViewBattlePass");
 }
 
 bool MyBattlePassHelper::OpenBattlePass() {

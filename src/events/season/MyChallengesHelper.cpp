@@ -4,6 +4,7 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
+#include "screens/HomeScene.hpp"
 
 void MyChallengesHelper::ParseConfig(std::string_view text) {
     challenges_play_level = 0;
@@ -36,8 +37,11 @@ mx::Routine MyChallengesHelper::StartInitialized() {
 }
 
 void MyChallengesHelper::UpdateChallenges(HomeScene* home_scene) {
-    (void)home_scene;
     Placeholder::WarnOnce("MyChallengesHelper::UpdateChallenges");
+    // The hub's button answers with a line until the feature's screen exists.
+    Placeholder::BindButton(home_scene ? home_scene->node() : nullptr,
+                            "main_canvas/root/bottom_pannel/background/btn_challenge",
+                            "MyChallengesHelper::ViewChallenges");
 }
 
 bool MyChallengesHelper::OpenChallenges() {

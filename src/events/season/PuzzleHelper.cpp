@@ -9,8 +9,9 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
-#include "screens/StatisticsHelper.hpp"
 #include "framework/MySystemHelper.hpp"
+#include "screens/HomeScene.hpp"
+#include "screens/StatisticsHelper.hpp"
 
 int PuzzleConfig::TotalPieces() const {
     int total = 0;
@@ -110,8 +111,12 @@ void PuzzleHelper::LevelCompleted(int reward_number) {
 }
 
 void PuzzleHelper::UpdatePuzzle(HomeScene* home_scene) {
-    (void)home_scene;
     Placeholder::WarnOnce("PuzzleHelper::UpdatePuzzle");
+    // The hub's button answers with a line until the feature's screen exists.
+    Placeholder::BindButton(
+        home_scene ? home_scene->node() : nullptr,
+        "main_canvas/root/home_pannel/default_layouts/title_layouts/left_layouts/btn_puzzle",
+        "PuzzleHelper::ViewPuzzle");
 }
 
 bool PuzzleHelper::OpenPuzzle() {

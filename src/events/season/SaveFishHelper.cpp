@@ -5,8 +5,9 @@
 #include "engine/TableReader.hpp"
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
-#include "screens/StatisticsHelper.hpp"
 #include "framework/MySystemHelper.hpp"
+#include "screens/HomeScene.hpp"
+#include "screens/StatisticsHelper.hpp"
 
 SaveFishConfig SaveFishHelper::ParseConfig(std::string_view text) {
     mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0});
@@ -86,8 +87,12 @@ void SaveFishHelper::LevelCompleted(int reward_number) {
 }
 
 void SaveFishHelper::UpdateSaveFish(HomeScene* home_scene) {
-    (void)home_scene;
     Placeholder::WarnOnce("SaveFishHelper::UpdateSaveFish");
+    // The hub's button answers with a line until the feature's screen exists.
+    Placeholder::BindButton(
+        home_scene ? home_scene->node() : nullptr,
+        "main_canvas/root/home_pannel/default_layouts/title_layouts/right_layouts/btn_save_fish",
+        "SaveFishHelper::OpenSaveFishScene");
 }
 
 bool SaveFishHelper::OpenSaveFish() {

@@ -8,6 +8,7 @@
 #include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
 #include "events/season/RoundExtension.hpp"
+#include "screens/HomeScene.hpp"
 
 void TreasureBoxHelper::ParseConfig(std::string_view text) {
     treasure_box_configs.clear();
@@ -70,8 +71,11 @@ void TreasureBoxHelper::UpdateData() {
 }
 
 void TreasureBoxHelper::StartInitialized(HomeScene* home_scene) {
-    (void)home_scene;
     Placeholder::WarnOnce("TreasureBoxHelper::StartInitialized");
+    // The hub's button answers with a line until the feature's screen exists.
+    Placeholder::BindButton(home_scene ? home_scene->node() : nullptr,
+                            "main_canvas/root/home_pannel/default_layouts/title_layouts/reward_box/box",
+                            "TreasureBoxHelper::ViewTreasureBox");
 }
 
 void TreasureBoxHelper::LevelCompleted() {

@@ -1,0 +1,336 @@
+#include "app/MySolitaireHelper.hpp"
+
+#include <exception>
+
+#include "app/GameData.hpp"
+#include "app/LoadingScene.hpp"
+#include "app/MyStackHelper.hpp"
+#include "app/Program.hpp"
+#include "app/SystemInfoHelper.hpp"
+#include "app/WindowHelper.hpp"
+#include "aquarium/FreeCoinsHelper.hpp"
+#include "aquarium/MyAquariumHelper.hpp"
+#include "aquarium/MyDecorationsHelper.hpp"
+#include "board/view/SolutionHelper.hpp"
+#include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/Time.hpp"
+#include "events/Placeholder.hpp"
+#include "events/rewards/EndlessTreasureHelper.hpp"
+#include "events/rewards/GashaponHelper.hpp"
+#include "events/rewards/LuckyCardHelper.hpp"
+#include "events/rewards/MagicHelper.hpp"
+#include "events/rewards/WheelHelper.hpp"
+#include "events/season/DailyBonusHelper.hpp"
+#include "events/season/MyBattlePassHelper.hpp"
+#include "events/season/MyChallengesHelper.hpp"
+#include "events/season/PuzzleHelper.hpp"
+#include "events/season/SaveFishHelper.hpp"
+#include "events/season/TreasureBoxHelper.hpp"
+#include "framework/AssetbundleHelper.hpp"
+#include "framework/BundleHelper.hpp"
+#include "framework/DelayBehaviour.hpp"
+#include "framework/MyAudioHelper.hpp"
+#include "framework/MySceneManager.hpp"
+#include "framework/PlatformHelper.hpp"
+#include "framework/PlatformStringHelper.hpp"
+#include "framework/SceneEffects.hpp"
+#include "framework/ScreenSizeHelper.hpp"
+#include "screens/HomeScene.hpp"
+#include "screens/LevelRewardHelper.hpp"
+#include "screens/MyDirtyHelper.hpp"
+#include "screens/MyExperienceHelper.hpp"
+#include "screens/PlayScene.hpp"
+#include "screens/StatisticsHelper.hpp"
+#include "screens/ThemeHelper.hpp"
+#include "services/ApplicationVersionHelper.hpp"
+#include "services/GamingServicesHelper.hpp"
+#include "services/MyAdHelper.hpp"
+#include "services/MyVideoHelper.hpp"
+#include "services/NotificationHelper.hpp"
+#include "services/PurchasingHelper.hpp"
+
+namespace {
+
+std::string What(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown exception";
+    }
+}
+
+// The purchase wrapper covers the screen while a purchase runs.
+void StartPurchasing() {
+    PurchasingHelper* purchasing = PurchasingHelper::Get();
+    purchasing->start_purchasing.AddListener([] {
+        MySceneManager::GetFront()->Popup<BaseScene>("waiting_scene.prefab", &SceneEffects::ColorFadeInEffect,
+                                                     {}, {}, 0.8f);
+    });
+    purchasing->completed_purchased.AddListener([] {
+        MySceneManager* front = MySceneManager::GetFront();
+        for (BaseScene* s : front->GetScenes())
+            if (s->node()->name.starts_with("waiting_scene")) front->Close(s);
+    });
+    purchasing->StartInitialized();
+}
+
+}  // namespace
+
+DelayBehaviour* MySolitaireHelper::Host() {
+    // The steps run as routines of their own on this node, so one that throws or never
+    // ends does not take the start-up routine with it.
+    static mx::Weak<DelayBehaviour> host;
+    if (DelayBehaviour* h = host.Get(); h && !h->IsPendingDestroy()) return h;
+    mx::Node* node = mx::Node::Create("MySolitaireHelper");
+    node->persistent = true;
+    DelayBehaviour* made = node->AddComponent<DelayBehaviour>();
+    host = made;
+    return made;
+}
+
+std::vector<MySolitaireHelper::StartupStep> MySolitaireHelper::StartupSteps() {
+    using R = std::function<mx::Routine()>;
+    std::vector<StartupStep> t;
+    auto wait = [&t](int step, std::string operation, R routine, bool bounded = true) {
+        t.push_back({step, std::move(operation), {}, std::move(routine), bounded, 0});
+    };
+    t.push_back({0, "AssetbundleHelper::LoadingBundle(config.assetbundle)",
+                 [] {
+                     MyStackHelper::ClearStack();
+                     MySceneManager::GetDefault()->Clear({});
+                     LoadingScene* loading =
+                         MySceneManager::GetFront()->Navigation<LoadingScene>(kLoadingScene);
+                     loading_scene_ = loading;
+                     if (loading) loading->StartBundle();
+                 },
+                 [] { return AssetbundleHelper::LoadingBundle("config.assetbundle"); }, true, 0});
+    wait(1, "AssetbundleHelper::LoadingBundle(common.assetbundle)",
+         [] { return AssetbundleHelper::LoadingBundle("common.assetbundle"); });
+    wait(2, "PlatformHelper::StartInitialized", &PlatformHelper::StartInitialized);
+    wait(3, "PlatformStringHelper::StartInitialized", &PlatformStringHelper::StartInitialized);
+    wait(4, "MyAudioHelper::StartInitialized", &MyAudioHelper::StartInitialized);
+    t.push_back({5, "pause", {}, {}, true, 0.1});
+    wait(6, "MyAdHelper::StartInitialized", &MyAdHelper::StartInitialized, false);
+    t.push_back({7,
+                 "MyAdHelper::RequestStartFullAd",
+                 [] {
+                     MyAdHelper::RequestStartFullAd();
+                     ScreenSizeHelper::StartInitialized();
+                 },
+                 {},
+                 true,
+                 0.1});
+    wait(8, "BundleHelper::StartInitialized", &BundleHelper::StartInitialized);
+    wait(9, "SolutionHelper::StartInitialized", &SolutionHelper::StartInitialized);
+    wait(10, "DailyBonusHelper::StartInitialized", &DailyBonusHelper::StartInitialized);
+    wait(11, "ThemeHelper::StartInitialized", &ThemeHelper::StartInitialized);
+    wait(12, "ThemeHelper::Initialize", &ThemeHelper::Initialize);
+    wait(13, "MyAquariumHelper::StartInitialized", &MyAquariumHelper::StartInitialized);
+    wait(14, "GashaponHelper::StartInitialized", &GashaponHelper::StartInitialized);
+    wait(15, "LuckyCardHelper::StartInitialized", &LuckyCardHelper::StartInitialized);
+    wait(16, "MyDecorationsHelper::StartInitialized", &MyDecorationsHelper::StartInitialized);
+    wait(17, "MyExperienceHelper::StartInitialized", &MyExperienceHelper::StartInitialized);
+    wait(18, "LevelRewardHelper::StartInitialized", [] { return LevelRewardHelper::StartInitialized(); });
+    wait(19, "TreasureBoxHelper::StartInitializedConfig", &TreasureBoxHelper::StartInitializedConfig);
+    wait(20, "FreeCoinsHelper::StartInitialized", &FreeCoinsHelper::StartInitialized);
+    wait(21, "MyBattlePassHelper::StartInitialized", &MyBattlePassHelper::StartInitialized);
+    wait(22, "MyChallengesHelper::StartInitialized", &MyChallengesHelper::StartInitialized);
+    wait(23, "PuzzleHelper::StartInitialized", &PuzzleHelper::StartInitialized);
+    wait(24, "WheelHelper::StartInitialized", &WheelHelper::StartInitialized);
+    wait(25, "MagicHelper::StartInitialized", &MagicHelper::StartInitialized);
+    wait(26, "EndlessTreasureHelper::StartInitialized", &EndlessTreasureHelper::StartInitialized);
+    wait(27, "SaveFishHelper::StartInitialized", &SaveFishHelper::StartInitialized);
+    t.push_back({28, "WindowHelper::StartWindowHelper", &WindowHelper::StartWindowHelper, {}, true, 0.1});
+    t.push_back({29,
+                 "GamingServicesHelper::Initialize",
+                 [] {
+                     // The callback runs on the service's thread: a log line only.
+                     GamingServicesHelper::Initialize(
+                         [] { mx::log::Info("[Startup] gaming services started"); });
+                 },
+                 {},
+                 true,
+                 0.1});
+    t.push_back({30, "PurchasingHelper::StartInitialized", &StartPurchasing, {}, true, 0.1});
+    wait(31, "NotificationHelper::AppendNotificationRunning",
+         [] { return NotificationHelper::Get()->AppendNotificationRunning(); });
+    t.push_back({32, "SystemInfoHelper::UploadToAzure", &SystemInfoHelper::UploadToAzure, {}, true, 0.1});
+    wait(33, "MyAdHelper::WaitingShowStartFullAd", &MyAdHelper::WaitingShowStartFullAd, false);
+    return t;
+}
+
+mx::Routine MySolitaireHelper::ApplicationStartWithInitSDK(std::function<void()> action) {
+    std::vector<StartupStep> steps = StartupSteps();
+    if (startup_steps_hook) startup_steps_hook(steps);
+    for (const StartupStep& step : steps) {
+        if (step.call) {
+            try {
+                step.call();
+            } catch (...) {
+                mx::log::Errorf("[Startup] step {} {} threw ({}); its feature stays empty", step.step,
+                                step.operation, What(std::current_exception()));
+            }
+        }
+        if (step.wait) {
+            DelayBehaviour* host = Host();
+            mx::RoutineHandle handle;
+            try {
+                handle = host->StartRoutine(step.wait());
+            } catch (...) {
+                mx::log::Errorf("[Startup] step {} {} threw ({}); its feature stays empty", step.step,
+                                step.operation, What(std::current_exception()));
+            }
+            // The bound counts running time, not time spent in the background: a phone put
+            // away during loading must not cut a step short.
+            const double deadline = step.bounded ? mx::Time::UnscaledTime() + kStepBoundSeconds : -1;
+            const mx::WaitUntil ended([host, handle, deadline] {
+                return host->RoutineEnded(handle) || (deadline >= 0 && mx::Time::UnscaledTime() >= deadline);
+            });
+            co_await ended;
+            if (!host->RoutineEnded(handle)) {
+                mx::log::Errorf(
+                    "[Startup] step {} {} did not end within {} s; it is stopped and its feature stays empty",
+                    step.step, step.operation, kStepBoundSeconds);
+                host->StopRoutine(handle);
+            } else if (host->RoutineFailed(handle)) {
+                mx::log::Errorf("[Startup] step {} {} ended with an exception; its feature stays empty",
+                                step.step, step.operation);
+            }
+        }
+        if (step.pause > 0) co_await mx::WaitSeconds(step.pause);
+    }
+    JoinPlayWithLoadingScene(loading_scene_.Get(), std::move(action));
+}
+
+void MySolitaireHelper::JoinPlayWithLoadingScene(LoadingScene* loading_scene, std::function<void()> action) {
+    mx::Weak<LoadingScene> weak(loading_scene);
+    MyAquariumHelper::LoadAquarium([weak, action](const std::string& aquarium) {
+        auto join = [weak, action, aquarium] {
+            if (GameData::Get().play_level_tutorial) {
+                EnterHub(aquarium);
+            } else {
+                StatisticsHelper::ClearStatistics();
+                if (!PlayNormalSoltaireLevel([] { FirstWin(); })) EnterHub(aquarium);
+            }
+            if (LoadingScene* loading = weak.Get()) MySceneManager::GetFront()->Close(loading);
+            if (action) action();
+        };
+        if (LoadingScene* loading = weak.Get())
+            loading->StartLoading(join);
+        else
+            join();
+    });
+}
+
+void MySolitaireHelper::EnterHub(const std::string& string_aquarium) {
+    MyStackHelper::ClearStack();
+    HomeScene* hub = MySceneManager::GetDefault()->Navigation<HomeScene>(kHomeScene);
+    if (hub) hub->StartHome(string_aquarium);
+    ApplicationVersionHelper::OpenApplicationVersion(false);
+    CheckSettlementData();
+    MyDirtyHelper::StartResetReward();
+    MyExperienceHelper::StartRemianLevelExperience();
+    // A leftover from an interrupted run is dropped, never credited.
+    GameData& data = GameData::Get();
+    if (data.remain_diamand != 0) data.remain_diamand = 0;
+    AppendOpenStack();
+    WheelHelper::AppendWheelStack();
+    MyVideoHelper::AppendRewardVideoStack();
+    if (hub) MyStackHelper::BanndingScene(hub);
+    StartNetworkActivity();
+}
+
+void MySolitaireHelper::ResumeApplication() {
+    LoadingScene* loading = MySceneManager::GetFront()->Navigation<LoadingScene>(kLoadingScene);
+    loading_scene_ = loading;
+    if (loading) loading->StartBundle();
+    JoinPlayWithLoadingScene(loading, nullptr);
+}
+
+void MySolitaireHelper::StartNetworkActivity() {
+    if (network_started_) return;
+    network_started_ = true;
+    Program::Get()->StartRoutine(AssetbundleHelper::NetworkActivity());
+}
+
+void MySolitaireHelper::FirstWin() {
+    GameData& data = GameData::Get();
+    if (data.play_level_tutorial) return;
+    data.play_level_tutorial = true;
+    StartNetworkActivity();
+}
+
+bool MySolitaireHelper::PlayNormalSoltaireLevel(std::function<void()> action) {
+    std::optional<SolitaireStart> start = SolutionHelper::RandomSolitaireStart();
+    if (!start) {
+        mx::log::Error("[Solitaire] there is no deal to play: the deal lists are empty");
+        return false;
+    }
+    StatisticsHelper::NewGame(*start);
+    start->coin = kDealCoins;
+    start->exp = kDealExperience;
+    // Fixed now: an event that opens during the deal gets nothing from it.
+    if (MyBattlePassHelper::Available())
+        start->battle_pass_reward_number = MyBattlePassHelper::GetLevelCompleteReward();
+    if (PuzzleHelper::Available()) start->puzzle_reward_number = PuzzleHelper::GetLevelCompleteReward();
+    if (LuckyCardHelper::Available()) start->lucky_card_number = 1;
+    if (SaveFishHelper::Available()) start->save_fish_number = 1;
+    PlayNormalSoltaireLevel(*start, std::move(action));
+    return true;
+}
+
+void MySolitaireHelper::PlayNormalSoltaireLevel(const SolitaireStart& solitaire_start,
+                                                std::function<void()> action) {
+    MyAquariumHelper::StartPlay();
+    PlayScene* play = MySceneManager::GetDefault()->Navigation<PlayScene>(kPlayScene);
+    if (!play) {
+        mx::log::Error("[Solitaire] the play screen cannot open; back to the hub");
+        ReturnHome(false);
+        return;
+    }
+    const SolitaireStart start = solitaire_start;
+    play->StartPlay(
+        start, [start, action] { PlayNormalSoltaireLevel(start, action); },
+        [start, action](SolitaireBoard*, const SolitaireResult& result) {
+            if (!result.level_completed) {
+                // Until the rescue and replay dialogs exist, a stuck deal is dealt again.
+                PlayNormalSoltaireLevel(start, action);
+                return;
+            }
+            MagicHelper::AppendWinNumber();
+            StatisticsHelper::LevelCompleted(result);
+            FirstWin();
+            // The win screen and its crediting come later: the win goes straight home.
+            MyAdHelper::ShowInterstitialAdWithLoading([] { ReturnHome(false); });
+            if (action) action();
+        });
+}
+
+void MySolitaireHelper::ReturnHome(bool with_interstitial) {
+    MyAquariumHelper::NavigationHomeScene([with_interstitial](HomeScene* hub) {
+        MyStackHelper::ClearStack();
+        ApplicationVersionHelper::OpenApplicationVersion(false);
+        AppendOpenStack();
+        WheelHelper::AppendWheelStack();
+        MyVideoHelper::AppendRewardVideoStack();
+        if (hub) MyStackHelper::BanndingScene(hub);
+        if (with_interstitial) MyAdHelper::ShowInterstitialAdWithLoading(nullptr);
+    });
+}
+
+void MySolitaireHelper::CheckSettlementData() {
+    Placeholder::WarnOnce("MySolitaireHelper::CheckSettlementData");
+}
+
+void MySolitaireHelper::AppendOpenStack() {
+    Placeholder::WarnOnce("MySolitaireHelper::AppendOpenStack");
+}
+
+void MySolitaireHelper::ResetForTests() {
+    loading_scene_.Reset();
+    network_started_ = false;
+    startup_steps_hook = nullptr;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The game-flow controller. Its start-up half runs the start-up sequence once per process
+// behind the loading screen: the shipped bundles, every service and every feature's
+// initialiser in a fixed order (one table feeds another's list), the start-up ad, then the
+// join: the hub for a player who has won a deal, the first deal for one who has not. A
+// waited step is bounded to 10 s of real time (not the ad steps, which end by their own
+// rules); one that runs over or throws is logged, stopped and its feature left empty, and
+// start-up goes on. Its deal half opens the play screen on a deal and routes the result:
+// a win goes back to the hub, a stuck deal is dealt again. Static; main thread only.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/core/SolitaireResult.hpp"
+#include "board/core/SolitaireStart.hpp"
+#include "engine/Routine.hpp"
+#include "engine/Weak.hpp"
+
+class DelayBehaviour;
+class HomeScene;
+class LoadingScene;
+class SolitaireBoard;
+
+class MySolitaireHelper {
+public:
+    static constexpr double kStepBoundSeconds = 10;
+    static constexpr std::string_view kLoadingScene = "loading_scene";
+    static constexpr std::string_view kHomeScene = "home_scene.prefab";
+    static constexpr std::string_view kPlayScene = "play_scene.prefab";
+    static constexpr int kDealCoins = 10;
+    static constexpr int kDealExperience = 20;
+
+    // One row of the start-up table: a call made at once, then a routine awaited, then a
+    // timed pause. The operation names the step in the log.
+    struct StartupStep {
+        int step = 0;
+        std::string operation;
+        std::function<void()> call;
+        std::function<mx::Routine()> wait;
+        bool bounded = true;
+        double pause = 0;
+    };
+
+    // --- start-up ---
+    // The routine the application object runs; action once the loading screen has closed.
+    static mx::Routine ApplicationStartWithInitSDK(std::function<void()> action);
+    // The table, steps 0 to 33 (34 is the join).
+    static std::vector<StartupStep> StartupSteps();
+    // Tests edit the table before a run (record, wrap, replace steps).
+    static inline std::function<void(std::vector<StartupStep>&)> startup_steps_hook;
+    // Loads the aquarium, completes the bar, enters the hub or the first deal, closes the
+    // loading screen, then action.
+    static void JoinPlayWithLoadingScene(LoadingScene* loading_scene, std::function<void()> action);
+    // The join again behind a fresh loading screen (a return after a long absence).
+    static void ResumeApplication();
+    // The loading screen of the running start-up, or null.
+    static LoadingScene* CurrentLoadingScene() { return loading_scene_.Get(); }
+
+    // --- a deal and back (stand-ins until the win screen and settlement exist) ---
+    // A new normal deal with the rewards a win pays; false (logged) when there is nothing
+    // to deal. action runs once, right after a win of this deal.
+    static bool PlayNormalSoltaireLevel(std::function<void()> action);
+    // The play screen on this deal (the first opening and every replay of it).
+    static void PlayNormalSoltaireLevel(const SolitaireStart& solitaire_start, std::function<void()> action);
+    // A deal left for the hub (a win, or the pause button's home): the hub and its queue.
+    static void ReturnHome(bool with_interstitial);
+    // A won normal deal while the first-win flag is false: the flag, and the background
+    // download once per run.
+    static void FirstWin();
+
+    static void CheckSettlementData();
+    static void AppendOpenStack();
+
+    // Forgets the run's loading screen, download start and test hooks.
+    static void ResetForTests();
+
+private:
+    static DelayBehaviour* Host();
+    static void EnterHub(const std::string& string_aquarium);
+    static void StartNetworkActivity();
+
+    static inline mx::Weak<LoadingScene> loading_scene_;
+    static inline bool network_started_ = false;
+};

@@ -1,0 +1,7 @@
+#include "screens/MyDirtyHelper.hpp"
+
+#include "events/Placeholder.hpp"
+
+void MyDirtyHelper::StartResetReward() {
+    Placeholder::WarnOnce("MyDirtyHelper::StartResetReward");
+}

@@ -1,0 +1,8 @@
+#include "services/ApplicationVersionHelper.hpp"
+
+#include "events/Placeholder.hpp"
+
+void ApplicationVersionHelper::OpenApplicationVersion(bool force_only) {
+    (void)force_only;
+    Placeholder::WarnOnce("ApplicationVersionHelper::OpenApplicationVersion");
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The store-version notice. Until that service arrives it queues nothing.
+
+class ApplicationVersionHelper {
+public:
+    // force_only: only a forced update may show.
+    static void OpenApplicationVersion(bool force_only);
+};

@@ -1,0 +1,11 @@
+#include "services/MyVideoHelper.hpp"
+
+#include "engine/Scene.hpp"
+#include "events/Placeholder.hpp"
+#include "screens/HomeScene.hpp"
+
+void MyVideoHelper::AppendRewardVideoStack() {
+    Placeholder::WarnOnce("MyVideoHelper::AppendRewardVideoStack");
+    if (HomeScene* hub = mx::Scene::FindObjectOfType<HomeScene>())
+        Placeholder::BindButton(hub->node(), kButtonPath, "MyVideoHelper::UpdateRewardVideoRunning");
+}

@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/GameRun.hpp"
+#include "support/ScreenPixels.hpp"
+
+namespace {
+
+// The English hub of a returning player after its entrance, at the phone's half size.
+TEST(HubScreenshotTest, TheHubAfterItsEntranceMatchesItsPicture) {
+    GameRun run(screentest::Offscreen(540, 960));
+    run.Seed(GameRun::ReturningPlayer());
+    run.Start();
+    ASSERT_TRUE(run.RunUntilHub());
+    run.Harness().Seconds(3);  // the entrance, and the play button grown in
+    screentest::ExpectFrameMatchesReference(
+        run.Harness(), std::filesystem::path(MX_SOURCE_DIR) / "tests/screens/references", "hub_en.png");
+}
+
+}  // namespace

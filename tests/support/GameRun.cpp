@@ -1,0 +1,134 @@
+#include "support/GameRun.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/GameData.hpp"
+#include "app/GameTypes.hpp"
+#include "app/MySolitaireHelper.hpp"
+#include "app/MyStackHelper.hpp"
+#include "app/SolitaireSplash.hpp"
+#include "app/SystemInfoHelper.hpp"
+#include "app/WindowSizeHelper.hpp"
+#include "aquarium/FreeCoinsHelper.hpp"
+#include "aquarium/MyAquariumHelper.hpp"
+#include "aquarium/MyDecorationsHelper.hpp"
+#include "board/view/SolitaireBoard.hpp"
+#include "board/view/SolutionHelper.hpp"
+#include "engine/Node.hpp"
+#include "engine/PreferenceStore.hpp"
+#include "engine/Scene.hpp"
+#include "engine/bundle/AssetBundles.hpp"
+#include "engine/bundle/ShippedData.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "events/Placeholder.hpp"
+#include "events/rewards/MagicHelper.hpp"
+#include "framework/LocalizationHelper.hpp"
+#include "framework/MySceneManager.hpp"
+#include "framework/PlatformHelper.hpp"
+#include "framework/PlatformStringHelper.hpp"
+#include "platform/DeviceProfile.hpp"
+#include "platform/Services.hpp"
+#include "screens/HomeScene.hpp"
+#include "screens/PlayScene.hpp"
+#include "services/FirebaseHelper.hpp"
+#include "support/UiTap.hpp"
+
+std::string GameRun::ReturningPlayer() {
+    return R"({
+  "play_install_ticks": 638700000000000000,
+  "play_number": 14,
+  "play_level_tutorial": true,
+  "player_level": 2,
+  "booster_configs": [{"booster": "booster_coins", "number": 1250}, {"booster": "booster_shell", "number": 5}],
+  "polymeric_solitaire_results": [{"type": 0, "play_count": 12}, {"type": 1, "play_count": 12},
+                                  {"type": 2, "play_count": 0}]
+})";
+}
+
+void GameRun::ForgetProcess() {
+    mx::TweenManager::Get().Clear();
+    mx::AssetBundles::UnloadAll(true);
+    GameData::ResetForTests();
+    MySolitaireHelper::ResetForTests();
+    MyAquariumHelper::ResetForTests();
+    MyDecorationsHelper::ResetForTests();
+    FreeCoinsHelper::ResetForTests();
+    FirebaseHelper::ResetForTests();
+    SystemInfoHelper::ResetForTests();
+    Placeholder::ResetForTests();
+    MyStackHelper::ClearStack();
+    MagicHelper::win_number = 0;
+    SolutionHelper::lists = {};
+    PlatformHelper::string_configs.reset();
+    PlatformStringHelper::string_configs.clear();
+    WindowSizeHelper::screen_size_source = nullptr;
+    LocalizationHelper::Clear();
+}
+
+GameRun::GameRun(mx::AppOptions options) : app_(options) {
+    // A capable phone of the window's size, speaking English.
+    mx::platform::DeviceProfile phone;
+    phone.memory_mb = 8192;
+    phone.model = "Test phone";
+    phone.screen_width = options.window_width;
+    phone.screen_height = options.window_height;
+    phone.system_language = "English";
+    mx::platform::DeviceProfile::Set(phone);
+    GameTypes::Register();
+    mx::ShippedData::SetDir(MX_DATA_DIR);
+    ForgetProcess();
+    services = mx::platform::Services::UseScripted();
+}
+
+GameRun::~GameRun() {
+    app_.Quit();
+    ForgetProcess();
+    mx::platform::Services::Reset();
+    mx::platform::DeviceProfile::Set({});
+}
+
+void GameRun::Seed(const std::string& record_json) {
+    ASSERT_TRUE(GameData::LoadString(record_json).FlushData());
+    GameData::ResetForTests();
+}
+
+void GameRun::Start() {
+    SolitaireSplash::Create();
+}
+
+HomeScene* GameRun::Hub() const {
+    for (BaseScene* s : MySceneManager::GetDefault()->GetScenes())
+        if (auto* hub = dynamic_cast<HomeScene*>(s); hub && !hub->IsPendingDestroy()) return hub;
+    return nullptr;
+}
+
+PlayScene* GameRun::Play() const {
+    for (BaseScene* s : MySceneManager::GetDefault()->GetScenes())
+        if (auto* play = dynamic_cast<PlayScene*>(s); play && !play->IsPendingDestroy()) return play;
+    return nullptr;
+}
+
+SolitaireBoard* GameRun::Board() const {
+    PlayScene* play = Play();
+    return play ? play->GetBoard() : nullptr;
+}
+
+bool GameRun::RunUntilHub(double bound_seconds) {
+    return app_.RunUntil([this] { return Hub() != nullptr; }, bound_seconds, "the hub");
+}
+
+bool GameRun::RunUntilPlay(double bound_seconds) {
+    return app_.RunUntil([this] { return Board() != nullptr; }, bound_seconds, "the play screen");
+}
+
+bool GameRun::Tap(std::string_view path) {
+    return TapNode(app_, path);
+}
+
+void GameRun::Restart() {
+    app_.Quit();
+    ForgetProcess();
+    services = mx::platform::Services::UseScripted();
+    app_.Restart();
+    Start();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A whole game run in a headless app, as `marivex` starts it: every template type, the
+// build's shipped bundles, the scripted phone services (answering at once), and the splash
+// on the first frame. A saved record can be seeded before the start; Restart stands for a
+// new process on the same data folder. Every static the game keeps between runs is
+// forgotten at the start, at each restart and at the end, so runs pass in any order.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/App.hpp"
+#include "platform/Services.hpp"
+#include "support/AppHarness.hpp"
+
+class HomeScene;
+class PlayScene;
+class SolitaireBoard;
+
+namespace mx {
+class Node;
+}
+
+class GameRun {
+public:
+    // The returning player of the hub script: won deals, coins and shells, first win done.
+    static std::string ReturningPlayer();
+
+    explicit GameRun(mx::AppOptions options = {});
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    AppHarness& Harness() { return app_; }
+    // The scripted services of this run (a fresh set at each start).
+    mx::platform::ScriptedServices services;
+    // Writes the record (JSON form) into the preference store; call before Start.
+    void Seed(const std::string& record_json);
+    // The splash; the game begins on the next frame.
+    void Start();
+    // Frames until the hub (or the play screen's board) is on the default layer.
+    bool RunUntilHub(double bound_seconds = 30);
+    bool RunUntilPlay(double bound_seconds = 30);
+    HomeScene* Hub() const;
+    PlayScene* Play() const;
+    SolitaireBoard* Board() const;
+    // A tap at the node's centre through the raycast; false (and a failure) on a miss.
+    bool Tap(std::string_view path);
+    // Quits, forgets the process, starts again on the same folder (fresh services), and the
+    // splash again.
+    void Restart();
+
+    // What a new process starts without; also run by the harness between runs.
+    static void ForgetProcess();
+
+private:
+    AppHarness app_;
+};
