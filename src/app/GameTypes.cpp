@@ -13,6 +13,7 @@
 #include "framework/LocalizationTemplateTypes.hpp"
 #include "framework/SceneTemplateTypes.hpp"
 #include "framework/WidgetTemplateTypes.hpp"
+#include "screens/ScreenTemplateTypes.hpp"
 
 void GameTypes::Register() {
     // Skipped deal lines, dropped histories and the like belong in the game's log and its
@@ -40,4 +41,5 @@ void GameTypes::Register() {
     BoardViewTypes::Register();
     CounterViewTypes::Register();
     BoardControllerTypes::Register();
+    ScreenTemplateTypes::Register();
 }
