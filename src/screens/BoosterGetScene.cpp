@@ -134,12 +134,20 @@ void BoosterGetScene::ShowItems(bool hide_lights) {
         SetText(item, "number", "x" + StringExtension::ToLongString(line.number));
         if (hide_lights) {
             SetActive(item, "ligh", false);
-        } else if (mx::Node* glow = Instantiate(kGlow, item)) {
-            glow->SetAsFirstSibling();
-            if (mx::Node* icon = item->Find("icon")) glow->position = icon->position;
+        } else {
+            AddGlow(item, "icon");
         }
     }
     mx::LayoutRebuilder::ForceRebuild(area);
+}
+
+void BoosterGetScene::AddGlow(mx::Node* item, std::string_view icon_name) {
+    mx::Node* glow = Instantiate(kGlow, item);
+    if (!glow) return;
+    glow->SetAsFirstSibling();
+    if (mx::Node* icon = item->Find(icon_name)) glow->position = icon->position;
+    glow->rotation_z = 0;
+    mx::DORotateZ(glow, -360, 6).SetEase(mx::Ease::Linear).SetLoops(-1);
 }
 
 void BoosterGetScene::Confirm() {

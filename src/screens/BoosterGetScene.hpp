@@ -46,6 +46,9 @@ public:
     static void AddPending(const std::vector<BoosterConfig>& lines, const std::vector<std::string>& fishes);
     static void RemovePending(const std::vector<BoosterConfig>& lines, const std::vector<std::string>& fishes);
 
+    // The turning glow behind an item, as its first child, where its picture is.
+    static void AddGlow(mx::Node* item, std::string_view icon_name);
+
     bool Confirmed() const { return confirmed_; }
     const std::vector<BoosterConfig>& Lines() const { return lines_; }
 

@@ -53,14 +53,6 @@ void CloseWithFade(BaseScene* scene) {
     MySceneManager::GetDefault()->Close(scene, &SceneEffects::ScaleFadeOutEffect);
 }
 
-// A glow behind an item, as its first child, where its picture is.
-void AddGlow(mx::Node* item, std::string_view icon_name) {
-    if (mx::Node* glow = Instantiate(BoosterGetScene::kGlow, item)) {
-        glow->SetAsFirstSibling();
-        if (mx::Node* icon = item->Find(icon_name)) glow->position = icon->position;
-    }
-}
-
 // A tip bubble's life after it has popped in: it closes once, by a press or by the timer.
 struct BubbleLife {
     mx::Weak<mx::Node> node;
@@ -176,7 +168,7 @@ BaseScene* MyDirtyHelper::CollectBoostersByMultiple(std::vector<BoosterConfig> b
                 continue;
             }
             SetText(item, "number", CountText(line.number));
-            AddGlow(item, isBox ? "box_icon" : "icon");
+            BoosterGetScene::AddGlow(item, isBox ? "box_icon" : "icon");
         }
         mx::LayoutRebuilder::ForceRebuild(area);
     }
@@ -398,6 +390,10 @@ void MyDirtyHelper::ShowGiveupByRewards(SolitaireBoard* solitaire_board, std::fu
             rows.emplace_back("level_reward_battle_pass",
                               mx::Formatter::Format("x{0}", solitaire_board->battle_pass_system->RewardNumber()));
     }
+    ShowGiveup(rows, std::move(callback));
+}
+
+void MyDirtyHelper::ShowGiveup(const RewardRows& rows, std::function<void(bool)> callback) {
     auto answer = std::make_shared<std::function<void(bool)>>(std::move(callback));
     auto reply = [answer](bool go_on) {
         if (auto cb = std::move(*answer)) cb(go_on);  // answered once

@@ -82,6 +82,9 @@ public:
     // --- leaving a deal ---
     // callback(true): go on giving up; false: stay.
     static void ShowGiveupByRewards(SolitaireBoard* solitaire_board, std::function<void(bool)> callback);
+    // The warning itself over the rewards at stake (template name -> count text); with none
+    // the win-streak warning decides.
+    static void ShowGiveup(const RewardRows& rewards, std::function<void(bool)> callback);
 
     // --- fireworks ---
     // Five fireworks from "main_canvas/root/fireworks_point_{1..5}", `particle_duration`
