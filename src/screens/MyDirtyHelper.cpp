@@ -305,6 +305,8 @@ mx::Node* MyDirtyHelper::Bubble(mx::Node* anchor, std::string_view template_name
         return nullptr;
     }
     BackgroundCanvas* canvas = TutorialHelper::FindCanvas(screen, TutorialHelper::kCanvas, 5);
+    // The anchor stands where its layout puts it, also on a screen made this frame.
+    mx::LayoutRebuilder::ForceRebuild(screen->node());
     mx::Node* bubble = asset->Instantiate(anchor);
     if (at_anchor) bubble->position = {0, 0, bubble->position.z};
     bubble->SetParent(canvas->node(), true);
@@ -358,6 +360,7 @@ mx::Node* MyDirtyHelper::CreateBoostersMessage(mx::Node* rect_transform, const s
         mx::log::Warningf("[Tip] no {} template; no bubble", template_name);
         return nullptr;
     }
+    mx::LayoutRebuilder::ForceRebuild(screen->node());
     mx::Node* bubble = asset->Instantiate(rect_transform);
     bubble->SetParent(canvas->node(), true);
     bubble->position += offset_position;

@@ -9,6 +9,7 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Template.hpp"
+#include "engine/layout/LayoutRebuilder.hpp"
 #include "engine/tween/NodeTweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -142,6 +143,8 @@ void TutorialHelper::StartButtonTutorial(TutorialInfo info) {
     }
 
     BackgroundCanvas* canvas = FindCanvas(host, kCanvas, 5);
+    // The button stands where its layout puts it, also on a screen made this frame.
+    mx::LayoutRebuilder::ForceRebuild(host->node());
     mx::Node* mask = mask_template->Instantiate(canvas->node());
     run->mask = mask;
     BaseTutorial* shape = mask->GetComponent<BaseTutorial>();

@@ -56,6 +56,11 @@ public:
 
     // Tutorials running now (for the shared flag).
     static int RunningCount() { return running_; }
+    // None running (a new process, for tests).
+    static void ResetForTests() {
+        running_ = 0;
+        tutorial = false;
+    }
 
 private:
     static inline int running_ = 0;
