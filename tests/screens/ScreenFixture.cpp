@@ -12,7 +12,11 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Label.hpp"
 #include "events/Placeholder.hpp"
+#include "engine/bundle/TextAsset.hpp"
 #include "framework/EscapeInputHelper.hpp"
+#include "framework/LoaderHelper.hpp"
+#include "framework/PlatformHelper.hpp"
+#include "framework/StreamAssetHelper.hpp"
 #include "framework/LocalizationHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/Serializer.hpp"
@@ -32,6 +36,14 @@ void ForgetScreens() {
     MyStackHelper::ClearStack();
     LocalizationHelper::Clear();
     SettingScene::play_new_deal = nullptr;
+    StreamAssetHelper::ResetForTests();
+    PlatformHelper::string_configs.reset();
+}
+
+// The platform settings table, as start-up reads it.
+void ReadPlatformSettings() {
+    if (auto table = LoaderHelper::GetAsset<mx::TextAsset>("GooglePlay.csv"))
+        PlatformHelper::string_configs = PlatformHelper::ParseSettings(table->text);
 }
 
 }  // namespace
@@ -46,6 +58,7 @@ ScreenTest::ScreenTest() {
     mx::ShippedData::SetDir(MX_DATA_DIR);
     GameTypes::Register();
     mx::AssetBundles::LoadFolder(MX_DATA_DIR);
+    ReadPlatformSettings();
     mx::EventSystem::SetEnabled(true);
     services = mx::platform::Services::UseScripted();
 }
@@ -97,14 +110,18 @@ void ScreenTest::Restart() {
     mx::ShippedData::SetDir(MX_DATA_DIR);
     GameTypes::Register();
     mx::AssetBundles::LoadFolder(MX_DATA_DIR);
+    ReadPlatformSettings();
     mx::EventSystem::SetEnabled(true);
     services = mx::platform::Services::UseScripted();
 }
 
-int ScreenTest::StoredBooster(const std::string& booster) const {
+GameData ScreenTest::StoredRecord() const {
     auto store = mx::PreferenceStore::Open(h.DataDir());
-    const std::string text = StringExtension::FromBase64(store->GetString(GameData::kPreferenceKey));
-    const GameData saved = GameData::LoadString(text);
+    return GameData::LoadString(StringExtension::FromBase64(store->GetString(GameData::kPreferenceKey)));
+}
+
+int ScreenTest::StoredBooster(const std::string& booster) const {
+    const GameData saved = StoredRecord();
     for (const BoosterConfig& line : saved.booster_configs)
         if (line.booster == booster) return line.number;
     return -1;

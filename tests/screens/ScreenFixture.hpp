@@ -36,6 +36,8 @@ protected:
     BaseScene* Top() const;
     // A new process on the same data folder (the record read back from storage).
     void Restart();
+    // The player record as storage holds it (what a killed process would find).
+    GameData StoredRecord() const;
     // The count of a booster as the saved record on disk holds it.
     int StoredBooster(const std::string& booster) const;
 
