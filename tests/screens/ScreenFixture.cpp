@@ -1,5 +1,6 @@
 #include "ScreenFixture.hpp"
 
+#include <numeric>
 #include <set>
 
 #include "app/GameTypes.hpp"
@@ -22,6 +23,7 @@
 #include "framework/Serializer.hpp"
 #include "framework/StringExtension.hpp"
 #include "screens/BoosterHelper.hpp"
+#include "screens/PlayScene.hpp"
 #include "screens/SettingScene.hpp"
 #include "screens/TutorialHelper.hpp"
 #include "support/UiTap.hpp"
@@ -113,6 +115,23 @@ void ScreenTest::Restart() {
     ReadPlatformSettings();
     mx::EventSystem::SetEnabled(true);
     services = mx::platform::Services::UseScripted();
+}
+
+SolitaireBoard* ScreenTest::Deal(bool three, bool offers_draw_mode) {
+    auto* play = MySceneManager::GetDefault()->Navigation<PlayScene>("play_scene.prefab");
+    if (!play) {
+        ADD_FAILURE() << "no play screen";
+        return nullptr;
+    }
+    h.Frames(1);
+    std::vector<int> deck(52);
+    std::iota(deck.begin(), deck.end(), 1);
+    auto start = SolitaireStart::FromList(deck, three);
+    start->three_hand_mode_setting = offers_draw_mode;
+    SolitaireBoard* board = play->GetBoard();
+    board->StartBoard(play, *start, [](const SolitaireResult&) {});
+    EXPECT_TRUE(h.RunUntil([board] { return board->Available(); }, 20, "the deal"));
+    return board;
 }
 
 GameData ScreenTest::StoredRecord() const {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/GameData.hpp"
+#include "board/view/SolitaireBoard.hpp"
 #include "engine/Node.hpp"
 #include "framework/BaseScene.hpp"
 #include "platform/Services.hpp"
@@ -40,6 +41,9 @@ protected:
     GameData StoredRecord() const;
     // The count of a booster as the saved record on disk holds it.
     int StoredBooster(const std::string& booster) const;
+
+    // A deal on the play screen, playable.
+    SolitaireBoard* Deal(bool three, bool offers_draw_mode = true);
 
     AppHarness h;
     mx::platform::ScriptedServices services;

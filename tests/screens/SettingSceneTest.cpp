@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 
 #include "ScreenFixture.hpp"
 #include "board/view/NextHideStack.hpp"
@@ -52,22 +51,6 @@ protected:
     // Toasts show one at a time: wait until the last is gone.
     void ToastGone() { h.Seconds(2.6); }
 
-    // A deal on the play screen, playable.
-    SolitaireBoard* Deal(bool three, bool offers_draw_mode = true) {
-        play_ = MySceneManager::GetDefault()->Navigation<PlayScene>("play_scene.prefab");
-        EXPECT_NE(play_, nullptr);
-        h.Frames(1);
-        std::vector<int> deck(52);
-        std::iota(deck.begin(), deck.end(), 1);
-        auto start = SolitaireStart::FromList(deck, three);
-        start->three_hand_mode_setting = offers_draw_mode;
-        SolitaireBoard* board = play_->GetBoard();
-        board->StartBoard(play_, *start, [](const SolitaireResult&) {});
-        EXPECT_TRUE(h.RunUntil([board] { return board->Available(); }, 20, "the deal"));
-        return board;
-    }
-
-    PlayScene* play_ = nullptr;
 };
 
 TEST_F(SettingSceneTest, EachSwitchShowsTheSavedValueAndSavesATap) {
