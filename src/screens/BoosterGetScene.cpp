@@ -232,7 +232,8 @@ void BoosterGetScene::ShowGlow(std::string_view group, std::string_view effect, 
         AnimateGlow(chosen);
     }
     if (epic) SetActive(node(), std::string(kFishArea) + "/epic", true);
-    ParticleSystemHelper::Instantiate(effect, lights, static_cast<std::int16_t>(GetLayer() + 1));
+    // Under the screen's canvas: the sparkles pass behind the banner and the name.
+    ParticleSystemHelper::Instantiate(effect, lights, static_cast<std::int16_t>(GetLayer() - 1));
 }
 
 bool BoosterGetScene::CustomizeOpenEffect(std::function<void()> done, float /*duration*/) {
