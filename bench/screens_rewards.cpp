@@ -20,7 +20,8 @@ namespace {
 
 void BM_PlayWinNumber(benchmark::State& state) {
     benchapp::BenchApp bench;
-    for (int i = 0; i < 12; ++i) StatisticsHelper::LevelCompleted({i, i % 3 == 0, true, 90, 200 + i, 1000 * i});
+    for (int i = 0; i < 12; ++i)
+        StatisticsHelper::LevelCompleted({i, i % 3 == 0, true, 90, 200 + i, 1000 * i});
     for (auto _ : state) benchmark::DoNotOptimize(StatisticsHelper::PlayWinNumber());
     GameData::ResetForTests();
 }

@@ -131,7 +131,9 @@ void GameData::SaveAtEndOfFrame() {
     GameDataSaver::Get()->Ask();
 }
 
-bool GameData::SavePending() { return g_save_pending; }
+bool GameData::SavePending() {
+    return g_save_pending;
+}
 
 std::string GameData::GetPlayerId() {
     if (player_id.empty()) player_id = mx::Guid::NewGuid();

@@ -87,8 +87,8 @@ mx::Routine AssetbundleHelper::LoadingBundleWithAzure(std::string string_asset_b
     while (!IsAtLocal(string_asset_bundle)) {
         const double left = until - mx::Time::RealtimeSinceStartup();
         if (left <= 0) {
-            mx::log::Warningf("[Assetbundle] {} is not there after {} s; going on without it", string_asset_bundle,
-                              limit_seconds);
+            mx::log::Warningf("[Assetbundle] {} is not there after {} s; going on without it",
+                              string_asset_bundle, limit_seconds);
             co_return;
         }
         co_await mx::WaitRealSeconds(std::min(5.0, left));

@@ -19,8 +19,9 @@ void UIFontLabel::Refresh() {
     if (mx::FontLibrary::Locate(font).empty()) {
         static std::set<std::string> warned;
         if (warned.insert(font).second)
-            mx::log::Warningf("[Localization] normal_font names {}, which no font file answers; the text keeps {}",
-                              font, label->GetFont().empty() ? std::string("its font") : label->GetFont());
+            mx::log::Warningf(
+                "[Localization] normal_font names {}, which no font file answers; the text keeps {}", font,
+                label->GetFont().empty() ? std::string("its font") : label->GetFont());
         return;
     }
     label->SetFont(font);

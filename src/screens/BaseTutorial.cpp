@@ -14,7 +14,9 @@ namespace {
 constexpr float kCloseInSeconds = 0.5f;
 constexpr float kCircleFollow = 0.2f;  // smoothing time of the circle's follow, seconds
 
-float Distance(mx::Vec2 a, mx::Vec2 b) { return (a - b).Length(); }
+float Distance(mx::Vec2 a, mx::Vec2 b) {
+    return (a - b).Length();
+}
 
 }  // namespace
 
@@ -113,7 +115,8 @@ void CircleTutorial::SetTarget(mx::Node* target, bool t, float localScale) {
         const mx::Vec2 center = (c[0] + c[1] + c[2] + c[3]) * 0.25f;
         m->SetCenter(center);
         const mx::Vec2 lo = m->RectMin(), hi = m->RectMax();
-        for (mx::Vec2 corner : {mx::Vec2{lo.x, lo.y}, mx::Vec2{lo.x, hi.y}, mx::Vec2{hi.x, hi.y}, mx::Vec2{hi.x, lo.y}})
+        for (mx::Vec2 corner :
+             {mx::Vec2{lo.x, lo.y}, mx::Vec2{lo.x, hi.y}, mx::Vec2{hi.x, hi.y}, mx::Vec2{hi.x, lo.y}})
             current = std::max(current, Distance(center, corner));
         mx::DOHoleValue(m, "_Silder", current, kCloseInSeconds).SetEase(mx::Ease::OutSine);
         following_ = true;
@@ -124,7 +127,8 @@ void CircleTutorial::StartHightLight(float position_x, float position_y, float s
     if (mx::HoleMask* mask = Mask()) {
         mask->SetCenter({position_x, position_y});
         mask->SetSilder(1920);
-        mx::DOHoleValue(mask, "_Silder", std::max(size_x, size_y), kCloseInSeconds).SetEase(mx::Ease::OutSine);
+        mx::DOHoleValue(mask, "_Silder", std::max(size_x, size_y), kCloseInSeconds)
+            .SetEase(mx::Ease::OutSine);
     }
 }
 

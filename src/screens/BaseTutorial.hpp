@@ -20,7 +20,8 @@ class Node;
 class BaseTutorial : public DelayBehaviour {
 public:
     virtual void SetTarget(mx::Node* /*target*/, bool /*t*/, float /*localScale*/) {}
-    virtual void StartHightLight(float /*position_x*/, float /*position_y*/, float /*size_x*/, float /*size_y*/) {}
+    virtual void StartHightLight(float /*position_x*/, float /*position_y*/, float /*size_x*/,
+                                 float /*size_y*/) {}
     // True when the mask takes a touch at this screen point (reference pixels).
     virtual bool IsRaycastLocationValid(mx::Vec2 /*screen*/) const { return true; }
 

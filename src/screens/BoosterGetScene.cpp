@@ -65,20 +65,23 @@ std::vector<BoosterConfig> BoosterGetScene::PayableLines(const std::vector<Boost
         if (line.number >= 1) {
             out.push_back(line);
         } else {
-            mx::log::Warningf("[Reward] {} x{} is not a reward; it is not shown or paid", line.booster, line.number);
+            mx::log::Warningf("[Reward] {} x{} is not a reward; it is not shown or paid", line.booster,
+                              line.number);
         }
     }
     return out;
 }
 
-void BoosterGetScene::AddPending(const std::vector<BoosterConfig>& lines, const std::vector<std::string>& fishes) {
+void BoosterGetScene::AddPending(const std::vector<BoosterConfig>& lines,
+                                 const std::vector<std::string>& fishes) {
     GameData& data = GameData::Get();
     data.reset_boosters.insert(data.reset_boosters.end(), lines.begin(), lines.end());
     data.reset_fishes.insert(data.reset_fishes.end(), fishes.begin(), fishes.end());
     GameData::SaveAtEndOfFrame();
 }
 
-void BoosterGetScene::RemovePending(const std::vector<BoosterConfig>& lines, const std::vector<std::string>& fishes) {
+void BoosterGetScene::RemovePending(const std::vector<BoosterConfig>& lines,
+                                    const std::vector<std::string>& fishes) {
     GameData& data = GameData::Get();
     for (const BoosterConfig& line : lines) {
         auto it = std::find(data.reset_boosters.begin(), data.reset_boosters.end(), line);
@@ -91,8 +94,9 @@ void BoosterGetScene::RemovePending(const std::vector<BoosterConfig>& lines, con
     GameData::SaveAtEndOfFrame();
 }
 
-void BoosterGetScene::StartBoosters(std::vector<BoosterConfig> booster_configs, std::vector<std::string> string_fishes,
-                                    std::function<void()> callback, bool adopt_pending) {
+void BoosterGetScene::StartBoosters(std::vector<BoosterConfig> booster_configs,
+                                    std::vector<std::string> string_fishes, std::function<void()> callback,
+                                    bool adopt_pending) {
     lines_ = PayableLines(booster_configs);
     std::erase(string_fishes, std::string());
     fishes_ = std::move(string_fishes);
@@ -107,7 +111,8 @@ void BoosterGetScene::StartBoosters(std::vector<BoosterConfig> booster_configs, 
 }
 
 void BoosterGetScene::LuckyCardGetBoosters(std::vector<BoosterConfig> booster_configs,
-                                           std::vector<std::string> string_fishes, std::function<void()> callback) {
+                                           std::vector<std::string> string_fishes,
+                                           std::function<void()> callback) {
     lines_ = PayableLines(booster_configs);
     std::erase(string_fishes, std::string());
     fishes_ = std::move(string_fishes);
@@ -127,8 +132,8 @@ void BoosterGetScene::ShowItems(bool hide_lights) {
         const std::string name = "reward_" + line.booster + "_ui";
         mx::Node* item = Instantiate(name, area);
         if (!item) {
-            mx::log::Warningf("[Reward] no {} template; {} x{} is paid without being shown", name, line.booster,
-                              line.number);
+            mx::log::Warningf("[Reward] no {} template; {} x{} is paid without being shown", name,
+                              line.booster, line.number);
             continue;
         }
         SetText(item, "number", "x" + StringExtension::ToLongString(line.number));
@@ -195,7 +200,9 @@ mx::Routine BoosterGetScene::InstantiateFish(mx::Node* reward_background_transfo
     mx::Node* parent = holder.Get();
     if (!parent) co_return;
     std::shared_ptr<const mx::Template> model;
-    if (*there) model = LoaderHelper::GetAsset<mx::Template>(std::vector<std::string>{bundle}, string_fish + ".prefab");
+    if (*there)
+        model =
+            LoaderHelper::GetAsset<mx::Template>(std::vector<std::string>{bundle}, string_fish + ".prefab");
     if (model) {
         mx::Node* fish = model->Instantiate(parent);
         fish->AddComponent<ViewFish>();

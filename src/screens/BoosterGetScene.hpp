@@ -33,8 +33,8 @@ public:
     // added again.
     void StartBoosters(std::vector<BoosterConfig> booster_configs, std::vector<std::string> string_fishes,
                        std::function<void()> callback, bool adopt_pending = false);
-    void LuckyCardGetBoosters(std::vector<BoosterConfig> booster_configs, std::vector<std::string> string_fishes,
-                              std::function<void()> callback);
+    void LuckyCardGetBoosters(std::vector<BoosterConfig> booster_configs,
+                              std::vector<std::string> string_fishes, std::function<void()> callback);
 
     mx::Routine InstantiateFish(mx::Node* reward_background_transform, std::string string_fish);
     bool CustomizeOpenEffect(std::function<void()> done, float duration) override;
@@ -44,7 +44,8 @@ public:
     // Adds the lines and fish to the record's pending rewards, or takes one occurrence of
     // each out again; both ask for the end-of-frame save.
     static void AddPending(const std::vector<BoosterConfig>& lines, const std::vector<std::string>& fishes);
-    static void RemovePending(const std::vector<BoosterConfig>& lines, const std::vector<std::string>& fishes);
+    static void RemovePending(const std::vector<BoosterConfig>& lines,
+                              const std::vector<std::string>& fishes);
 
     // The turning glow behind an item, as its first child, where its picture is.
     static void AddGlow(mx::Node* item, std::string_view icon_name);

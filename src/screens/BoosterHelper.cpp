@@ -72,7 +72,8 @@ int BoosterHelper::GetBoosterNumber(const std::string& booster) {
 
 void BoosterHelper::Store(BoosterConfig& line, long long value, std::string_view why) {
     if (value < 0 || value > INT_MAX) {
-        mx::log::Warningf("[Booster] {} of {} would make {}; kept within 0..{}", why, line.booster, value, INT_MAX);
+        mx::log::Warningf("[Booster] {} of {} would make {}; kept within 0..{}", why, line.booster, value,
+                          INT_MAX);
         value = std::clamp<long long>(value, 0, INT_MAX);
     }
     line.number = static_cast<int>(value);
@@ -100,7 +101,8 @@ void BoosterHelper::RecordBooster(const std::string& booster, int number, int mu
 }
 
 void BoosterHelper::RecordBooster(const BoosterConfig* booster_config, int multiple, bool booster_invoke) {
-    if (booster_config) RecordBooster(booster_config->booster, booster_config->number, multiple, booster_invoke);
+    if (booster_config)
+        RecordBooster(booster_config->booster, booster_config->number, multiple, booster_invoke);
 }
 
 void BoosterHelper::RecordBoosters(const std::vector<BoosterConfig>& boosters_config, int multiple,
@@ -118,8 +120,8 @@ void BoosterHelper::RecordBoosterShell(int number, int multiple, bool booster_in
     RecordBooster(kShell, number, multiple, booster_invoke);
 }
 
-void BoosterHelper::AddBoosterListener(const std::string& booster, int group, std::function<void()> change_action,
-                                       const mx::Component* owner) {
+void BoosterHelper::AddBoosterListener(const std::string& booster, int group,
+                                       std::function<void()> change_action, const mx::Component* owner) {
     Boosterlistener listener;
     listener.group = group;
     listener.booster = booster;

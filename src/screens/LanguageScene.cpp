@@ -40,12 +40,14 @@ void LanguageScene::StartLanguage(std::function<void()> close_action) {
 
     mx::Node* content = root->Find(kContent);
     auto item_template = LoaderHelper::GetAsset<mx::Template>(kItemTemplate);
-    if (!item_template) mx::log::Errorf("[Setting] no {} template; the languages are not listed", kItemTemplate);
+    if (!item_template)
+        mx::log::Errorf("[Setting] no {} template; the languages are not listed", kItemTemplate);
     if (content && item_template && config) {
         for (const LanguageItemConfig& item : config->Configs) {
             mx::Node* entry = item_template->Instantiate(content);
             if (mx::Node* icon = entry->Find("icon"))
-                if (auto* image = icon->GetComponent<mx::Image>()) image->SetSprite(std::string_view(item.SpritePath));
+                if (auto* image = icon->GetComponent<mx::Image>())
+                    image->SetSprite(std::string_view(item.SpritePath));
             SetText(entry, "label", item.Title);
             mx::Node* mark = entry->Find("Choose");
             const bool chosen = item.FileName == current;
@@ -75,10 +77,12 @@ void LanguageScene::ApplyLanguage(const std::string& file_name) {
     if (file_name.empty()) return;
     if (mx::PreferenceStore* store = mx::PreferenceStore::Current()) {
         store->SetString(LanguageConfig::kPreferenceKey, file_name);
-        if (!store->Save()) mx::log::Error("[Setting] the language could not be saved; it lasts until the app ends");
+        if (!store->Save())
+            mx::log::Error("[Setting] the language could not be saved; it lasts until the app ends");
     }
     LocalizationHelper::Clear();
-    for (std::size_t i = 0; i < mx::Scene::RootCount(); ++i) UILocalization::RefreshAll(mx::Scene::GetRoot(i));
+    for (std::size_t i = 0; i < mx::Scene::RootCount(); ++i)
+        UILocalization::RefreshAll(mx::Scene::GetRoot(i));
 }
 
 void LanguageScene::Close() {

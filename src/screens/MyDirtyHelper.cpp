@@ -46,7 +46,8 @@ mx::Node* Instantiate(std::string_view name, mx::Node* parent) {
 
 template <class T = BaseScene>
 T* PopupScreen(std::string_view name, SceneEffect open = &SceneEffects::ScaleFadeInEffect) {
-    return MySceneManager::GetDefault()->Popup<T>(name, std::move(open), {}, {}, BackgroundHelper::default_gray_color);
+    return MySceneManager::GetDefault()->Popup<T>(name, std::move(open), {}, {},
+                                                  BackgroundHelper::default_gray_color);
 }
 
 void CloseWithFade(BaseScene* scene) {
@@ -91,8 +92,8 @@ BoosterGetScene* MyDirtyHelper::CollectBoosters(std::vector<BoosterConfig> boost
 }
 
 BoosterGetScene* MyDirtyHelper::CollectBoosters(std::vector<BoosterConfig> booster_configs,
-                                                std::vector<std::string> string_fishes, std::function<void()> callback,
-                                                bool adopt_pending) {
+                                                std::vector<std::string> string_fishes,
+                                                std::function<void()> callback, bool adopt_pending) {
     std::erase(string_fishes, std::string());
     auto* scene = PopupScreen<BoosterGetScene>(kRewardsPopup);
     if (!scene) {
@@ -102,7 +103,8 @@ BoosterGetScene* MyDirtyHelper::CollectBoosters(std::vector<BoosterConfig> boost
             BoosterGetScene::AddPending(BoosterGetScene::PayableLines(booster_configs), string_fishes);
         return nullptr;
     }
-    scene->StartBoosters(std::move(booster_configs), std::move(string_fishes), std::move(callback), adopt_pending);
+    scene->StartBoosters(std::move(booster_configs), std::move(string_fishes), std::move(callback),
+                         adopt_pending);
     return scene;
 }
 
@@ -119,7 +121,8 @@ BoosterGetScene* MyDirtyHelper::LuckyCardCollectBoosters(std::vector<BoosterConf
     return scene;
 }
 
-BoosterGetScene* MyDirtyHelper::CollectFish(std::vector<std::string> string_fishes, std::function<void()> callback) {
+BoosterGetScene* MyDirtyHelper::CollectFish(std::vector<std::string> string_fishes,
+                                            std::function<void()> callback) {
     return CollectBoosters({}, std::move(string_fishes), std::move(callback));
 }
 
@@ -131,7 +134,8 @@ void MyDirtyHelper::StartResetReward() {
     const GameData& data = GameData::Get();
     if (data.reset_boosters.empty() && data.reset_fishes.empty()) return;
     std::string listing;
-    for (const BoosterConfig& line : data.reset_boosters) listing += line.booster + std::to_string(line.number) + "\n";
+    for (const BoosterConfig& line : data.reset_boosters)
+        listing += line.booster + std::to_string(line.number) + "\n";
     mx::log::Error("[Reward] rewards left pending:\n" + listing);
     MyStackHelper::AppendStack(
         [] {
@@ -163,8 +167,8 @@ BaseScene* MyDirtyHelper::CollectBoostersByMultiple(std::vector<BoosterConfig> b
             const std::string name = isBox ? "reward_booster_box_ui" : "reward_" + line.booster + "_ui";
             mx::Node* item = Instantiate(name, area);
             if (!item) {
-                mx::log::Warningf("[Reward] no {} template; {} x{} is paid without being shown", name, line.booster,
-                                  line.number);
+                mx::log::Warningf("[Reward] no {} template; {} x{} is paid without being shown", name,
+                                  line.booster, line.number);
                 continue;
             }
             SetText(item, "number", CountText(line.number));
@@ -175,7 +179,8 @@ BaseScene* MyDirtyHelper::CollectBoostersByMultiple(std::vector<BoosterConfig> b
     SetText(root, "main_canvas/root/button_multiple/label", mx::Formatter::Format("x{0}", multiple));
     if (!lines.empty() && lines.front().booster == "booster_shell")
         if (mx::Node* icon = root->Find("main_canvas/root/button_multiple/icon"))
-            if (auto* image = icon->GetComponent<mx::Image>()) image->SetSprite(std::string_view("image_diamond.png"));
+            if (auto* image = icon->GetComponent<mx::Image>())
+                image->SetSprite(std::string_view("image_diamond.png"));
 
     auto paid = std::make_shared<bool>(false);
     auto shared_callback = std::make_shared<std::function<void()>>(std::move(callback));
@@ -200,7 +205,8 @@ BaseScene* MyDirtyHelper::CollectBoostersByMultiple(std::vector<BoosterConfig> b
     return scene;
 }
 
-void MyDirtyHelper::CustomizeFadeInEffect(BaseScene* baseScene, float duration, std::function<void()> callback) {
+void MyDirtyHelper::CustomizeFadeInEffect(BaseScene* baseScene, float duration,
+                                          std::function<void()> callback) {
     if (!baseScene) {
         if (callback) callback();
         return;
@@ -261,7 +267,8 @@ void MyDirtyHelper::UpdateTutorialScene(BaseScene* tutorial_scene, int current_p
     mx::Node* root = tutorial_scene->node();
     for (int i = 1; i <= total_page; ++i) {
         SetActive(root, "main_canvas/root/tutorial_" + std::to_string(i), i == current_page);
-        if (mx::Node* point = root->Find("main_canvas/root/page_index/tutorial_page_point_" + std::to_string(i)))
+        if (mx::Node* point =
+                root->Find("main_canvas/root/page_index/tutorial_page_point_" + std::to_string(i)))
             if (auto* c = point->GetComponent<UIComplex>()) c->SetState(i == current_page);
     }
     mx::Weak<BaseScene> weak(tutorial_scene);
@@ -274,8 +281,8 @@ void MyDirtyHelper::UpdateTutorialScene(BaseScene* tutorial_scene, int current_p
         if (current_page >= total_page) {
             next->onClick.AddListener([weak] {
                 BaseScene* s = weak.Get();
-                if (mx::Button* close = s ? ButtonAt(s->node(), "main_canvas/root/title_background/close_button")
-                                          : nullptr)
+                if (mx::Button* close =
+                        s ? ButtonAt(s->node(), "main_canvas/root/title_background/close_button") : nullptr)
                     close->onClick.Invoke();
             });
         } else {
@@ -291,8 +298,8 @@ void MyDirtyHelper::UpdateTutorialScene(BaseScene* tutorial_scene, int current_p
 
 // --- tip bubbles ---
 
-mx::Node* MyDirtyHelper::Bubble(mx::Node* anchor, std::string_view template_name, mx::Vec3 offset, bool at_anchor,
-                                const std::string* text) {
+mx::Node* MyDirtyHelper::Bubble(mx::Node* anchor, std::string_view template_name, mx::Vec3 offset,
+                                bool at_anchor, const std::string* text) {
     if (!anchor) return nullptr;
     BaseScene* screen = anchor->GetComponentInParent<BaseScene>();
     if (!screen) {
@@ -336,6 +343,8 @@ mx::Node* MyDirtyHelper::CreateMessageEx(mx::Node* rect_transform, std::string_v
 mx::Node* MyDirtyHelper::CreateMessageByX(mx::Node* rect_transform, const std::string& string_message,
                                           mx::Vec3 offset_position, std::string_view left_template,
                                           std::string_view centre_template, std::string_view right_template) {
+    if (BaseScene* screen = rect_transform ? rect_transform->GetComponentInParent<BaseScene>() : nullptr)
+        mx::LayoutRebuilder::ForceRebuild(screen->node());
     const float x = rect_transform ? rect_transform->WorldPosition().x : 0;
     const std::string_view chosen = x > 1 ? right_template : x < -1 ? left_template : centre_template;
     return CreateMessage(rect_transform, string_message, offset_position, chosen);
@@ -390,8 +399,9 @@ void MyDirtyHelper::ShowGiveupByRewards(SolitaireBoard* solitaire_board, std::fu
             rows.emplace_back("level_reward_puzzle",
                               mx::Formatter::Format("x{0}", solitaire_board->puzzle_system->RewardNumber()));
         if (solitaire_board->battle_pass_system && solitaire_board->battle_pass_system->RewardNumber() > 0)
-            rows.emplace_back("level_reward_battle_pass",
-                              mx::Formatter::Format("x{0}", solitaire_board->battle_pass_system->RewardNumber()));
+            rows.emplace_back(
+                "level_reward_battle_pass",
+                mx::Formatter::Format("x{0}", solitaire_board->battle_pass_system->RewardNumber()));
     }
     ShowGiveup(rows, std::move(callback));
 }
@@ -460,7 +470,8 @@ mx::Routine MyDirtyHelper::ParticleSystemRunning(BaseScene* base_scene, float pa
         if (!scene) co_return;
         MyAudioHelper::PlaySound("play_firework");
         const auto order = static_cast<std::int16_t>(std::clamp(scene->GetLayer() - 1, -32768, 32767));
-        if (mx::Node* firework = ParticleSystemHelper::Instantiate(fireworks[k], scene->node(), points[k], order))
+        if (mx::Node* firework =
+                ParticleSystemHelper::Instantiate(fireworks[k], scene->node(), points[k], order))
             firework->scale = {0.6f, 0.6f, 0.6f};
         co_await between;
     }

@@ -32,16 +32,18 @@ public:
     static constexpr float kBubbleSeconds = 3;  // a tip nobody taps closes by itself
 
     // --- the rewards-received popup ---
-    static BoosterGetScene* CollectBoosters(std::vector<BoosterConfig> booster_configs, std::function<void()> callback);
+    static BoosterGetScene* CollectBoosters(std::vector<BoosterConfig> booster_configs,
+                                            std::function<void()> callback);
     // Empty fish ids are dropped. Pops "booster_get_scene" (scale-and-fade-in, dimming
     // 0.8). Without the popup the rewards stay pending for the next start (an error line).
     static BoosterGetScene* CollectBoosters(std::vector<BoosterConfig> booster_configs,
-                                            std::vector<std::string> string_fishes, std::function<void()> callback,
-                                            bool adopt_pending = false);
+                                            std::vector<std::string> string_fishes,
+                                            std::function<void()> callback, bool adopt_pending = false);
     static BoosterGetScene* LuckyCardCollectBoosters(std::vector<BoosterConfig> booster_configs,
                                                      std::vector<std::string> string_fishes,
                                                      std::function<void()> callback);
-    static BoosterGetScene* CollectFish(std::vector<std::string> string_fishes, std::function<void()> callback);
+    static BoosterGetScene* CollectFish(std::vector<std::string> string_fishes,
+                                        std::function<void()> callback);
     static BoosterGetScene* CollectFish(const std::string& string_fish, std::function<void()> callback);
     // What a killed process left pending is offered again, once, from the hub's queue.
     static void StartResetReward();
@@ -76,8 +78,8 @@ public:
     // the order given; it stays as long as its screen.
     using RewardRows = std::vector<std::pair<std::string, std::string>>;
     static mx::Node* CreateBoostersMessage(mx::Node* rect_transform, const std::string& string_message,
-                                           const RewardRows& reward_boosters,
-                                           mx::Vec3 offset_position, std::string_view template_name);
+                                           const RewardRows& reward_boosters, mx::Vec3 offset_position,
+                                           std::string_view template_name);
 
     // --- leaving a deal ---
     // callback(true): go on giving up; false: stay.

@@ -4,7 +4,8 @@
 #include "screens/BoosterHelper.hpp"
 
 void PassLevelHelper::AppendNoTransformCoins(BaseScene* /*base_scene*/, mx::Vec3 start_position,
-                                             mx::Vec3 limit_position, int booster_coins, int reward_multiple) {
+                                             mx::Vec3 limit_position, int booster_coins,
+                                             int reward_multiple) {
     const long long amount = static_cast<long long>(booster_coins) * reward_multiple;
     mx::log::Infof("[PassLevel] {} coins x{} from ({}, {}) to ({}, {})", booster_coins, reward_multiple,
                    start_position.x, start_position.y, limit_position.x, limit_position.y);

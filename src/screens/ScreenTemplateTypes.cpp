@@ -19,8 +19,9 @@ void RegisterCounter(const std::string& name, bool with_label) {
     b.Property("booster", [](T& c, const mx::TemplateValue& v) { c.booster = v.String(); });
     if constexpr (std::is_base_of_v<StaticBoosterNumberUI, T>) {
         if (with_label)
-            b.Property("number_label",
-                       [](T& c, const mx::TemplateValue& v) { c.number_label = v.RefComponent<mx::Label>(); });
+            b.Property("number_label", [](T& c, const mx::TemplateValue& v) {
+                c.number_label = v.RefComponent<mx::Label>();
+            });
     }
 }
 

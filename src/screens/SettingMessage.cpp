@@ -14,12 +14,12 @@
 using namespace scenebinding;
 
 BaseScene* SettingMessage::Ask(std::string_view template_name, std::string_view title_key,
-                               std::string_view message_key, std::string_view sure_key, std::string_view close_key,
-                               std::function<void(bool)> answer) {
+                               std::string_view message_key, std::string_view sure_key,
+                               std::string_view close_key, std::function<void(bool)> answer) {
     std::string_view name = template_name;
     if (!LoaderHelper::GetAsset<mx::Template>(name)) name = kOwnTemplate;
-    auto* scene = MySceneManager::GetDefault()->Popup<BaseScene>(name, &SceneEffects::ScaleFadeInEffect, {}, {},
-                                                                BackgroundHelper::default_gray_color);
+    auto* scene = MySceneManager::GetDefault()->Popup<BaseScene>(name, &SceneEffects::ScaleFadeInEffect, {},
+                                                                 {}, BackgroundHelper::default_gray_color);
     if (!scene) {
         mx::log::Errorf("[Setting] no message dialog ({} or {}); the question is not asked", template_name,
                         kOwnTemplate);

@@ -18,6 +18,7 @@ public:
     static constexpr std::string_view kOwnTemplate = "setting_message_scene.prefab";
 
     // The dialog, or null (an error line) when neither template can be found.
-    static BaseScene* Ask(std::string_view template_name, std::string_view title_key, std::string_view message_key,
-                          std::string_view sure_key, std::string_view close_key, std::function<void(bool)> answer);
+    static BaseScene* Ask(std::string_view template_name, std::string_view title_key,
+                          std::string_view message_key, std::string_view sure_key, std::string_view close_key,
+                          std::function<void(bool)> answer);
 };

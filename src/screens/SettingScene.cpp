@@ -50,7 +50,8 @@ T* PopupScreen(std::string_view name) {
 
 }  // namespace
 
-SettingScene* SettingScene::OpenSetting(const SolitaireStart* solitaire_start, std::function<void()> close_action) {
+SettingScene* SettingScene::OpenSetting(const SolitaireStart* solitaire_start,
+                                        std::function<void()> close_action) {
     if (!AssetbundleHelper::LoadBundleNow(kBundle)) {
         mx::log::Errorf("[Setting] {} could not be loaded; the settings do not open", kBundle);
         return nullptr;
@@ -170,20 +171,21 @@ void SettingScene::OnDrawModeChanged(bool three) {
 }
 
 void SettingScene::AskNewDeal() {
-    SettingMessage::Ask("message_box_scene.prefab", "start_new_game_title", "start_new_game_message", "btn_new_deal",
-                        "btn_resume", [](bool yes) {
-                            MySceneManager::GetDefault()->Close(&SceneEffects::ScaleFadeOutEffect, {}, {},
-                                                                BackgroundHelper::default_gray_color);
-                            if (!SystemInfoHelper::system_available) {
-                                MyAquariumHelper::UpdateVisable(true);
-                                SystemInfoHelper::RevertBackground();
-                            }
-                            if (!yes) return;
-                            if (play_new_deal)
-                                play_new_deal();
-                            else
-                                mx::log::Warning("[Setting] no game flow to deal a new deal in the new draw mode");
-                        });
+    SettingMessage::Ask(
+        "message_box_scene.prefab", "start_new_game_title", "start_new_game_message", "btn_new_deal",
+        "btn_resume", [](bool yes) {
+            MySceneManager::GetDefault()->Close(&SceneEffects::ScaleFadeOutEffect, {}, {},
+                                                BackgroundHelper::default_gray_color);
+            if (!SystemInfoHelper::system_available) {
+                MyAquariumHelper::UpdateVisable(true);
+                SystemInfoHelper::RevertBackground();
+            }
+            if (!yes) return;
+            if (play_new_deal)
+                play_new_deal();
+            else
+                mx::log::Warning("[Setting] no game flow to deal a new deal in the new draw mode");
+        });
 }
 
 bool SettingScene::OpenLink(std::string_view config_key) {

@@ -32,7 +32,8 @@ public:
     // only the top screen is drawn and the aquarium hidden. solitaire_start is the running
     // deal (the play screen) or null (the hub). Null, with an error line, when the bundle
     // or the template is missing; the button works again next time.
-    static SettingScene* OpenSetting(const SolitaireStart* solitaire_start, std::function<void()> close_action);
+    static SettingScene* OpenSetting(const SolitaireStart* solitaire_start,
+                                     std::function<void()> close_action);
     // The play screen's form: the banner comes down and the clock pauses while settings are
     // open; closing shows the banner again when one is ready.
     static SettingScene* OpenSettingOverPlay(PlayScene* play_scene);

@@ -25,7 +25,8 @@ using namespace scenebinding;
 namespace {
 
 constexpr std::string_view kRows = "main_canvas/root/statistics_background/";
-constexpr std::string_view kList = "main_canvas/root/statistics_view_background/statistics_view/viewport/content";
+constexpr std::string_view kList =
+    "main_canvas/root/statistics_view_background/statistics_view/viewport/content";
 constexpr std::string_view kTabs[] = {"total_button", "normall_button", "three_button"};
 
 std::string TabPath(int tab) {
@@ -75,8 +76,9 @@ void StatisticsScene::StartStatistics(std::function<void()> close_action) {
     close_action_ = std::move(close_action);
     mx::Node* root = node();
     const float offset = ScreenSizeHelper::ScreenOffsetTop() * 0.5f;
-    for (const char* path : {"main_canvas/root/statistics_background", "main_canvas/root/statistics_view_background",
-                             "main_canvas/root/middlle_background"}) {
+    for (const char* path :
+         {"main_canvas/root/statistics_background", "main_canvas/root/statistics_view_background",
+          "main_canvas/root/middlle_background"}) {
         if (mx::Node* n = root->Find(path)) n->position.y -= offset;
     }
     if (mx::Node* view = root->Find("main_canvas/root/statistics_view_background")) {
@@ -112,10 +114,12 @@ void StatisticsScene::ShowTab(int tab) {
     SetRow(root, "total_play", mx::Formatter::Format("{0}", std::max(0, started)));
     const SolitaireResultPolymeric* aggregate = Aggregate(tab_);
     if (results.empty() || !aggregate) {
-        for (const char* row : {"total_win", "play_score", "play_moves", "total_times"}) SetRow(root, row, "--");
+        for (const char* row : {"total_win", "play_score", "play_moves", "total_times"})
+            SetRow(root, row, "--");
         SetRow(root, "play_time", "--:--");
     } else {
-        SetRow(root, "total_win", aggregate->play_count < 0 ? "--" : mx::Formatter::Format("{0}", aggregate->play_count));
+        SetRow(root, "total_win",
+               aggregate->play_count < 0 ? "--" : mx::Formatter::Format("{0}", aggregate->play_count));
         SetRow(root, "play_score", CountText(aggregate->max_play_score));
         SetRow(root, "play_time", TimeText(aggregate->min_play_second));
         SetRow(root, "play_moves", CountText(aggregate->min_play_moves));
@@ -126,8 +130,9 @@ void StatisticsScene::ShowTab(int tab) {
     if (!list) return;
     TransformExtension::DestroyChild(list);
     if (results.empty()) return;
-    std::stable_sort(results.begin(), results.end(),
-                     [](const SolitaireResult& a, const SolitaireResult& b) { return a.play_score > b.play_score; });
+    std::stable_sort(results.begin(), results.end(), [](const SolitaireResult& a, const SolitaireResult& b) {
+        return a.play_score > b.play_score;
+    });
     auto item = LoaderHelper::GetAsset<mx::Template>(kItemTemplate);
     if (!item) {
         mx::log::Errorf("[Statistics] no {} template; the best wins are not listed", kItemTemplate);

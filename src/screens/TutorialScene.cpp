@@ -22,9 +22,8 @@ void TutorialScene::Start() {
     }
     // The close button answers only once it is on its way in.
     const float close_pop = root->Find("close_button") ? at - kStagger : at;
-    DelayDo(close_pop + kStagger, [this] {
-        scenebinding::OnClick(node(), "main_canvas/root/close_button", [this] { Close(); });
-    });
+    DelayDo(close_pop + kStagger,
+            [this] { scenebinding::OnClick(node(), "main_canvas/root/close_button", [this] { Close(); }); });
 }
 
 void TutorialScene::Close() {

@@ -127,7 +127,7 @@ TEST(ApproximatelyTest, ToleratesRoundingOnly) {
     const struct {
         float a, b;
         bool same;
-    } cases[] = {{1, 1, true}, {1, 1.0000001f, true}, {1, 1.001f, false}, {0, 0, true},
+    } cases[] = {{1, 1, true},       {1, 1.0000001f, true},     {1, 1.001f, false},      {0, 0, true},
                  {0, 1e-30f, false}, {1e6f, 1e6f + 0.5f, true}, {100.62f, 100.6f, false}};
     for (const auto& c : cases) EXPECT_EQ(Approximately(c.a, c.b), c.same) << c.a << " " << c.b;
 }
@@ -136,7 +136,8 @@ TEST(MirroredQuadTest, AHalfTurnedImageShowsItsTextureTheOtherWayRound) {
     AppHarness app{screentest::Offscreen()};
     ASSERT_NE(app.App().Renderer(), nullptr);
     // Left half red, right half blue.
-    SDL_Texture* tex = SDL_CreateTexture(app.App().Renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 1);
+    SDL_Texture* tex =
+        SDL_CreateTexture(app.App().Renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 1);
     const Uint8 pixels[8] = {255, 0, 0, 255, 0, 0, 255, 255};
     SDL_UpdateTexture(tex, nullptr, pixels, 8);
     Node* canvas = uitest::MakeCanvas("canvas", 0);

@@ -22,8 +22,10 @@ class BoosterTest : public ScreenTest {
 protected:
     // The boosters table replaced by this text (the shipped config bundle set aside).
     void UseTable(const std::string& text) {
-        if (auto config = mx::AssetBundles::Find("config.assetbundle")) mx::AssetBundles::Unload(config, false);
-        bundle_test::WriteZip(folder_ / "boosters.assetbundle", {{"assets/builds/config/play_boosters.csv", text}});
+        if (auto config = mx::AssetBundles::Find("config.assetbundle"))
+            mx::AssetBundles::Unload(config, false);
+        bundle_test::WriteZip(folder_ / "boosters.assetbundle",
+                              {{"assets/builds/config/play_boosters.csv", text}});
         mx::AssetBundles::LoadFromFile(folder_ / "boosters.assetbundle");
     }
     void TearDown() override {
@@ -82,7 +84,8 @@ TEST_F(BoosterTest, SpendingChecksTheCountAndRefusesNegativePrices) {
         bool ok;
         int left;
         int told;
-    } cases[] = {{100, 100, true, 0, 1}, {100, 101, false, 100, 0}, {100, 0, true, 100, 1}, {100, -5, false, 100, 0}};
+    } cases[] = {
+        {100, 100, true, 0, 1}, {100, 101, false, 100, 0}, {100, 0, true, 100, 1}, {100, -5, false, 100, 0}};
     for (const auto& c : cases) {
         GameData::Get().booster_configs = {{"booster_coins", c.have}};
         int told = 0;
@@ -101,8 +104,8 @@ TEST_F(BoosterTest, CreditsStayWithinZeroAndTheLargestCount) {
     } cases[] = {{10, 5, 3, 25},
                  {10, INT_MAX / 2, 3, INT_MAX},  // n x multiple overflows 32 bits
                  {INT_MAX, 1, 1, INT_MAX},
-                 {10, -20, 1, 0},   // a negative credit does not go below 0
-                 {-40, 5, 1, 5}};   // a damaged negative count reads 0
+                 {10, -20, 1, 0},  // a negative credit does not go below 0
+                 {-40, 5, 1, 5}};  // a damaged negative count reads 0
     for (const auto& c : cases) {
         GameData::Get().booster_configs = {{"booster_shell", c.have}};
         BoosterHelper::RecordBooster("booster_shell", c.number, c.multiple, true);
@@ -117,7 +120,8 @@ TEST_F(BoosterTest, ADamagedRecordCountsTheFirstOfRepeatedLinesAndReadsNegativeA
     EXPECT_EQ(BoosterHelper::GetBoosterNumber("booster_coins"), 30);
     EXPECT_EQ(BoosterHelper::GetBoosterNumber("booster_shell"), 0);
     int reports = 0;
-    for (const auto& line : mx::log::Recent()) reports += line.text.find("more than once") != std::string::npos;
+    for (const auto& line : mx::log::Recent())
+        reports += line.text.find("more than once") != std::string::npos;
     EXPECT_EQ(reports, 1);
 }
 
@@ -139,14 +143,16 @@ TEST_F(BoosterTest, ListenersAreToldFromASnapshotAndGoneOwnersAreSkipped) {
     BoosterHelper::RemoveBoosterListener(1);
     BoosterHelper::RemoveBoosterListener(3);
     auto* doomed = Counter<StaticBoosterNumberUI>("booster_coins");
-    BoosterHelper::AddBoosterListener("booster_coins", 5, [&] { mx::Destroy(doomed->node()); }, nullptr);
+    BoosterHelper::AddBoosterListener(
+        "booster_coins", 5, [&] { mx::Destroy(doomed->node()); }, nullptr);
     std::swap(BoosterHelper::boosterlisteners.front(), BoosterHelper::boosterlisteners.back());
     const std::string before = Shown(doomed);
     BoosterHelper::RecordBoosterCoins(50, 1, true);
     EXPECT_EQ(Shown(doomed), before);
     h.Frames(1);
-    EXPECT_TRUE(std::none_of(BoosterHelper::boosterlisteners.begin(), BoosterHelper::boosterlisteners.end(),
-                             [](const Boosterlistener& l) { return l.booster == "booster_coins" && l.group != 5; }));
+    EXPECT_TRUE(
+        std::none_of(BoosterHelper::boosterlisteners.begin(), BoosterHelper::boosterlisteners.end(),
+                     [](const Boosterlistener& l) { return l.booster == "booster_coins" && l.group != 5; }));
 }
 
 TEST_F(BoosterTest, ADynamicCounterCountsUpInAboutHalfASecondAndShowsFallsAtOnce) {
@@ -224,7 +230,8 @@ TEST_F(BoosterTest, CoinsAndRewardLinesArePaidInTheCall) {
     PassLevelHelper::AppendNoTransformCoins(nullptr, {}, {}, 10, 3);
     PassLevelHelper::AppendNoTransformCoins(nullptr, {}, {}, -10, 1);
     EXPECT_EQ(BoosterHelper::GetBoosterNumber("booster_coins"), 130);
-    PassLevelHelper::AppendBoosterConfigs({{"booster_coins", 0}, {"booster_shell", 5}, {"booster_coins", -4}}, 3);
+    PassLevelHelper::AppendBoosterConfigs({{"booster_coins", 0}, {"booster_shell", 5}, {"booster_coins", -4}},
+                                          3);
     EXPECT_EQ(BoosterHelper::GetBoosterNumber("booster_shell"), 15);
     EXPECT_EQ(BoosterHelper::GetBoosterNumber("booster_coins"), 130);
 }

@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/RecordFixture.hpp"
 #include "ScreenFixture.hpp"
+#include "app/RecordFixture.hpp"
 #include "aquarium/AquariumData.hpp"
 #include "aquarium/FishData.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
@@ -51,12 +51,12 @@ TEST_F(DirtyHelperTest, ABubbleTakesTheTemplateOfItsSideOfTheScreen) {
     const struct {
         const char* anchor;
         const char* bubble;
-    } cases[] = {{"right", "message_right_background_label(Clone)"},  // world x 1.5
-                 {"left", "message_left_background_label(Clone)"},    // -1.5
+    } cases[] = {{"right", "message_right_background_label(Clone)"},     // world x 1.5
+                 {"left", "message_left_background_label(Clone)"},       // -1.5
                  {"centre", "message_center_background_label(Clone)"}};  // 0.3
     for (const auto& c : cases) {
-        mx::Node* b = MyDirtyHelper::CreateMessageByX(At(host, std::string("main_canvas/root/") + c.anchor), "hi", {},
-                                                      "message_left_background_label.prefab",
+        mx::Node* b = MyDirtyHelper::CreateMessageByX(At(host, std::string("main_canvas/root/") + c.anchor),
+                                                      "hi", {}, "message_left_background_label.prefab",
                                                       "message_center_background_label.prefab",
                                                       "message_right_background_label.prefab");
         ASSERT_NE(b, nullptr);
@@ -69,7 +69,8 @@ TEST_F(DirtyHelperTest, ABubbleTakesTheTemplateOfItsSideOfTheScreen) {
 TEST_F(DirtyHelperTest, ABubbleClosesOnceOnThePressAfterItsPopOrAfterThreeSeconds) {
     BaseScene* host = Host();
     mx::Node* anchor = At(host, "main_canvas/root/centre");
-    mx::Weak<mx::Node> early(MyDirtyHelper::CreateMessage(anchor, "a", {0, 80, 0}, "message_center_background_label"));
+    mx::Weak<mx::Node> early(
+        MyDirtyHelper::CreateMessage(anchor, "a", {0, 80, 0}, "message_center_background_label"));
     ASSERT_TRUE(early);
     h.Input().Press({100, 100});
     h.Input().Release({100, 100});
@@ -99,11 +100,13 @@ TEST_F(DirtyHelperTest, TheMagicTipAndTheRewardsBubbleStandWhereTheyShould) {
     mx::Node* magic = MyDirtyHelper::CreateMagic(anchor, {0, 100, 0});
     ASSERT_NE(magic, nullptr);
     EXPECT_NEAR(magic->WorldPosition().x, anchor->WorldPosition().x, 0.01);
-    EXPECT_EQ(TextOf(magic->Find("message_label")), "Use the magic card to send the low cards to the foundations.");
+    EXPECT_EQ(TextOf(magic->Find("message_label")),
+              "Use the magic card to send the low cards to the foundations.");
 
     mx::Node* rewards = MyDirtyHelper::CreateBoostersMessage(
-        anchor, "You will lose these rewards:", {{"level_reward_puzzle", "x2"}, {"level_reward_battle_pass", "x1"}}, {},
-        "message_boosters_label");
+        anchor,
+        "You will lose these rewards:", {{"level_reward_puzzle", "x2"}, {"level_reward_battle_pass", "x1"}},
+        {}, "message_boosters_label");
     ASSERT_NE(rewards, nullptr);
     EXPECT_EQ(rewards->Parent()->name, "main_canvas") << "on the screen's own canvas";
     mx::Node* rows = rewards->Find("reward_layouts");
@@ -187,7 +190,8 @@ TEST_F(DirtyHelperTest, ABundleThatNeverComesIsGivenUpAfterItsLimit) {
     auto* host = mx::Node::Create("host")->AddComponent<DelayBehaviour>();
     auto there = std::make_shared<bool>(true);
     bool done = false;
-    host->StartRoutine(RunThen(AssetbundleHelper::LoadingBundleWithAzure("fish_none.assetbundle", 10, there), &done));
+    host->StartRoutine(
+        RunThen(AssetbundleHelper::LoadingBundleWithAzure("fish_none.assetbundle", 10, there), &done));
     h.RealSeconds(9.5);
     EXPECT_FALSE(done);
     h.RealSeconds(1);
@@ -197,7 +201,8 @@ TEST_F(DirtyHelperTest, ABundleThatNeverComesIsGivenUpAfterItsLimit) {
 
     auto loaded = std::make_shared<bool>(false);
     done = false;
-    host->StartRoutine(RunThen(AssetbundleHelper::LoadingBundleWithAzure("settings.assetbundle", 10, loaded), &done));
+    host->StartRoutine(
+        RunThen(AssetbundleHelper::LoadingBundleWithAzure("settings.assetbundle", 10, loaded), &done));
     h.Frames(1);
     EXPECT_TRUE(done);
     EXPECT_TRUE(*loaded);

@@ -93,8 +93,8 @@ TEST_F(LanguageSceneTest, FontLabelsTakeTheLanguagesFontAndKeepTheirsForAnUnknow
     // A table naming a font that no file answers: the text keeps the one it has.
     if (auto config = mx::AssetBundles::Find("config.assetbundle")) mx::AssetBundles::Unload(config, false);
     bundle_test::TempFolder folder;
-    bundle_test::WriteZip(folder / "texts.assetbundle",
-                          {{"assets/builds/config/normal_regions/English.json", R"({"normal_font": "NoSuch.ttf"})"}});
+    bundle_test::WriteZip(folder / "texts.assetbundle", {{"assets/builds/config/normal_regions/English.json",
+                                                          R"({"normal_font": "NoSuch.ttf"})"}});
     auto texts = mx::AssetBundles::LoadFromFile(folder / "texts.assetbundle");
     n->SetActive(false);  // hidden labels are refreshed too
     LanguageScene::ApplyLanguage("English");

@@ -62,7 +62,8 @@ protected:
 };
 
 TEST_F(RewardPopupTest, RewardsLeftOpenByAKilledProcessComeBackOnceAndPayOnce) {
-    BoosterGetScene* popup = MyDirtyHelper::CollectBoosters({{"booster_coins", 100}, {"booster_shell", 5}}, nullptr);
+    BoosterGetScene* popup =
+        MyDirtyHelper::CollectBoosters({{"booster_coins", 100}, {"booster_shell", 5}}, nullptr);
     ASSERT_NE(popup, nullptr);
     h.Frames(1);  // opened and saved as pending; then the process dies
     Restart();
@@ -71,7 +72,8 @@ TEST_F(RewardPopupTest, RewardsLeftOpenByAKilledProcessComeBackOnceAndPayOnce) {
     popup = Reoffer();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(AppHarness::LogContains("booster_coins100\nbooster_shell5\n"));
-    EXPECT_EQ(Items(popup), (std::vector<std::string>{"reward_booster_coins_ui(Clone)", "reward_booster_shell_ui(Clone)"}));
+    EXPECT_EQ(Items(popup),
+              (std::vector<std::string>{"reward_booster_coins_ui(Clone)", "reward_booster_shell_ui(Clone)"}));
     // The hub's coin counter, as its template makes it.
     mx::Node* hub_coins = mx::Node::Create("coins");
     hub_coins->SetActive(false);
@@ -111,8 +113,8 @@ TEST_F(RewardPopupTest, TwoPopupsOpenAtOnceEachPayTheirOwnLines) {
 }
 
 TEST_F(RewardPopupTest, OnlyLinesOfOneOrMoreAreShownAndPaidAndBoostersAloneGlow) {
-    BoosterGetScene* popup =
-        MyDirtyHelper::CollectBoosters({{"booster_coins", 0}, {"booster_shell", -3}, {"booster_coins", 50}}, nullptr);
+    BoosterGetScene* popup = MyDirtyHelper::CollectBoosters(
+        {{"booster_coins", 0}, {"booster_shell", -3}, {"booster_coins", 50}}, nullptr);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(Items(popup), (std::vector<std::string>{"reward_booster_coins_ui(Clone)"}));
     EXPECT_FALSE(Shown(popup, kFish));
@@ -131,7 +133,8 @@ TEST_F(RewardPopupTest, AFishWithoutItsBundleShowsItsGlowNameAndBannerAndIsGiven
     MyAquariumHelper::LoadAquarium(nullptr);
     BoosterGetScene* popup = MyDirtyHelper::CollectBoosters({{"booster_coins", 100}}, {"1", ""}, nullptr);
     ASSERT_NE(popup, nullptr);
-    EXPECT_FALSE(At(popup, kBoosters)->GetChild(0)->Find("ligh")->ActiveSelf()) << "with a fish the light goes";
+    EXPECT_FALSE(At(popup, kBoosters)->GetChild(0)->Find("ligh")->ActiveSelf())
+        << "with a fish the light goes";
     h.RealSeconds(BoosterGetScene::kFishWaitSeconds + 0.5);
     EXPECT_TRUE(AppHarness::LogContains("fish_1.assetbundle is not there after 10 s"));
     EXPECT_TRUE(AppHarness::LogContains("no model of 1"));
@@ -163,8 +166,8 @@ TEST_F(RewardPopupTest, ShellsJoinACountedFlightOrQueueTheirOwn) {
 TEST_F(RewardPopupTest, TheLuckyCardFormPaysNoBoostersAndKeepsNothingPending) {
     MyAquariumHelper::LoadTables();
     MyAquariumHelper::LoadAquarium(nullptr);
-    BoosterGetScene* popup =
-        MyDirtyHelper::LuckyCardCollectBoosters({{"booster_coins", 100}, {"booster_shell", 2}}, {"2"}, nullptr);
+    BoosterGetScene* popup = MyDirtyHelper::LuckyCardCollectBoosters(
+        {{"booster_coins", 100}, {"booster_shell", 2}}, {"2"}, nullptr);
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(GameData::Get().reset_boosters.empty());
     EXPECT_TRUE(At(popup, kBoosters)->GetChild(0)->Find("ligh")->ActiveSelf());
@@ -190,8 +193,8 @@ TEST_F(RewardPopupTest, WithoutThePopupTheRewardsWaitForTheNextStart) {
 class MultiplyPopupTest : public RewardPopupTest {};
 
 TEST_F(MultiplyPopupTest, ShowsOnlyLinesAboveZeroWithTheShellPictureAndTheBackKeyTakesThemOnce) {
-    BaseScene* popup = MyDirtyHelper::CollectBoostersByMultiple({{"booster_coins", 0}, {"booster_shell", 5}}, 3, nullptr,
-                                                                false);
+    BaseScene* popup = MyDirtyHelper::CollectBoostersByMultiple({{"booster_coins", 0}, {"booster_shell", 5}},
+                                                                3, nullptr, false);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(Items(popup, "main_canvas/root/reward_layouts"),
               (std::vector<std::string>{"reward_booster_shell_ui(Clone)"}));
@@ -215,7 +218,8 @@ TEST_F(MultiplyPopupTest, AWatchedVideoPaysTimesTheMultipleAndNoVideoLeavesItOpe
     EXPECT_EQ(Shells(), 0);
 
     StartAds();
-    services.ads->Script(mx::platform::AdFormat::Rewarded).show = mx::platform::ScriptedAds::ShowAnswer::Earned;
+    services.ads->Script(mx::platform::AdFormat::Rewarded).show =
+        mx::platform::ScriptedAds::ShowAnswer::Earned;
     ASSERT_TRUE(Tap(popup, "main_canvas/root/button_multiple"));
     ASSERT_TRUE(h.RunUntil([&] { return Shells() > 0; }, 5, "the paid video"));
     EXPECT_EQ(Shells(), 15);

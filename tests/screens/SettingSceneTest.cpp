@@ -4,18 +4,17 @@
 
 #include <gtest/gtest.h>
 
-
 #include "ScreenFixture.hpp"
 #include "board/view/NextHideStack.hpp"
 #include "board/view/SolitaireBoard.hpp"
 #include "engine/Scene.hpp"
-#include "engine/ui/Label.hpp"
 #include "engine/bundle/AssetBundles.hpp"
 #include "engine/bundle/ShippedData.hpp"
+#include "engine/ui/Label.hpp"
 #include "framework/AudioHelper.hpp"
+#include "framework/MySceneManager.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/StreamAssetHelper.hpp"
-#include "framework/MySceneManager.hpp"
 #include "framework/UIComplex.hpp"
 #include "platform/ScriptedUrls.hpp"
 #include "screens/PlayScene.hpp"
@@ -50,7 +49,6 @@ protected:
     }
     // Toasts show one at a time: wait until the last is gone.
     void ToastGone() { h.Seconds(2.6); }
-
 };
 
 TEST_F(SettingSceneTest, EachSwitchShowsTheSavedValueAndSavesATap) {
@@ -65,7 +63,8 @@ TEST_F(SettingSceneTest, EachSwitchShowsTheSavedValueAndSavesATap) {
         {"sound_setting", nullptr, false, true, "Sound on"},
         {"fast_mode_setting", &GameData::fast_mode_setting, true, false, "Quick play off"},
         {"three_hand_mode_setting", &GameData::three_hand_mode_setting, false, true, "Draw mode changed"},
-        {"right_hand_mode_setting", &GameData::right_hand_mode_setting, true, true, "Hand preference changed"},
+        {"right_hand_mode_setting", &GameData::right_hand_mode_setting, true, true,
+         "Hand preference changed"},
         {"auto_hint_setting", &GameData::auto_hint_setting, false, true, "Idle hint on"},
     };
     for (const auto& c : cases) {

@@ -54,7 +54,8 @@ TEST_F(StatisticsScreenTest, ANewRecordShowsNoWinsFromTheSettings) {
     StatisticsScene* s = OpenFromSettings();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Row(s, "total_play"), "0");
-    for (const char* row : {"total_win", "play_score", "play_moves", "total_times"}) EXPECT_EQ(Row(s, row), "--");
+    for (const char* row : {"total_win", "play_score", "play_moves", "total_times"})
+        EXPECT_EQ(Row(s, row), "--");
     EXPECT_EQ(Row(s, "play_time"), "--:--");
     EXPECT_EQ(List(s)->ChildCount(), 0u);
     // The back key closes it, like its close button.
@@ -107,7 +108,8 @@ TEST_F(StatisticsScreenTest, EachTabShowsItsTotalsBestsAndDatesAfterARestart) {
 }
 
 TEST_F(StatisticsScreenTest, RowsBeyondTheMedalsShowTheirRankAndTenAreListed) {
-    for (int i = 1; i <= 12; ++i) StatisticsHelper::LevelCompleted(Win(2024, 1, i, false, 100 + i, 80, i * 100));
+    for (int i = 1; i <= 12; ++i)
+        StatisticsHelper::LevelCompleted(Win(2024, 1, i, false, 100 + i, 80, i * 100));
     StatisticsScene* s = StatisticsScene::OpenStatistics({});
     h.Frames(2);
     ASSERT_EQ(List(s)->ChildCount(), 10u);

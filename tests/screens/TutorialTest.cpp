@@ -34,12 +34,13 @@ std::shared_ptr<const mx::Template> Fixture(const std::string& file) {
 class TutorialTest : public ScreenTest {
 protected:
     TutorialTest() {
-        host = MySceneManager::GetDefault()->Navigation<BaseScene>(Fixture("tutorial_host.prefab")->Instantiate(), {},
-                                                                   {}, 0.8f);
+        host = MySceneManager::GetDefault()->Navigation<BaseScene>(
+            Fixture("tutorial_host.prefab")->Instantiate(), {}, {}, 0.8f);
         h.Frames(1);
         for (const char* name : {"target", "other", "list/viewport/content/item"})
-            At(host, std::string("main_canvas/root/") + name)->GetComponent<mx::Button>()->onClick.AddListener(
-                [this, name] { clicks.push_back(name); });
+            At(host, std::string("main_canvas/root/") + name)
+                ->GetComponent<mx::Button>()
+                ->onClick.AddListener([this, name] { clicks.push_back(name); });
     }
     // The screens go while this fixture's counters still exist: a running tutorial ends then.
     ~TutorialTest() override {
@@ -240,8 +241,8 @@ TEST_F(HelpPagesTest, NextAndPreviousWalkTheSixPagesAndNextOnTheLastCloses) {
 }
 
 TEST_F(HelpPagesTest, ThePictureHelpPopsItsPartsInTurnAndClosesOnceItsButtonIsIn) {
-    auto* s = MySceneManager::GetDefault()->Popup<TutorialScene>(Fixture("tutorial_pictures.prefab")->Instantiate(),
-                                                                 {}, {}, {}, 0.8f);
+    auto* s = MySceneManager::GetDefault()->Popup<TutorialScene>(
+        Fixture("tutorial_pictures.prefab")->Instantiate(), {}, {}, {}, 0.8f);
     ASSERT_NE(s, nullptr);
     int closed = 0;
     s->close_action = [&] { ++closed; };

@@ -9,10 +9,10 @@
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "framework/MySceneManager.hpp"
+#include "screens/LanguageScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "screens/SettingMessage.hpp"
 #include "screens/SettingScene.hpp"
-#include "screens/LanguageScene.hpp"
 #include "screens/StatisticsHelper.hpp"
 #include "screens/StatisticsScene.hpp"
 #include "screens/TutorialHelper.hpp"
@@ -55,16 +55,24 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
          }},
         {"statistics-empty", [] { StatisticsScene::OpenStatistics({}); }},
         {"languages", [] { LanguageScene::OpenLanguage({}); }},
-        {"rewards", [] { MyDirtyHelper::CollectBoosters({{"booster_coins", 100}, {"booster_shell", 5}}, nullptr); }},
+        {"rewards",
+         [] {
+             MyDirtyHelper::CollectBoosters({{"booster_coins", 100}, {"booster_shell", 5}}, nullptr);
+         }},
         {"rewards-fish",
          [] {
              MyAquariumHelper::LoadTables();
              MyDirtyHelper::CollectBoosters({{"booster_coins", 100}}, {"1"}, nullptr);
          }},
         {"multiply",
-         [] { MyDirtyHelper::CollectBoostersByMultiple({{"booster_coins", 0}, {"booster_shell", 5}}, 3, nullptr, false); }},
+         [] {
+             MyDirtyHelper::CollectBoostersByMultiple({{"booster_coins", 0}, {"booster_shell", 5}}, 3,
+                                                      nullptr, false);
+         }},
         {"multiply-box",
-         [] { MyDirtyHelper::CollectBoostersByMultiple({{"booster_coins", 200}}, 2, nullptr, true); }},
+         [] {
+             MyDirtyHelper::CollectBoostersByMultiple({{"booster_coins", 200}}, 2, nullptr, true);
+         }},
         {"help", [] { MyDirtyHelper::ViewTutorialScene(true, nullptr); }},
         {"draw-mode",
          [] {
@@ -105,14 +113,15 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
         {"tip",
          [] {
              if (mx::Node* anchor = SettingsNode("main_canvas/root/Buttom_Btns/BtnExit"))
-                 MyDirtyHelper::CreateMessageByX(anchor, "Your progress is kept when you leave.", {0, 90, 0},
+                 MyDirtyHelper::CreateMessageByX(anchor, "Your progress is kept when you leave.", {},
                                                  "message_left_background_label.prefab",
                                                  "message_center_background_label.prefab",
                                                  "message_right_background_label.prefab");
          }},
         {"give-up",
          [] {
-             MyDirtyHelper::ShowGiveup({{"level_reward_puzzle", "x2"}, {"level_reward_battle_pass", "x3"}}, nullptr);
+             MyDirtyHelper::ShowGiveup({{"level_reward_puzzle", "x2"}, {"level_reward_battle_pass", "x3"}},
+                                       nullptr);
          }},
     };
     return openers;

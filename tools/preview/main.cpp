@@ -48,8 +48,8 @@ std::shared_ptr<const mx::Template> FindTemplate(const std::string& name) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"Draws one screen template on a scene layer to a PNG"};
-    std::string template_name, opener, language, layer = "default", out = "preview.png", window = "1080x1920",
-                                                  data_dir;
+    std::string template_name, opener, language, data_dir;
+    std::string layer = "default", out = "preview.png", window = "1080x1920";
     double seconds = 1;
     std::vector<std::string> bundles;
     auto* template_option = cli.add_option("--template", template_name, "Template file or asset name");

@@ -20,7 +20,8 @@ const Directions& UnitDirections() {
         Directions d{};
         for (int i = 0; i < HoleMask::kCircleSegments; ++i) {
             const double a = 2 * std::numbers::pi * i / HoleMask::kCircleSegments;
-            d[static_cast<std::size_t>(i)] = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+            d[static_cast<std::size_t>(i)] = {static_cast<float>(std::cos(a)),
+                                              static_cast<float>(std::sin(a))};
         }
         return d;
     }();
@@ -37,7 +38,9 @@ float ExitDistance(Vec2 c, Vec2 d, Vec2 a, Vec2 b) {
     return std::max(0.f, t);
 }
 
-bool Finite(float v) { return std::isfinite(v); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
 
 }  // namespace
 
@@ -97,7 +100,8 @@ float HoleMask::GetFloat(std::string_view name) const {
 bool HoleMask::Covers(Vec2 local) const {
     if (!Graphic::HitTest(local)) return false;
     if (shape_ == HoleShape::Rectangle)
-        return std::fabs(local.x - center_.x) > width_ * 0.5f || std::fabs(local.y - center_.y) > height_ * 0.5f;
+        return std::fabs(local.x - center_.x) > width_ * 0.5f ||
+               std::fabs(local.y - center_.y) > height_ * 0.5f;
     return (local - center_).Length() > silder_;
 }
 
@@ -116,8 +120,10 @@ void HoleMask::OnPopulateMesh(Mesh& mesh) {
 
 void HoleMask::RectangleMesh(Mesh& mesh, Vec2 a, Vec2 b) const {
     const Color c = GetColor();
-    const Vec2 lo{std::clamp(center_.x - width_ * 0.5f, a.x, b.x), std::clamp(center_.y - height_ * 0.5f, a.y, b.y)};
-    const Vec2 hi{std::clamp(center_.x + width_ * 0.5f, a.x, b.x), std::clamp(center_.y + height_ * 0.5f, a.y, b.y)};
+    const Vec2 lo{std::clamp(center_.x - width_ * 0.5f, a.x, b.x),
+                  std::clamp(center_.y - height_ * 0.5f, a.y, b.y)};
+    const Vec2 hi{std::clamp(center_.x + width_ * 0.5f, a.x, b.x),
+                  std::clamp(center_.y + height_ * 0.5f, a.y, b.y)};
     mesh.AddQuad({a.x, a.y}, {b.x, lo.y}, c);    // below
     mesh.AddQuad({a.x, hi.y}, {b.x, b.y}, c);    // above
     mesh.AddQuad({a.x, lo.y}, {lo.x, hi.y}, c);  // left
@@ -165,8 +171,8 @@ void HoleMask::CircleMesh(Mesh& mesh, Vec2 a, Vec2 b) const {
 Tweener<float>& DOHoleValue(HoleMask* mask, std::string_view name, float end, float duration) {
     const std::string key(name);
     return BindTween<float>(
-        mask, [key](HoleMask& m) { return m.GetFloat(key); }, [key](HoleMask& m, float v) { m.SetFloat(key, v); },
-        end, duration);
+        mask, [key](HoleMask& m) { return m.GetFloat(key); },
+        [key](HoleMask& m, float v) { m.SetFloat(key, v); }, end, duration);
 }
 
 }  // namespace mx

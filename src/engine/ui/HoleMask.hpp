@@ -9,8 +9,8 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/ui/Graphic.hpp"
 #include "engine/tween/Tweener.hpp"
+#include "engine/ui/Graphic.hpp"
 
 namespace mx {
 
