@@ -7,17 +7,44 @@
 #include <utility>
 #include <vector>
 
+#include "engine/App.hpp"
 #include "engine/Guid.hpp"
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "framework/MySystemHelper.hpp"
 #include "framework/PlayerPrefsHelper.hpp"
+#include "framework/SingletonBehaviour.hpp"
 #include "framework/SingletonClass.hpp"
 #include "framework/UnreadableText.hpp"
 
 namespace {
 
 LazyInstance<GameData> g_instance;
+bool g_save_pending = false;
+
+// The host of the end-of-frame save: one persistent node, one routine per asking frame.
+class GameDataSaver : public SingletonBehaviour<GameDataSaver> {
+public:
+    static constexpr std::string_view TypeName = "GameDataSaver";
+
+    void Ask() {
+        if (running_ && RunningRoutineCount() > 0) return;
+        running_ = static_cast<bool>(StartRoutine(SaveAtFrameEnd()));
+        if (!running_) Save();  // an inactive host cannot wait: save now rather than never
+    }
+
+private:
+    static void Save() {
+        g_save_pending = false;
+        GameData::Get().FlushData();
+    }
+    mx::Routine SaveAtFrameEnd() {
+        co_await mx::EndOfFrame();
+        running_ = false;
+        if (g_save_pending) Save();
+    }
+    bool running_ = false;
+};
 
 GameData NewRecord() {
     GameData data;
@@ -143,9 +170,26 @@ bool GameData::FlushData() const {
     return true;
 }
 
+void GameData::SaveAtEndOfFrame() {
+    g_save_pending = true;
+    if (!mx::App::Current() || !mx::App::Current()->Running()) {
+        g_save_pending = false;
+        Get().FlushData();
+        return;
+    }
+    GameDataSaver::Get()->Ask();
+}
+
+bool GameData::SavePending() {
+    return g_save_pending;
+}
+
 std::string GameData::GetPlayerId() {
     if (player_id.empty()) player_id = mx::Guid::NewGuid();
     return player_id;
 }
 
-void GameData::ResetForTests() { g_instance.Reset(); }
+void GameData::ResetForTests() {
+    g_instance.Reset();
+    g_save_pending = false;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The one saved record of player state, cached once per process and changed in memory by
-// every feature; it reaches storage only through FlushData (pause, exit, debug panel).
+// every feature; it reaches storage only through FlushData (pause, exit, debug panel);
+// SaveAtEndOfFrame makes that one save at the end of the frame that asked.
 // Saved under "marivexing_game_data" as Base64 of its compact JSON, keys in the order of
 // the fields below. Ticks are 100 ns since 0001-01-01 on the game clock. Absent nested
 // records and lists are std::optional; the constructor sets nothing (LoadString gives a
@@ -44,6 +45,13 @@ public:
     // Puts the record into the preference store and writes the store to storage;
     // false when the write failed (the store keeps the change for its next save).
     bool FlushData() const;
+    // Asks for the cached record's FlushData at the end of this frame: any number of asks
+    // in one frame make one save. Changes a player must not lose to a killed process
+    // (currencies, pending rewards, statistics, switches) ask for it. With no app running
+    // the record is saved at once.
+    static void SaveAtEndOfFrame();
+    // A save is asked for and has not run yet.
+    static bool SavePending();
     // player_id, made on first use (a new GUID, saved with the next FlushData).
     std::string GetPlayerId();
 

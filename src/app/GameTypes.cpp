@@ -14,6 +14,7 @@
 #include "framework/LocalizationTemplateTypes.hpp"
 #include "framework/SceneTemplateTypes.hpp"
 #include "framework/WidgetTemplateTypes.hpp"
+#include "screens/ScreenTemplateTypes.hpp"
 
 void GameTypes::Register() {
     // Skipped deal lines, dropped histories and the like belong in the game's log and its
@@ -42,4 +43,5 @@ void GameTypes::Register() {
     CounterViewTypes::Register();
     BoardControllerTypes::Register();
     AppTemplateTypes::Register();
+    ScreenTemplateTypes::Register();
 }

@@ -427,8 +427,39 @@ void MyAquariumHelper::UnlockDecoration(const DecorationConfig& decoration_confi
 }
 
 void MyAquariumHelper::BuyFishes(const std::vector<std::string>& string_fishes) {
-    (void)string_fishes;
-    Placeholder::WarnOnce("MyAquariumHelper::BuyFishes");
+    const std::vector<std::string> fishes = string_fishes;  // read during the call only
+    for (const std::string& fish : fishes) BuyFish(fish);
+}
+
+void MyAquariumHelper::BuyFish(std::string_view string_fish) {
+    AppendFish(string_fish);
+}
+
+void MyAquariumHelper::AppendFish(std::string_view string_fish) {
+    if (string_fish.empty()) return;
+    const FishConfig* config = GetFishConfig(string_fish);
+    if (config == nullptr)
+        mx::log::Warningf("[Aquarium] {} is not in the fish table; counted as an ordinary fish", string_fish);
+    if (config != nullptr && config->isSpecial) {
+        auto& uniques = GameData::Get().unique_fishes;
+        if (!uniques) uniques.emplace();
+        FishData* unique = GetUniqueFishData(string_fish);
+        if (unique == nullptr) {
+            FishData made;
+            made.string_fish = std::string(string_fish);
+            unique = &uniques->emplace_back(std::move(made));
+        }
+        unique->fish_number += 1;
+    }
+    // Counted in the aquarium shown now, whichever aquarium the fish belongs to.
+    GetAquariumData().AppendFish(string_fish);
+    GameData::SaveAtEndOfFrame();
+    if (PutFish(string_fish)) AppendViewFish(string_fish);
+}
+
+void MyAquariumHelper::AppendViewFish(std::string_view string_fish) {
+    (void)string_fish;
+    Placeholder::WarnOnce("MyAquariumHelper::AppendViewFish (the fish swims in with the live aquarium)");
 }
 
 mx::Routine MyAquariumHelper::UpdateAquariumThumbnailSmall(std::string string_aquarium, mx::Node* image) {

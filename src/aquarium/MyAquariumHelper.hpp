@@ -97,7 +97,13 @@ public:
     static void UpdateRaycaster(bool raycaster);
     static void UnlockAquarium(const AquariumConfig& aquarium_config);
     static void UnlockDecoration(const DecorationConfig& decoration_config, mx::Node* box_transform);
+    // Each fish of the list in order (an id may repeat): AppendFish.
     static void BuyFishes(const std::vector<std::string>& string_fishes);
+    static void BuyFish(std::string_view string_fish);
+    // One more copy: a special fish's shared count, the current aquarium's record, and a
+    // place in its tank when there is room (then its swim-in is queued).
+    static void AppendFish(std::string_view string_fish);
+    static void AppendViewFish(std::string_view string_fish);
     // A routine for a screen to run: the aquarium's small thumbnail into the image.
     static mx::Routine UpdateAquariumThumbnailSmall(std::string string_aquarium, mx::Node* image);
 

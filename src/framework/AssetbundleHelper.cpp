@@ -1,9 +1,12 @@
 #include "framework/AssetbundleHelper.hpp"
 
+#include <algorithm>
+
 #include "engine/App.hpp"
 #include "engine/FileHelper.hpp"
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
+#include "engine/Time.hpp"
 #include "engine/bundle/AssetBundles.hpp"
 #include "engine/bundle/ShippedData.hpp"
 #include "events/Placeholder.hpp"
@@ -76,6 +79,23 @@ mx::Routine AssetbundleHelper::LoadingBundle(std::string string_asset_bundle) {
 mx::Routine AssetbundleHelper::LoadingBundleWithAzure(std::string string_asset_bundle) {
     while (!IsAtLocal(string_asset_bundle)) co_await mx::WaitSeconds(5);
     co_await LoadingBundle(string_asset_bundle);
+}
+
+mx::Routine AssetbundleHelper::LoadingBundleWithAzure(std::string string_asset_bundle, double limit_seconds,
+                                                      std::shared_ptr<bool> there) {
+    if (there) *there = false;
+    const double until = mx::Time::RealtimeSinceStartup() + std::max(0.0, limit_seconds);
+    while (!IsAtLocal(string_asset_bundle)) {
+        const double left = until - mx::Time::RealtimeSinceStartup();
+        if (left <= 0) {
+            mx::log::Warningf("[Assetbundle] {} is not there after {} s; going on without it",
+                              string_asset_bundle, limit_seconds);
+            co_return;
+        }
+        co_await mx::WaitRealSeconds(std::min(5.0, left));
+    }
+    const bool loaded = LoadBundleNow(string_asset_bundle);
+    if (there) *there = loaded;
 }
 
 void AssetbundleHelper::UnloadAssetBundles(const std::vector<std::string>& file_names,

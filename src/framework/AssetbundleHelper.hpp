@@ -4,6 +4,7 @@
 // it; shipped bundles lie in the shipped-data folder and serve either bundle root.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     // The background download of the bundles the device lacks; ends at once until the
     // download feature exists.
     static mx::Routine NetworkActivity();
+    // The same for at most limit_seconds of real time: *there tells whether the bundle is
+    // loaded at the end; past the limit it is "not there" and a warning says so.
+    static mx::Routine LoadingBundleWithAzure(std::string string_asset_bundle, double limit_seconds,
+                                              std::shared_ptr<bool> there);
 
     // Unloads every loaded bundle whose name is in the list (exact text), one error-level
     // line each, then lets go of unused assets.

@@ -4,6 +4,7 @@
 #include "framework/LocalizationImage.hpp"
 #include "framework/LocalizationLabel.hpp"
 #include "framework/LocalizationRoundLabel.hpp"
+#include "framework/UIFontLabel.hpp"
 
 namespace {
 
@@ -27,4 +28,5 @@ void LocalizationTemplateTypes::Register() {
         .Property("default_label", [](LocalizationRoundLabel& c, const mx::TemplateValue& v) {
             c.default_label = v.RefComponent<UIRoundLabel>();
         });
+    mx::TemplateRegistry::Register<UIFontLabel>("UIFontLabel");
 }

@@ -8,6 +8,10 @@
 
 #include "engine/Component.hpp"
 
+namespace mx {
+class Node;
+}
+
 class UILocalization : public mx::Component {
 public:
     std::string path;
@@ -18,4 +22,8 @@ public:
     std::string Text() const;
 
     void Awake() override { Refresh(); }
+
+    // Every localized component and font label at or below root, inactive ones too, shows
+    // the current language again (a language change relabels what is open).
+    static void RefreshAll(mx::Node* root);
 };

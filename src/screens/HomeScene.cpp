@@ -410,13 +410,8 @@ void HomeScene::ShowQuitMessage() {
 }
 
 void HomeScene::OpenSettings() {
-    if (AssetbundleHelper::IsAtLocal("settings.assetbundle"))
-        AssetbundleHelper::LoadBundleNow("settings.assetbundle");
-    auto* setting = PopupFeature<SettingScene>("setting_scene", "SettingScene::StartSetting",
-                                               &SceneEffects::ScaleFadeInEffect);
-    if (!setting) return;
-    setting->StartSetting(nullptr, {});
-    if (!SystemInfoHelper::system_available) HideAquariumBehind();
+    // The opener loads the settings bundle and, on a low-tier device, hides what lies behind.
+    SettingScene::OpenSetting(nullptr, {});
 }
 
 void HomeScene::OpenTheme() {

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "app/GameData.hpp"
+#include "engine/Log.hpp"
 
 void StatisticsHelper::NewGame(const SolitaireStart& solitaire_start) {
     GameData& data = GameData::Get();
@@ -12,6 +13,7 @@ void StatisticsHelper::NewGame(const SolitaireStart& solitaire_start) {
         data.three_play_count += 1;
     else
         data.normal_play_count += 1;
+    GameData::SaveAtEndOfFrame();
 }
 
 void StatisticsHelper::LevelCompleted(const SolitaireResult& solitaire_result) {
@@ -22,12 +24,18 @@ void StatisticsHelper::LevelCompleted(const SolitaireResult& solitaire_result) {
             RecordSolitaireResult(aggregate, solitaire_result);
     }
     ReduceSolitaireResults();
+    GameData::SaveAtEndOfFrame();
 }
 
 std::vector<SolitaireResultPolymeric>& StatisticsHelper::PolymericSolitaireResults() {
     GameData& data = GameData::Get();
     auto& aggregates = data.polymeric_solitaire_results;
     if (aggregates && !aggregates->empty()) return *aggregates;
+    // Rebuilt from the kept results only (at most ten per mode), as the saved format has
+    // it: a longer history counts fewer wins afterwards.
+    if (data.play_number > 0)
+        mx::log::Warningf("[Statistics] the aggregates are missing; rebuilt from {} kept results after {} deals",
+                          data.solitaire_results.size(), data.play_number);
     aggregates.emplace();
     std::vector<SolitaireResult> one, three;
     for (const SolitaireResult& result : data.solitaire_results)
@@ -79,6 +87,7 @@ int StatisticsHelper::PlayWinNumber() {
 void StatisticsHelper::UpdateWinNumber(int play_level) {
     for (auto& aggregate : PolymericSolitaireResults())
         if (aggregate.type == 0) aggregate.play_count = std::max(aggregate.play_count, play_level);
+    GameData::SaveAtEndOfFrame();
 }
 
 void StatisticsHelper::ClearStatistics() {
@@ -88,4 +97,5 @@ void StatisticsHelper::ClearStatistics() {
     data.normal_play_count = 0;
     data.solitaire_results.clear();
     if (data.polymeric_solitaire_results) data.polymeric_solitaire_results->clear();
+    GameData::SaveAtEndOfFrame();
 }

@@ -154,6 +154,9 @@ TEST(UiText, LinesBreakAtSpacesAtCjkCharactersAndInsideOverlongWords) {
         {"确定确定确定", 40, true, {U"确定确定", U"确定"}},
         {"OK确定", 25, true, {U"OK", U"确定"}},
         {"go   far", 30, true, {U"go   ", U"far"}},
+        // Closing punctuation stays with what it closes; an opening bracket with what follows.
+        {"一二三，四", 30, true, {U"一二", U"三，四"}},
+        {"一二（三四", 30, true, {U"一二", U"（三四"}},
     };
     for (const auto& k : cases) {
         std::u32string text = TextLayout::DecodeUtf8(k.text);

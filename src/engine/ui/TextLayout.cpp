@@ -1,5 +1,7 @@
 #include "engine/ui/TextLayout.hpp"
 
+#include <string_view>
+
 namespace mx {
 
 std::u32string TextLayout::DecodeUtf8(std::string_view s) {
@@ -42,6 +44,16 @@ namespace {
 bool IsSpace(char32_t cp) {
     return cp == U' ' || cp == U'\t' || cp == 0x3000;
 }
+// Punctuation that never starts a line (it stays with the character before it) and
+// brackets that never end one, as Chinese and Japanese text sets them.
+bool NoLineStart(char32_t cp) {
+    static constexpr std::u32string_view kClosing = U"，。、！？：；）」』》〉】〕…—·,.!?:;)]}%";
+    return kClosing.find(cp) != std::u32string_view::npos;
+}
+bool NoLineEnd(char32_t cp) {
+    static constexpr std::u32string_view kOpening = U"（「『《〈【〔([{";
+    return kOpening.find(cp) != std::u32string_view::npos;
+}
 }  // namespace
 
 std::vector<TextLine> TextLayout::BreakLines(const std::u32string& text,
@@ -64,7 +76,8 @@ std::vector<TextLine> TextLayout::BreakLines(const std::u32string& text,
         std::size_t last_break = std::u32string::npos;
         for (std::size_t i = start; i < para_end; ++i) {
             char32_t cp = text[i];
-            if (i > start && !IsSpace(cp) && (IsSpace(text[i - 1]) || IsCjk(cp) || IsCjk(text[i - 1])))
+            if (i > start && !IsSpace(cp) && (IsSpace(text[i - 1]) || IsCjk(cp) || IsCjk(text[i - 1])) &&
+                (IsSpace(text[i - 1]) || (!NoLineStart(cp) && !NoLineEnd(text[i - 1]))))
                 last_break = i;
             float adv = advance(cp);
             if (wrap && !IsSpace(cp) && i > start && width + adv > max_width) {

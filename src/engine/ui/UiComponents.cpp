@@ -15,6 +15,7 @@
 #include "engine/ui/CircleOutline.hpp"
 #include "engine/ui/Gradient.hpp"
 #include "engine/ui/GraphicRaycaster.hpp"
+#include "engine/ui/HoleMask.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/Outline.hpp"
@@ -185,6 +186,18 @@ void RegisterUiComponents() {
                   [](SpriteRenderer& c, const V& v) { c.sorting_order = v.Int(c.sorting_order); })
         .Property("pixels_per_unit",
                   [](SpriteRenderer& c, const V& v) { c.SetPixelsPerUnit(v.Float(c.GetPixelsPerUnit())); });
+    R::Register<HoleMask>("HoleMask")
+        .Property("color", [](HoleMask& c, const V& v) { c.SetColor(v.ToColor(c.GetColor())); })
+        .Property("raycast_target",
+                  [](HoleMask& c, const V& v) { c.raycast_target = v.Bool(c.raycast_target); })
+        .Property("shape",
+                  [](HoleMask& c, const V& v) {
+                      c.SetShape(Pick(v, std::array<const char*, 2>{"rectangle", "circle"}, c.GetShape()));
+                  })
+        .Property("_Center", [](HoleMask& c, const V& v) { c.SetCenter(v.Vector2(c.GetCenter())); })
+        .Property("_Width", [](HoleMask& c, const V& v) { c.SetWidth(v.Float(c.GetWidth())); })
+        .Property("_Height", [](HoleMask& c, const V& v) { c.SetHeight(v.Float(c.GetHeight())); })
+        .Property("_Silder", [](HoleMask& c, const V& v) { c.SetSilder(v.Float(c.GetSilder())); });
     R::Register<RectMask>("RectMask");
     R::Register<ScrollRect>("ScrollRect")
         .Property("content", [](ScrollRect& c, const V& v) { c.content = v.Ref(); })

@@ -326,6 +326,10 @@ void DrawQuads(SDL_Renderer* r, const Mesh& mesh, const Affine& m, SDL_Texture* 
             std::swap(v0, v1);
             flip = static_cast<SDL_RendererFlip>(flip | SDL_FLIP_VERTICAL);
         }
+        // A mapping that mirrors (a negative scale, a half turn) keeps the quad axis-aligned
+        // but shows its texture the other way round.
+        if (b.x < a.x) flip = static_cast<SDL_RendererFlip>(flip ^ SDL_FLIP_HORIZONTAL);
+        if (b.y < a.y) flip = static_cast<SDL_RendererFlip>(flip ^ SDL_FLIP_VERTICAL);
         SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
                      static_cast<int>(std::lround((u1 - u0) * tw)),
                      static_cast<int>(std::lround((v1 - v0) * th))};
