@@ -19,6 +19,7 @@
 #include "framework/TimeSpanExrensions.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/MessageScene.hpp"
+#include "screens/SettingScene.hpp"
 #include "screens/PlayScene.hpp"
 #include "services/MyVideoHelper.hpp"
 #include "support/GameRun.hpp"
@@ -223,7 +224,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         const char* path;
         const char* line;
     } cases[] = {
-        {"btn_settings", "SettingScene::StartSetting"},
         {"btn_theme_skin", "ThemeHelper::ViewThemeScene"},
         {"level_progress", "MyExperienceHelper::LevelUpgradeByManual"},
         {"booster_coins", "StoreHelper::ShowStore"},
@@ -258,6 +258,16 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
     };
     for (const auto& c : cases) check(kTitle + c.path, c.line);
     for (const auto& c : bottom) check(kBar + c.path, c.line);
+}
+
+TEST_F(HubTest, TheSettingsButtonOpensSettingsWithoutADeal) {
+    ASSERT_TRUE(run.Tap(kTitle + "btn_settings"));
+    run.Harness().Seconds(0.6);
+    auto* settings = dynamic_cast<SettingScene*>(MySceneManager::GetDefault()->GetTopScene());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(run.Tap("_Scene_Manager/default/setting_scene(Clone)/main_canvas/root/title_background/close_button"));
+    run.Harness().Seconds(0.6);
+    EXPECT_EQ(MySceneManager::GetDefault()->GetTopScene(), run.Hub());
 }
 
 TEST_F(HubTest, ABadgeRebuiltTwiceStillAnswersOncePerClick) {
