@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake ninja-build pkg-config
+  clang libclang-rt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libzip-dev libsqlite3-dev libcurl4-openssl-dev
   libprotobuf-dev protobuf-compiler nlohmann-json3-dev libspdlog-dev libcli11-dev

@@ -36,6 +36,9 @@ struct Field {
     const char* name;
     M C::*member;
 };
+// Spelt out for compilers without deduction for aggregates (clang before 17).
+template <class C, class M>
+Field(const char*, M C::*) -> Field<C, M>;
 
 template <class T>
 concept Record = requires {

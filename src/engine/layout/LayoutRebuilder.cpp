@@ -14,7 +14,7 @@ namespace {
 struct State {
     std::vector<LayoutController*> controllers;
     std::size_t rebuilds = 0;
-    bool installed = false;
+    std::uint64_t hook_generation = 0;
 };
 
 State& S() {
@@ -74,8 +74,8 @@ bool HasGroup(const Node* n) {
 
 void LayoutRebuilder::Install() {
     State& s = S();
-    if (s.installed) return;
-    s.installed = true;
+    if (s.hook_generation == App::HookGeneration()) return;
+    s.hook_generation = App::HookGeneration();
     App::AddFrameHook(FramePhase::AfterRoutines, [] { RunPass(); });
 }
 
@@ -87,6 +87,11 @@ void LayoutRebuilder::Register(LayoutController* c) {
 
 void LayoutRebuilder::Unregister(LayoutController* c) {
     std::erase(S().controllers, c);
+}
+
+void LayoutRebuilder::Reset() {
+    S().controllers.clear();
+    S().rebuilds = 0;
 }
 
 std::size_t LayoutRebuilder::RebuildCount() {

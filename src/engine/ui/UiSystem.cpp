@@ -123,8 +123,12 @@ struct Frame {
     std::size_t last_calls = 0;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    bool installed = false;
+    std::uint64_t hook_generation = 0;  // the app hooks' generation it added its hooks in
     std::uint64_t app_serial = 0;  // the app the pointer state belongs to
+    // Whether the renderer resizes copies slowly, and of which renderer of which app.
+    SDL_Renderer* renderer_known = nullptr;
+    std::uint64_t renderer_app = 0;
+    bool renderer_slow = false;
     Weak<Node> runtime;
     // The pass being collected: a target camera (null for the screen) and its culling mask.
     Camera* view = nullptr;
@@ -273,15 +277,19 @@ bool QuadsOnly(const Mesh& mesh, const Affine& m) {
 
 // The software renderer resizes a copy per pixel, many times slower than it copies at
 // the same size; there, quads drawn resized take a resampled copy of their texture.
+// Asked once per renderer of an app: a renderer made where an earlier one lay in memory
+// has its address, and may be of another kind.
 bool ResizesSlowly(SDL_Renderer* r) {
-    static SDL_Renderer* known = nullptr;
-    static bool slow = false;
-    if (r != known) {
-        known = r;
+    auto& f = F();
+    const App* app = App::Current();
+    const std::uint64_t serial = app ? app->Serial() : 0;
+    if (r != f.renderer_known || serial != f.renderer_app) {
+        f.renderer_known = r;
+        f.renderer_app = serial;
         SDL_RendererInfo info{};
-        slow = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        f.renderer_slow = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
-    return slow;
+    return f.renderer_slow;
 }
 
 void DrawQuads(SDL_Renderer* r, const Mesh& mesh, const Affine& m, SDL_Texture* tex, Color tint, float alpha,
@@ -395,8 +403,8 @@ void CheckApp() {
 
 void UiSystem::Install() {
     auto& f = F();
-    if (f.installed) return;
-    f.installed = true;
+    if (f.hook_generation == App::HookGeneration()) return;
+    f.hook_generation = App::HookGeneration();
     App::AddFrameHook(FramePhase::AfterInput, [] {
         CheckApp();
         EventSystem::Process();
@@ -405,6 +413,10 @@ void UiSystem::Install() {
         CheckApp();
         if (App* app = App::Current(); app && app->Renderer()) Render(app->Renderer());
     });
+}
+
+void UiSystem::Reset() {
+    F() = Frame{};
 }
 
 Graphic* UiSystem::Raycast(Vec2 screen) {

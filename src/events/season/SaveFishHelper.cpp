@@ -9,7 +9,7 @@
 #include "framework/MySystemHelper.hpp"
 
 SaveFishConfig SaveFishHelper::ParseConfig(std::string_view text) {
-    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0, "save_fish_config.csv"});
     if (reader.LineCount() < 10) {
         mx::log::Errorf("[SaveFish] table has {} lines, 10 expected; the event stays closed",
                         reader.LineCount());

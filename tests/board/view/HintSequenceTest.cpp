@@ -206,6 +206,23 @@ TEST_F(HintSequenceTest, WithoutMovesTheStockIsShownOrTheDealIsLost) {
     EXPECT_FALSE(BannerShown());
 }
 
+// A deal that cannot start while a ghost is lifted leaves the ghost nowhere to glide:
+// it goes rather than hang over the board.
+TEST_F(HintSequenceTest, AGhostWithNowhereToGlideIsDestroyed) {
+    StartPlayable(WasteAce());
+    board_->auto_hint_system->StopAutoHint();
+    Hint()->StartHint(board_);
+    app_.Frames(3);
+    mx::Weak<mx::Node> ghost(Ghost());
+    ASSERT_NE(ghost.Get(), nullptr);
+    SolitaireStart broken;  // no cards at all: the core refuses it
+    board_->StartBoard(nullptr, broken, {});
+    ASSERT_EQ(board_->game(), nullptr);
+    app_.Seconds(0.5);
+    EXPECT_EQ(ghost.Get(), nullptr);
+    EXPECT_EQ(Ghost(), nullptr);
+}
+
 TEST_F(HintSequenceTest, ASecondPressDoesNothingAndATapOrABoardChangeEndsTheSequence) {
     StartPlayable(WasteAce());
     ForgetSounds();
