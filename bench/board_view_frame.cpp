@@ -1,7 +1,8 @@
-// Per-frame cost of the play screen in the headless app: a 12-card run dragged with the
-// pointer moving every frame, and the deal animation from start to playable. Arg 0: no
-// rasterising (update, tweens, hit-testing, and the draw list built with no renderer to
-// submit to); arg 1: software rasterising at 540x960.
+// Per-frame cost of the play screen in the headless app: a settled deal left idle, a
+// 12-card run dragged with the pointer moving every frame, and the deal animation from
+// start to playable. Arg 0: no rasterising (update, tweens, hit-testing, and the draw list
+// built with no renderer to submit to); arg 1: software rasterising at 540x960. Heap
+// allocations per frame are reported beside the time (targets: none idle, 2 dragging).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "AllocationCounter.hpp"
 #include "BenchApp.hpp"
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
@@ -80,16 +82,35 @@ void BM_DragRun(benchmark::State& state) {
         return;
     }
     int i = 0;
+    const long before = benchalloc::Allocations();
     for (auto _ : state) {
         const float t = static_cast<float>(i++ % 120) / 120.f;
         host.app->Input().MoveTo(from + mx::Vec2{300 * t, -400 * t});
         host.Frame();
     }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(benchalloc::Allocations() - before) / static_cast<double>(state.iterations());
     if (!host.board->Dragging()) state.SkipWithError("the run was not dragged");
     host.app->Input().Release();
     host.app->Step(2);
 }
 BENCHMARK(BM_DragRun)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A dealt board with nothing moving: the idle frame of the play screen.
+void BM_Idle(benchmark::State& state) {
+    Host host(state.range(0) != 0);
+    if (!host.Start("run12.json")) {
+        state.SkipWithError("no board");
+        return;
+    }
+    host.app->StepSeconds(2.0);
+    for (int k = 0; k < 10; ++k) host.Frame();
+    const long before = benchalloc::Allocations();
+    for (auto _ : state) host.Frame();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(benchalloc::Allocations() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Idle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DealAnimation(benchmark::State& state) {
     Host host(state.range(0) != 0);

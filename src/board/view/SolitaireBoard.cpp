@@ -8,6 +8,7 @@
 #include "board/core/CollectSoundSystem.hpp"
 #include "board/view/ActivitySystem.hpp"
 #include "board/view/AutoHintSystem.hpp"
+#include "board/view/BoardDrag.hpp"
 #include "board/view/AuxiliarySystem.hpp"
 #include "board/view/CollectStack.hpp"
 #include "board/view/DisableSystem.hpp"
@@ -64,24 +65,6 @@ class EngineRandom final : public board::IRandom {
 public:
     int Range(int lo, int hi) override { return hi <= lo ? lo : mx::Random::Range(lo, hi); }
 };
-
-const char* SoundKey(board::Sound s) {
-    switch (s) {
-        case board::Sound::MoveCard:
-            return "move_card";
-        case board::Sound::DontMoveCard:
-            return "dont_move_card";
-        case board::Sound::FanCard:
-            return "fan_card";
-        case board::Sound::Button:
-            return "button";
-    }
-    return "button";
-}
-
-bool IsTableau(board::PileId p) {
-    return board::IsPile(p) && board::KindOf(p) == board::PileKind::Tableau;
-}
 
 void SetAnchors(mx::Node* n, mx::Vec2 v) {
     if (!n) return;
@@ -199,7 +182,11 @@ void SolitaireBoard::StartBoard(PlayScene* scene, const SolitaireStart& start,
     solitaire_start_playing = false;
     solitaire_start = start;
     win_started_ = false;
-    dragging_ = false;
+    if (!drag_) {
+        drag_ = node()->AddComponent<BoardDrag>();
+        drag_->owner = this;
+    }
+    drag_->Reset();
     // 6.
     if (moves_system) moves_system->Unbind();
     if (score_system) score_system->Unbind();
@@ -274,8 +261,9 @@ void SolitaireBoard::StartBoard(PlayScene* scene, const SolitaireStart& start,
     // 15.
     available_system = AvailableSystem{};
     replay_system = ReplaySystem{};
-    // 16.
+    // 16. A drag in progress ends with the old deal too.
     StopAllRoutines();
+    drag_->StopAllRoutines();
     StartRoutine(UpdateCollectNextLayoutSize());
     UpdateRightHand();
     // 17. The debug robot comes later; there is none to remove.
@@ -482,174 +470,6 @@ void SolitaireBoard::HandOverTokens(NormalPoker* card) {
     });
 }
 
-void SolitaireBoard::SnapAll() {
-    if (!game_) return;
-    auto lookup = [this](board::CardId c) { return pokers_[c]; };
-    for (board::PileId p = 0; p < board::kPileCount; ++p) Stack(p)->SnapToCore(game_->piles(), lookup);
-    next_hide_stack->UpdateBackground(game_->piles());
-    RefreshRemainPoker();
-}
-
-// ---------------------------------------------------------------- effects
-
-void SolitaireBoard::PlayMoves(const board::Effects& fx, std::size_t& i, Cause cause) {
-    const board::Effect& first = fx[i];
-    const board::PileId from = first.from;
-    const board::PileId to = first.to;
-    std::vector<NormalPoker*> cards;
-    // A draw turns each card as it moves: those turns belong to the group, which must
-    // arrive together (one curve each, drawn at L + i).
-    std::vector<board::Effect> turns;
-    for (; i < fx.Size(); ++i) {
-        const board::Effect& e = fx[i];
-        if (e.kind == board::EffectKind::Moved && e.from == from && e.to == to) {
-            if (NormalPoker* p = pokers_[e.card]) cards.push_back(p);
-        } else if (e.kind == board::EffectKind::Turned && i > 0 &&
-                   fx[i - 1].kind == board::EffectKind::Moved && fx[i - 1].card == e.card &&
-                   fx[i - 1].from == from && fx[i - 1].to == to) {
-            turns.push_back(e);
-        } else {
-            break;
-        }
-    }
-    --i;
-    for (const board::Effect& e : turns)
-        if (NormalPoker* p = pokers_[e.card]) p->SetFace(e.value != 0, true);
-    if (cards.empty() || !board::IsPile(to)) return;
-    const board::Piles& piles = game_->piles();
-    for (board::PileId p = 0; p < board::kPileCount; ++p) Stack(p)->Remove(cards);
-    for (NormalPoker* c : cards) c->ClearSortingOrder();
-    mx::Weak<SolitaireBoard> self(this);
-    switch (board::KindOf(to)) {
-        case board::PileKind::Tableau:
-            // An undo puts cards back without the pulse of a player's move.
-            if (cause == Cause::Undo)
-                static_cast<NormalStack*>(Stack(to))->StepAppendPokers(cards, piles);
-            else
-                static_cast<NormalStack*>(Stack(to))->AppendPokers(cards, piles);
-            break;
-        case board::PileKind::Foundation: {
-            auto* f = static_cast<CollectStack*>(Stack(to));
-            if (cause == Cause::Tap || cause == Cause::Drop || cause == Cause::Collect) {
-                for (NormalPoker* c : cards) {
-                    mx::Weak<NormalPoker> weak(c);
-                    f->AppendPoker(c, piles, [self, weak] {
-                        if (SolitaireBoard* s = self.Get()) s->HandOverTokens(weak.Get());
-                    });
-                }
-            } else {
-                std::vector<mx::Weak<NormalPoker>> weak(cards.begin(), cards.end());
-                f->StepAppendPokers(cards, piles, [self, weak] {
-                    if (SolitaireBoard* s = self.Get())
-                        for (const auto& w : weak) s->HandOverTokens(w.Get());
-                });
-            }
-            break;
-        }
-        case board::PileKind::Waste:
-            // Only a draw brings cards here by a move; a card coming back (undo) joins
-            // the fan, which is laid out straight.
-            if (from == board::kStock && cause != Cause::Undo)
-                next_open_stack->AppendPokers(cards, piles);
-            else
-                next_open_stack->StepAppendPokers(cards, piles);
-            break;
-        case board::PileKind::Stock:
-            // A drawn card taken back curves home (a recycle is played on its own).
-            next_hide_stack->StepAppendPokers(cards, piles);
-            break;
-    }
-    if (IsTableau(from)) static_cast<NormalStack*>(Stack(from))->RevokePokers(piles);
-    // A waste card played by a drop leaves the fan as it is; every other change re-fans.
-    if (from == board::kWaste && cause != Cause::Drop) next_open_stack->RevokePokers(piles);
-    if (from == board::kWaste || to == board::kWaste || from == board::kStock || to == board::kStock)
-        next_hide_stack->UpdateBackground(piles);
-}
-
-void SolitaireBoard::Play(const board::Effects& fx, Cause cause) {
-    if (!game_) return;
-    bool check_open = false;
-    bool collected = false;
-    for (std::size_t i = 0; i < fx.Size(); ++i) {
-        const board::Effect& e = fx[i];
-        NormalPoker* card = e.card <= board::kCardCount ? pokers_[e.card] : nullptr;
-        switch (e.kind) {
-            case board::EffectKind::Moved:
-                PlayMoves(fx, i, cause);
-                break;
-            case board::EffectKind::Turned:
-                if (card) card->SetFace(e.value != 0, true);
-                break;
-            case board::EffectKind::Refused:
-                if (card) card->Punch();
-                break;
-            case board::EffectKind::PlaySound:
-                PlaySound(SoundKey(static_cast<board::Sound>(e.value)));
-                break;
-            case board::EffectKind::CollectSound:
-                PlaySound(board::CollectSoundSystem::SoundKey(e.value));
-                break;
-            case board::EffectKind::ScoreApplied:
-                if (score_system) score_system->Play(e, card ? card->node() : nullptr);
-                break;
-            case board::EffectKind::TokenCollected:
-                break;  // handed over when the card lands
-            case board::EffectKind::Recycled: {
-                std::vector<NormalPoker*> cards = next_open_stack->current_pokers;
-                next_open_stack->current_pokers.clear();
-                next_hide_stack->RecyclePokers(cards, game_->piles());
-                break;
-            }
-            case board::EffectKind::Unrecycled: {
-                std::vector<NormalPoker*> cards = next_hide_stack->current_pokers;
-                next_hide_stack->current_pokers.clear();
-                // Dealt back as a draw of them all: each turns up and curves to the fan.
-                for (NormalPoker* c : cards) c->SetFace(true, true);
-                next_open_stack->AppendPokers(cards, game_->piles());
-                next_hide_stack->UpdateBackground(game_->piles());
-                break;
-            }
-            case board::EffectKind::AllFaceUp:
-            case board::EffectKind::FaceDownAgain:
-                check_open = true;
-                break;
-            case board::EffectKind::AllCollected:
-                collected = true;
-                break;
-            case board::EffectKind::FirstMove:
-                is_first_poker_completed = true;
-                if (play_scene) play_scene->SetMagicState();
-                break;
-            case board::EffectKind::PlayStarted:
-                PlayerStart();
-                break;
-            case board::EffectKind::LevelEasy:
-                if (moves_system)
-                    moves_system->Play(e);
-                else
-                    GameData::Get().level_easy = true;
-                break;
-            case board::EffectKind::Lost:
-                if (auto_hint_system) auto_hint_system->PauseAutoHint();
-                SendResult(game_->Result());
-                break;
-            case board::EffectKind::AutoCollect:
-                if (auxiliary_system) auxiliary_system->StartAuxiliary(this);
-                break;
-            case board::EffectKind::SecondShown:
-            case board::EffectKind::FishStart:
-                if (timing_system) timing_system->Play(e);
-                break;
-            case board::EffectKind::HistoryDropped:
-                SnapAll();
-                break;
-        }
-    }
-    if (fx.truncated) SnapAll();
-    if (collected) LevelCompletedByAllPokerCollect();
-    if (check_open) LevelCompletedByAllPokerOpen();
-}
-
 void SolitaireBoard::Update() {
     if (!game_) return;
     const double dt = mx::Time::DeltaTime();
@@ -658,6 +478,8 @@ void SolitaireBoard::Update() {
 }
 
 void SolitaireBoard::OnDestroy() {
+    // The drag's routine reads this board: it goes with it.
+    if (drag_) drag_->StopAllRoutines();
     if (moves_system) moves_system->Unbind();
     if (score_system) score_system->Unbind();
     if (timing_system) timing_system->Unbind();
@@ -676,14 +498,14 @@ void SolitaireBoard::Tap(NormalPoker* card, board::PileId pile) {
 }
 
 void SolitaireBoard::OnPokerClick(NormalPoker* card, mx::PointerEventData&) {
-    if (!card || !game_ || dragging_) return;
+    if (!card || !game_ || Dragging()) return;
     const int pile = game_->piles().PileOf(card->Card());
     if (pile < 0) return;
     Tap(card, static_cast<board::PileId>(pile));
 }
 
 void SolitaireBoard::OnStockClick() {
-    if (!game_ || dragging_) return;
+    if (!game_ || Dragging()) return;
     Tap(nullptr, board::kStock);
 }
 
@@ -701,198 +523,24 @@ void SolitaireBoard::UndoPoker() {
 
 // ---------------------------------------------------------------- drags
 
-mx::Vec2 SolitaireBoard::ScreenToLocal(const mx::Node* rect, mx::Vec2 screen) const {
-    mx::Vec2 local;
-    mx::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screen, local);
-    return local;
-}
-
-std::vector<DefaultStack*> SolitaireBoard::Candidates(NormalPoker* card, bool tableau) const {
-    std::vector<std::pair<float, DefaultStack*>> kept;
-    if (!card) return {};
-    const mx::Vec3 card_world = card->node()->WorldPosition();
-    const mx::Vec2 card_local = node()->InverseTransformPoint(card_world.xy());
-    auto consider = [&](DefaultStack* s) {
-        if (!s) return;
-        const mx::Vec3 anchor_world = s->Anchor()->WorldPosition();
-        const mx::Vec2 anchor_local = node()->InverseTransformPoint(anchor_world.xy());
-        if (std::fabs(anchor_local.x - card_local.x) >= POKER_SIZE_X ||
-            std::fabs(anchor_local.y - card_local.y) >= POKER_SIZE_Y)
-            return;
-        const float dx = anchor_world.x - card_world.x, dy = anchor_world.y - card_world.y;
-        kept.emplace_back(std::sqrt(dx * dx + dy * dy), s);
-    };
-    if (tableau)
-        for (NormalStack* s : normal_stacks) consider(s);
-    else
-        for (CollectStack* s : collect_stacks) consider(s);
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<DefaultStack*> out;
-    for (const auto& k : kept) out.push_back(k.second);
-    return out;
-}
-
 std::vector<NormalStack*> SolitaireBoard::GetNormalStacks(NormalPoker* card) const {
     std::vector<NormalStack*> out;
-    for (DefaultStack* s : Candidates(card, true)) out.push_back(static_cast<NormalStack*>(s));
+    for (DefaultStack* s : BoardDrag::Candidates(*this, card, true)) out.push_back(static_cast<NormalStack*>(s));
     return out;
 }
 
 std::vector<CollectStack*> SolitaireBoard::GetCollectStacks(NormalPoker* card) const {
     std::vector<CollectStack*> out;
-    for (DefaultStack* s : Candidates(card, false)) out.push_back(static_cast<CollectStack*>(s));
+    for (DefaultStack* s : BoardDrag::Candidates(*this, card, false)) out.push_back(static_cast<CollectStack*>(s));
     return out;
 }
 
 void SolitaireBoard::OnPokerBeginDrag(NormalPoker* card, mx::PointerEventData& e) {
-    if (!Available() || !game_ || !card || dragging_) return;
-    const int at = game_->piles().PileOf(card->Card());
-    if (at < 0 || board::KindOf(static_cast<board::PileId>(at)) == board::PileKind::Stock) return;
-    const auto pile = static_cast<board::PileId>(at);
-    const bool foundation = board::KindOf(pile) == board::PileKind::Foundation;
-    hint_system->StopHint();
-    if (foundation) auto_hint_system->StopAutoHint();
-    board::Effects fx = game_->BeginDrag(pile, card->Card());
-    Play(fx, Cause::Tap);
-    if (!fx.accepted) {
-        if (!foundation) IdleHint();
-        return;
-    }
-    // The idle hint restarts first, so the routine's hold on it lasts the whole drag.
-    if (!foundation) IdleHint();
-    dragging_ = true;
-    StartRoutine(DragPoker(mx::Weak<NormalPoker>(card), pile, e.pointer_id, e.press_position));
+    if (drag_) drag_->OnPokerBeginDrag(card, e);
 }
 
-mx::Routine SolitaireBoard::DragPoker(mx::Weak<NormalPoker> card, board::PileId pile, int finger,
-                                      mx::Vec2 start) {
-    struct Leave {
-        bool& flag;
-        ~Leave() { flag = false; }
-    } leave{dragging_};
-    mx::Node* ref = Stack(pile)->node();
-    auto_hint_system->PauseAutoHint();
-    const mx::Vec2 touch = ScreenToLocal(ref, start);
-    bool begun = false;
-    mx::Vec3 offset;
-    std::vector<mx::Weak<NormalPoker>> run;
-    for (;;) {
-        co_await mx::EndOfFrame{};
-        NormalPoker* c = card.Get();
-        if (!c || !game_) {
-            if (game_) game_->CancelDrag(pile);
-            co_return;
-        }
-        mx::Touch t;
-        const bool down = FingerTouchHelper::Contains(finger, t);
-        if (!begun) {
-            if (!down) {
-                // Released before it moved far enough: a tap, routed by the card's pile now.
-                game_->CancelDrag(pile);
-                auto_hint_system->ResumeAutoHint();
-                dragging_ = false;
-                const int now = game_->piles().PileOf(c->Card());
-                if (now >= 0) Tap(c, static_cast<board::PileId>(now));
-                co_return;
-            }
-            const mx::Vec2 d = t.position - start;
-            if (std::sqrt(d.x * d.x + d.y * d.y) <= kDragThreshold) continue;
-            begun = true;
-            c->KillTweens();
-            run.emplace_back(c);
-            if (IsTableau(pile)) {
-                bool above = false;
-                for (board::CardId id : game_->NextPokers(pile, c->Card())) {
-                    NormalPoker* p = pokers_[id];
-                    if (!p) continue;
-                    if (p == c) {
-                        above = true;
-                        continue;
-                    }
-                    p->KillTweens();
-                    if (above) {
-                        p->node()->SetParent(c->node(), true);
-                        run.emplace_back(p);
-                    }
-                }
-            }
-            c->node()->SetParent(node(), true);
-            c->node()->SetAsLastSibling();
-            c->SetSortingOrder(GetLayer() + board::kCardCount, 0);
-            offset = c->node()->position - mx::Vec3(touch);
-        }
-        if (!down) {
-            std::vector<NormalPoker*> cards;
-            for (const auto& w : run)
-                if (NormalPoker* p = w.Get()) cards.push_back(p);
-            dragging_ = false;
-            Drop(c, pile, cards);
-            co_return;
-        }
-        const mx::Vec2 local = ScreenToLocal(ref, t.position);
-        c->node()->position = mx::Vec3{local.x + offset.x, local.y + offset.y, 0};
-    }
-}
-
-void SolitaireBoard::Drop(NormalPoker* card, board::PileId pile, const std::vector<NormalPoker*>& run) {
-    auto_hint_system->ResumeAutoHint();
-    card->ClearSortingOrder();
-    const board::CardId c = card->Card();
-    const board::CardList on_pile = game_->NextPokers(pile, c);
-    bool still = on_pile.Size() == run.size() && !on_pile.Empty();
-    for (std::size_t i = 0; still && i < run.size(); ++i) still = on_pile[i] == run[i]->Card();
-    if (!still) {
-        // Something took the held card while it was dragged: no move, every card to its slot.
-        mx::log::Warningf("[Solitaire] dragged card {} is no longer where the drag took it from; no move",
-                          static_cast<int>(c));
-        game_->CancelDrag(pile);
-        SnapAll();
-        IdleHint();
-        return;
-    }
-    board::Move m{board::Move::Kind::Drop, pile, c};
-    auto add = [&m](DefaultStack* s) {
-        if (m.target_count < m.targets.size()) m.targets[m.target_count++] = s->pile_id;
-    };
-    const bool foundation_first = board::KindOf(pile) != board::PileKind::Foundation;
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool collect = (pass == 0) == foundation_first;
-        for (DefaultStack* s : Candidates(card, !collect)) add(s);
-    }
-    board::Effects fx = game_->apply(m);
-    if (fx.accepted) {
-        Play(fx, Cause::Drop);
-        IdleHint();
-    } else {
-        Play(fx, Cause::Drop);
-        GoHome(card, pile, run);
-    }
-}
-
-void SolitaireBoard::GoHome(NormalPoker* card, board::PileId pile, const std::vector<NormalPoker*>& run) {
-    const board::Piles& piles = game_->piles();
-    const int layer = GetLayer();
-    switch (board::KindOf(pile)) {
-        case board::PileKind::Tableau:
-            static_cast<NormalStack*>(Stack(pile))->RevokePokers(piles);
-            for (std::size_t i = 0; i < run.size(); ++i)
-                run[i]->SetSortingOrder(layer + static_cast<int>(i), DefaultStack::kOrderSeconds);
-            break;
-        case board::PileKind::Waste:
-            card->SetSortingOrder(layer, DefaultStack::kOrderSeconds);
-            card->node()->SetParent(next_open_stack->node(), true);
-            next_open_stack->RevokePokers(piles);
-            break;
-        case board::PileKind::Foundation:
-            card->SetSortingOrder(layer, DefaultStack::kOrderSeconds);
-            card->node()->SetParent(Stack(pile)->node(), true);
-            card->MoveTo({0, 0, 0}, PokerMotion::Curved);
-            break;
-        case board::PileKind::Stock:
-            break;
-    }
-    IdleHint();
+bool SolitaireBoard::Dragging() const {
+    return drag_ && drag_->Dragging();
 }
 
 // ---------------------------------------------------------------- completion
@@ -980,8 +628,7 @@ mx::Routine SolitaireBoard::LevelCompletedRunning() {
 
 void SolitaireBoard::LevelCompletedByAllPokerCollect() {
     if (!solitaire_playing || !game_ || game_->piles().FoundationCardCount() != board::kCardCount) return;
-    solitaire_playing = false;
-    game_->step_buffer_system().Clear();
+    solitaire_playing = false;  // the core cleared the history as the last card went up
     if (visable_level_completed) HideOffer(true);
     if (skip_background) skip_background->SetActive(false);
     StartRoutine(LevelCollectedRunning());
@@ -1028,9 +675,10 @@ void SolitaireBoard::FinishLevel(const std::vector<mx::Weak<NormalPoker>>& cards
     if (skip_animation_background) skip_animation_background->node()->SetActive(false);
     // A press of the button stops the win animation where it is; at its own end only the
     // skip routine is left to stop (a routine cannot stop itself mid-step).
-    if (from_button)
+    if (from_button) {
         StopAllRoutines();
-    else
+        if (drag_) drag_->StopAllRoutines();
+    } else
         StopRoutine(skip_routine_);
     solitaire_completed = true;
     if (game_)
@@ -1049,18 +697,8 @@ void SolitaireBoard::DebugLevelCompleted() {
     solitaire_playing = false;
     auto_hint_system->StopAutoHint();
     if (visable_level_completed) HideOffer(false);
-    // Every card onto its suit's foundation in rank order, rule-free: no moves, no points.
-    board::Effects moved;
-    for (int rank = board::kAce; rank <= board::kKing; ++rank)
-        for (int suit = 0; suit < board::kFoundationCount; ++suit) {
-            const auto c = static_cast<board::CardId>(suit * 13 + rank + 1);
-            const int p = game_->piles().PileOf(c);
-            const board::PileId f = board::Foundation(suit);
-            if (p < 0 || p == f) continue;
-            game_->StepRemovePoker(static_cast<board::PileId>(p), c, moved);
-            game_->StepAppendPoker(f, c, moved, static_cast<board::PileId>(p));
-        }
-    game_->step_buffer_system().Clear();
+    // The cards are laid out from the piles (SnapAll), not flown along these moves.
+    game_->CollectAllByRank();
     StartRoutine(DebugLevelCompletedRunning());
 }
 

@@ -5,6 +5,10 @@
 // taps and drags to the core, and runs the finish and the win sequence. One result per
 // deal goes out through game_call_event. Positions are reference pixels (board-local
 // unless said otherwise); times are seconds of game time. Main thread only.
+//
+// It hosts its parts: BoardEffectPlayer plays the core's effects, BoardDrag (a component
+// on the same node) carries a dragged card, the hint, fast-mode and counter systems sit
+// beside it. The core is read through const views only; every change is a core command.
 
 #include <array>
 #include <functional>
@@ -18,6 +22,7 @@
 #include "board/core/SolitaireResultEvent.hpp"
 #include "board/core/SolitaireStart.hpp"
 #include "board/view/AvailableSystem.hpp"
+#include "board/view/BoardEffectPlayer.hpp"
 #include "board/view/ReplaySystem.hpp"
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
@@ -27,6 +32,7 @@
 class ActivitySystem;
 class AutoHintSystem;
 class AuxiliarySystem;
+class BoardDrag;
 class CollectStack;
 class DefaultStack;
 class DisableSystem;
@@ -79,7 +85,10 @@ public:
     ActivitySystem* puzzle_system = nullptr;
     ActivitySystem* battle_pass_system = nullptr;
     SolitaireStart solitaire_start;
+    // The deal is on the board and not yet won (the core may still be dealing).
     bool solitaire_playing = false;
+    // The deal animation is over. Not the core's phase: the core starts playing when the
+    // tops turn, while the animation still shows them turning one by one.
     bool solitaire_start_playing = false;
     bool solitaire_completed = false;
     PlayScene* play_scene = nullptr;
@@ -143,15 +152,16 @@ public:
     board::Game* game() { return game_ ? &*game_ : nullptr; }
     NormalPoker* Poker(board::CardId c) const { return c <= board::kCardCount ? pokers_[c] : nullptr; }
     DefaultStack* Stack(board::PileId p) const;
-    bool Dragging() const { return dragging_; }
+    bool Dragging() const;
     mx::Node* ButtonBar() const;
 
     void Update() override;
     void OnDestroy() override;
 
 private:
-    // Collect: a card the board sends up itself (fast mode, the finish), sparking like a tap.
-    enum class Cause { Tap, Drop, Undo, Auto, Collect };
+    friend class BoardDrag;
+    friend class BoardEffectPlayer;
+    using Cause = BoardEffectPlayer::Cause;
 
     mx::Routine StartBoardRunning();
     mx::Routine DealPokers();
@@ -161,16 +171,12 @@ private:
     mx::Routine LevelCompletedAnimationRunning(bool level_debug);
     mx::Routine SkipAniamtion(bool level_debug, std::vector<mx::Weak<NormalPoker>> running_pokers);
     mx::Routine DebugLevelCompletedRunning();
-    mx::Routine DragPoker(mx::Weak<NormalPoker> card, board::PileId pile, int finger, mx::Vec2 start);
     void FinishLevel(const std::vector<mx::Weak<NormalPoker>>& cards, bool from_button);
 
     void Tap(NormalPoker* card, board::PileId pile);
-    void Drop(NormalPoker* card, board::PileId pile, const std::vector<NormalPoker*>& run);
-    void GoHome(NormalPoker* card, board::PileId pile, const std::vector<NormalPoker*>& run);
-    void Play(const board::Effects& fx, Cause cause);
-    void PlayMoves(const board::Effects& fx, std::size_t& i, Cause cause);
+    void Play(const board::Effects& fx, Cause cause) { effects_.Play(fx, cause); }
     void PlaySound(std::string_view key);
-    void SnapAll();
+    void SnapAll() { effects_.SnapAll(); }
     void IdleHint();
     void ShowOffer();
     void HideOffer(bool animated);
@@ -179,8 +185,6 @@ private:
     void SendResult(const SolitaireResult& result);
     void CollectPokerViews();
     void FindLayout();
-    std::vector<DefaultStack*> Candidates(NormalPoker* card, bool tableau) const;
-    mx::Vec2 ScreenToLocal(const mx::Node* rect, mx::Vec2 screen) const;
 
     std::optional<board::Game> game_;
     std::array<NormalPoker*, board::kCardCount + 1> pokers_{};
@@ -188,7 +192,8 @@ private:
     std::function<void(const SolitaireResult&)> game_call_;
     mx::CanvasGroup* group_ = nullptr;
     mx::Node* next_remain_pokers_ = nullptr;  // the counter's text node
-    bool dragging_ = false;
+    BoardEffectPlayer effects_{*this};
+    BoardDrag* drag_ = nullptr;
     bool win_started_ = false;
     mx::RoutineHandle skip_routine_;
     std::string deal_blocker_;

@@ -18,6 +18,8 @@ public:
     float flexible_height = -1;
     bool ignore_layout = false;
 
+    ILayoutElement* AsLayoutElement() override { return this; }
+
     float MinWidth() const override { return min_width; }
     float PreferredWidth() const override { return preferred_width; }
     float FlexibleWidth() const override { return flexible_width; }

@@ -22,7 +22,7 @@ void ForEachElement(const Node* node, F&& f) {
     for (std::size_t i = 0; i < node->ComponentCount(); ++i) {
         Component* c = node->GetComponentAt(i);
         if (!Live(c)) continue;
-        if (auto* e = dynamic_cast<ILayoutElement*>(c)) f(*e);
+        if (ILayoutElement* e = c->AsLayoutElement()) f(*e);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/GraphicRaycaster.hpp"
 #include "engine/ui/SpriteRenderer.hpp"
+#include "engine/ui/UiElement.hpp"
 
 namespace mx {
 namespace {
@@ -100,6 +101,7 @@ struct Item {
     int order;
     int batch;
     bool additive = false;
+    std::uint32_t seq = 0;  // hierarchy order: ties in the sort keep it without a stable sort's buffer
 };
 
 struct Context {
@@ -119,6 +121,7 @@ struct Context {
 struct Frame {
     std::vector<Item> items;
     int next_batch = 0;
+    std::uint32_t next_seq = 0;
     std::size_t last_items = 0;
     std::size_t last_calls = 0;
     std::vector<SDL_Vertex> vertices;
@@ -144,11 +147,13 @@ void Visit(Node* node, Context ctx) {
     if (!node->ActiveInHierarchy() || node->IsPendingDestroy()) return;
     auto& f = F();
     const std::size_t count = node->ComponentCount();
+    bool has_canvas = false;
     // Structure first (canvas, groups, masks), whatever the component order.
     for (std::size_t i = 0; i < count; ++i) {
-        auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
+        UiElement* e = AsUiElement(node->GetComponentAt(i));
         if (!e || e->IsPendingDestroy() || e->Kind() != UiKind::Canvas) continue;
         auto* cv = static_cast<Canvas*>(e);
+        has_canvas = true;
         if (!cv->enabled) return;  // a switched-off canvas hides its whole tree
         if (!ctx.in_canvas) {
             cv->PlaceRoot();
@@ -174,11 +179,11 @@ void Visit(Node* node, Context ctx) {
         ((f.mask >> (static_cast<unsigned>(node->layer) & 31u)) & 1u) && !Node::TurnFacesAway(ctx.turn);
     auto world_cam = [&f] { return f.view ? f.view : Camera::EnsureUiCamera(); };
     for (std::size_t i = 0; i < count; ++i) {
-        auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
+        UiElement* e = AsUiElement(node->GetComponentAt(i));
         if (!e || e->IsPendingDestroy() || !e->enabled) continue;
         switch (e->Kind()) {
             case UiKind::Raycaster:
-                if (node->GetComponent<Canvas>()) ctx.raycaster = static_cast<GraphicRaycaster*>(e);
+                if (has_canvas) ctx.raycaster = static_cast<GraphicRaycaster*>(e);
                 break;
             case UiKind::CanvasGroup: {
                 auto* g = static_cast<CanvasGroup*>(e);
@@ -202,7 +207,7 @@ void Visit(Node* node, Context ctx) {
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
+        UiElement* e = AsUiElement(node->GetComponentAt(i));
         if (!drawn) break;
         if (!e || e->IsPendingDestroy() || !e->enabled) continue;
         if (e->Kind() == UiKind::Graphic && static_cast<Graphic*>(e)->IsWorldRenderer()) {
@@ -211,17 +216,17 @@ void Visit(Node* node, Context ctx) {
             // units through the camera. Takes no touches either way.
             Affine map = ctx.in_canvas ? screen : CameraMap(world_cam()) * ctx.world;
             f.items.push_back({g, map, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, g->SortingOrder(),
-                               f.next_batch++, g->AdditiveBlend()});
+                               f.next_batch++, g->AdditiveBlend(), f.next_seq++});
         } else if (e->Kind() == UiKind::Graphic && ctx.in_canvas) {
             auto* g = static_cast<Graphic*>(e);
             f.items.push_back({g, screen, ctx.clip, ctx.clipped, ctx.alpha, ctx.raycaster, ctx.blocks,
-                               ctx.order, ctx.batch, g->AdditiveBlend()});
+                               ctx.order, ctx.batch, g->AdditiveBlend(), f.next_seq++});
         } else if (e->Kind() == UiKind::SpriteRenderer) {
             auto* sr = static_cast<SpriteRenderer*>(e);
             // A renderer is not UI: world units through the camera, its own batch.
             Affine cam = CameraMap(world_cam()) * ctx.world;
             f.items.push_back({sr, cam, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, sr->sorting_order,
-                               f.next_batch++, sr->AdditiveBlend()});
+                               f.next_batch++, sr->AdditiveBlend(), f.next_seq++});
         }
     }
     for (std::size_t i = 0; i < node->ChildCount(); ++i) Visit(node->GetChild(i), ctx);
@@ -236,12 +241,15 @@ void Collect(Camera* view = nullptr) {
         Camera* ui = Camera::FindUiCamera();
         f.mask = ui ? ui->culling_mask : 0xFFFFFFFFu;
     }
-    f.items.clear();
+    f.items.clear();  // keeps its capacity: a steady frame collects without allocating
     f.next_batch = 0;
+    f.next_seq = 0;
     for (std::size_t i = 0; i < Scene::RootCount(); ++i)
         if (Node* root = Scene::GetRoot(i)) Visit(root, Context{});
-    std::stable_sort(f.items.begin(), f.items.end(), [](const Item& x, const Item& y) {
-        return x.order != y.order ? x.order < y.order : x.batch < y.batch;
+    std::sort(f.items.begin(), f.items.end(), [](const Item& x, const Item& y) {
+        if (x.order != y.order) return x.order < y.order;
+        if (x.batch != y.batch) return x.batch < y.batch;
+        return x.seq < y.seq;
     });
 }
 
@@ -438,8 +446,12 @@ namespace {
 // Cameras with a render target, in hierarchy order.
 void TargetCameras(Node* node, std::vector<Camera*>& out) {
     if (!node->ActiveInHierarchy() || node->IsPendingDestroy()) return;
-    for (Camera* c : node->GetComponents<Camera>())
+    for (std::size_t i = 0; i < node->ComponentCount(); ++i) {
+        UiElement* e = AsUiElement(node->GetComponentAt(i));
+        if (!e || e->Kind() != UiKind::Camera || e->IsPendingDestroy()) continue;
+        auto* c = static_cast<Camera*>(e);
         if (c->enabled && c->HasTarget()) out.push_back(c);
+    }
     for (std::size_t i = 0; i < node->ChildCount(); ++i) TargetCameras(node->GetChild(i), out);
 }
 
