@@ -24,7 +24,8 @@ SaveFishConfig SaveFishHelper::ParseConfig(std::string_view text) {
     config.open_level = reader.Row(5).Int(1);
     const mx::TableRow targets = reader.Row(7);
     for (std::size_t c = 0; c < targets.CellCount(); ++c) {
-        // A text label in the line reads as 0 and is no target.
+        // A text label in the line is no target (and no unreadable number).
+        if (!targets.IsInt(c)) continue;
         if (const int target = targets.Int(c); target != 0) config.win_levels.push_back(target);
     }
     const mx::TableRow fishes = reader.Row(9);
