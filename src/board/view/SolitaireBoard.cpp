@@ -1,15 +1,13 @@
 #include "board/view/SolitaireBoard.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "app/GameData.hpp"
-#include "board/core/CollectSoundSystem.hpp"
 #include "board/view/ActivitySystem.hpp"
 #include "board/view/AutoHintSystem.hpp"
-#include "board/view/BoardDrag.hpp"
 #include "board/view/AuxiliarySystem.hpp"
+#include "board/view/BoardDrag.hpp"
 #include "board/view/CollectStack.hpp"
 #include "board/view/DisableSystem.hpp"
 #include "board/view/HintSystem.hpp"
@@ -21,26 +19,18 @@
 #include "board/view/PokerInput.hpp"
 #include "board/view/ResurrectionSystem.hpp"
 #include "board/view/ScoreSystem.hpp"
-#include "board/view/ThemeWinAnimation.hpp"
 #include "board/view/TimingSystem.hpp"
 #include "board/view/TutorialSystem.hpp"
-#include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
 #include "engine/Time.hpp"
 #include "engine/layout/LayoutRebuilder.hpp"
-#include "engine/tween/NodeTweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Label.hpp"
-#include "engine/ui/RectTransformUtility.hpp"
-#include "engine/ui/UiSystem.hpp"
-#include "framework/FingerTouchHelper.hpp"
-#include "framework/LocalizationLabel.hpp"
 #include "framework/MyAudioHelper.hpp"
 #include "framework/MySystemHelper.hpp"
-#include "framework/TransformExtension.hpp"
 #include "screens/PlayScene.hpp"
 #include "screens/StatisticsHelper.hpp"
 
@@ -147,7 +137,6 @@ void SolitaireBoard::StartBoard(PlayScene* scene, const SolitaireStart& start,
     // 1.
     is_first_poker_completed = false;
     group_->interactable = true;
-    solitaire_completed = false;
     // 2.
     game_call_event.RemoveAllListeners();
     if (game_call) game_call_event.AddListener(std::move(game_call));
@@ -177,11 +166,10 @@ void SolitaireBoard::StartBoard(PlayScene* scene, const SolitaireStart& start,
     if (skip_background) skip_background->SetActive(false);
     visable_level_completed = false;
     // 5. The deal animation's end is per deal too: a new deal is not playable before it.
+    // solitaire_playing follows the new deal's core from its start.
     play_scene = scene;
-    solitaire_playing = true;
-    solitaire_start_playing = false;
+    progress_ = Progress::Dealing;
     solitaire_start = start;
-    win_started_ = false;
     if (!drag_) {
         drag_ = node()->AddComponent<BoardDrag>();
         drag_->owner = this;
@@ -196,22 +184,18 @@ void SolitaireBoard::StartBoard(PlayScene* scene, const SolitaireStart& start,
     for (board::PileId p = 0; p < board::kPileCount; ++p)
         if (DefaultStack* s = Stack(p)) s->current_pokers.clear();
     pokers_.fill(nullptr);
-    debug_tokens_.fill(0);
+    debug_.Clear();
 
     board::StartInputs inputs;
     inputs.play_win_number = StatisticsHelper::PlayWinNumber();
     inputs.now_ticks = [] { return MySystemHelper::Now().Ticks(); };
     EngineRandom random;
     game_ = board::Game::Start(start, inputs, random);
-    if (!game_) {
-        solitaire_playing = false;
-        return;
-    }
+    if (!game_) return;
     for (board::PileId p = 0; p < board::kPileCount; ++p)
         if (!Stack(p)) {
             mx::log::Errorf("[Solitaire] the board layout lacks pile {}; the deal is not started", int(p));
             game_.reset();
-            solitaire_playing = false;
             return;
         }
     const board::Piles& piles = game_->piles();
@@ -268,7 +252,7 @@ void SolitaireBoard::StartBoard(PlayScene* scene, const SolitaireStart& start,
     UpdateRightHand();
     // 17. The debug robot comes later; there is none to remove.
     // 18.
-    StartRoutine(StartBoardRunning());
+    StartRoutine(deal_.StartBoardRunning());
     // 19. The core placed the tokens on distinct tableau cards; the cards show them.
     for (int c = 1; c <= board::kCardCount; ++c)
         if (NormalPoker* p = pokers_[static_cast<std::size_t>(c)])
@@ -292,83 +276,6 @@ void SolitaireBoard::CollectPokerViews() {
     if (!stock_input) stock_input = next_hide_stack->node()->AddComponent<PokerInput>();
     stock_input->board = this;
     stock_input->poker = nullptr;
-}
-
-mx::Routine SolitaireBoard::StartBoardRunning() {
-    board::Effects opened;
-    if (!solitaire_start.reverse_clone_data) {
-        if (play_scene) deal_blocker_ = play_scene->AppendGraphicRaycaster();
-        co_await DealPokers();
-        solitaire_start_playing = true;
-        if (play_scene) play_scene->DeleteGraphicRaycaster(deal_blocker_);
-    } else {
-        for (NormalPoker* p : pokers_)
-            if (p) p->StartAlpha(1);
-        co_await mx::WaitSeconds(0.1);
-        solitaire_start_playing = true;
-        if (game_) Play(game_->StartPlaying(), Cause::Auto);
-    }
-    LevelCompletedByAllPokerOpen();
-    IdleHint();
-    co_await mx::WaitSeconds(0.5);
-    start_play_event.Invoke(solitaire_start.reverse_clone_data);
-    replay_system.StartSystem(this);
-    if (play_scene) play_scene->ClearGraphicRaycasters();
-}
-
-mx::Routine SolitaireBoard::DealPokers() {
-    if (!game_) co_return;
-    // Row by row over the tableau, then the stock bottom first.
-    std::vector<NormalPoker*> order;
-    const board::Piles& piles = game_->piles();
-    std::size_t rows = 0;
-    for (int i = 0; i < board::kTableauCount; ++i) rows = std::max(rows, piles[board::Tableau(i)].Size());
-    for (std::size_t k = 0; k < rows; ++k)
-        for (int i = 0; i < board::kTableauCount; ++i)
-            if (k < piles[board::Tableau(i)].Size()) order.push_back(pokers_[piles[board::Tableau(i)][k]]);
-    for (board::CardId c : piles[board::kStock]) order.push_back(pokers_[c]);
-    std::erase(order, nullptr);
-
-    co_await mx::EndOfFrame{};
-    // Centred, a little below the screen's bottom edge, whatever the camera shows.
-    const mx::Vec3 below = mx::UiSystem::ScreenToWorld(
-        node(), {mx::App::kReferenceWidth * 0.5f, -kDealBelowScreen * mx::App::kReferenceHeight});
-    for (NormalPoker* p : order) {
-        p->node()->SetWorldPosition(below);
-        p->StartAlpha(0);
-    }
-    co_await mx::WaitSeconds(0.01);
-    MyAudioHelper::PlayLoop("send_card", -1);
-    PlaySound("send_card");
-    const std::size_t flown = std::min<std::size_t>(kFlownCards, order.size());
-    for (std::size_t i = 0; i < flown; ++i) {
-        NormalPoker* p = order[i];
-        p->MoveTo(p->start_local_position, PokerMotion::Straight, NormalPoker::kMoveDuration);
-        mx::BindTween<float>(
-            p, [](NormalPoker& n) { return n.Alpha(); }, [](NormalPoker& n, float a) { n.StartAlpha(a); },
-            1.f, 0.1f);
-        p->node()->scale = {0.4f, 0.4f, 1};
-        mx::DOScale(p->node(), 1.f, 0.1f);
-        co_await mx::WaitSeconds(0.05);
-    }
-    MyAudioHelper::StopSound("send_card");
-    co_await mx::WaitSeconds(0.25);
-    for (std::size_t i = flown; i < order.size(); ++i) {
-        order[i]->StartAlpha(1);
-        order[i]->node()->position = order[i]->start_local_position;
-    }
-    // The core turns the tops; each turn is shown 0.025 s after the last.
-    board::Effects fx = game_->StartPlaying();
-    for (const board::Effect& e : fx) {
-        if (e.kind != board::EffectKind::Turned) continue;
-        if (NormalPoker* p = pokers_[e.card]) p->SetFace(e.value != 0, true);
-        co_await mx::WaitSeconds(0.025);
-    }
-    board::Effects rest;
-    for (const board::Effect& e : fx)
-        if (e.kind != board::EffectKind::Turned) rest.Add(e);
-    Play(rest, Cause::Auto);
-    RefreshRemainPoker();
 }
 
 mx::Routine SolitaireBoard::UpdateCollectNextLayoutSize() {
@@ -436,7 +343,7 @@ void SolitaireBoard::PlayerStart() {
 }
 
 void SolitaireBoard::LevelFaild() {
-    if (!solitaire_playing || !game_) return;
+    if (!solitaire_playing()) return;
     board::Effects fx = game_->LevelFaild();
     if (fx.accepted) Play(fx, Cause::Auto);
 }
@@ -457,10 +364,9 @@ void SolitaireBoard::IdleHint() {
 void SolitaireBoard::HandOverTokens(NormalPoker* card) {
     if (!card || !game_) return;
     const board::CardId c = card->Card();
-    if (debug_tokens_[c]) {
+    if (const std::uint8_t debug_tokens = debug_.TakeTokens(c)) {
         // Tokens the debug panel added are the view's own; the core never counted them.
-        card->SetTokens(static_cast<std::uint8_t>(debug_tokens_[c] | game_->Tokens(c)));
-        debug_tokens_[c] = 0;
+        card->SetTokens(static_cast<std::uint8_t>(debug_tokens | game_->Tokens(c)));
     } else if (!game_->TokensCollected(c)) {
         return;
     }
@@ -543,58 +449,7 @@ bool SolitaireBoard::Dragging() const {
     return drag_ && drag_->Dragging();
 }
 
-// ---------------------------------------------------------------- completion
-
-void SolitaireBoard::ShowOffer() {
-    if (!skip_background) return;
-    visable_level_completed = true;
-    skip_background->SetActive(true);
-    for (LocalizationLabel* l : skip_background->GetComponentsInChildren<LocalizationLabel>(true))
-        l->Refresh();
-    mx::DOKill(skip_background);
-    TransformExtension::DOScale(skip_background, 0.8f, 1.1f, 0.25f, 1.f, 0.15f);
-}
-
-void SolitaireBoard::HideOffer(bool animated) {
-    visable_level_completed = false;
-    if (!skip_background) return;
-    mx::DOKill(skip_background);
-    if (!animated) {
-        skip_background->SetActive(false);
-        return;
-    }
-    mx::Weak<mx::Node> weak(skip_background);
-    mx::DOScale(skip_background, 0.f, 0.4f).OnComplete([weak] {
-        if (mx::Node* n = weak.Get()) n->SetActive(false);
-    });
-}
-
-void SolitaireBoard::LevelCompletedByAllPokerOpen() {
-    if (!solitaire_playing || !game_) return;
-    if (game_->piles().AllTableauFaceUp()) {
-        if (GameData::Get().fast_mode_setting)
-            LevelCompleted();
-        else if (!visable_level_completed)
-            ShowOffer();
-    } else if (visable_level_completed) {
-        HideOffer(true);
-    }
-}
-
-void SolitaireBoard::SlideBarAway() {
-    if (mx::Node* bar = ButtonBar()) mx::DOAnchorPosY(bar, kBarAway, kBarSeconds);
-}
-
-void SolitaireBoard::LevelCompleted() {
-    if (!solitaire_playing || !game_) return;
-    if (visable_level_completed) HideOffer(true);
-    board::Effects fx = game_->LevelCompleted();
-    if (!fx.accepted) return;
-    Play(fx, Cause::Auto);
-    auto_hint_system->StopAutoHint();
-    solitaire_playing = false;
-    StartRoutine(LevelCompletedRunning());
-}
+// ---------------------------------------------------------------- cards the board sends up
 
 bool SolitaireBoard::AuxiliaryPoker(board::PileId pile) {
     if (!game_) return false;
@@ -614,108 +469,6 @@ bool SolitaireBoard::CollectOne() {
     return true;
 }
 
-mx::Routine SolitaireBoard::LevelCompletedRunning() {
-    group_->interactable = false;
-    auxiliary_system->StopAllRoutines();
-    co_await auxiliary_system->LevelCompleted(this);
-    SlideBarAway();
-    co_await mx::WaitSeconds(kBarSeconds);
-    // Every card lies on a foundation now; the other piles' lists follow.
-    for (board::PileId p : {board::kWaste, board::kStock}) Stack(p)->current_pokers.clear();
-    for (NormalStack* s : normal_stacks) s->current_pokers.clear();
-    co_await LevelCompletedAnimationRunning(false);
-}
-
-void SolitaireBoard::LevelCompletedByAllPokerCollect() {
-    if (!solitaire_playing || !game_ || game_->piles().FoundationCardCount() != board::kCardCount) return;
-    solitaire_playing = false;  // the core cleared the history as the last card went up
-    if (visable_level_completed) HideOffer(true);
-    if (skip_background) skip_background->SetActive(false);
-    StartRoutine(LevelCollectedRunning());
-}
-
-mx::Routine SolitaireBoard::LevelCollectedRunning() {
-    SlideBarAway();
-    co_await mx::WaitSeconds(0.5);
-    co_await LevelCompletedAnimationRunning(false);
-}
-
-mx::Routine SolitaireBoard::LevelCompletedAnimationRunning(bool level_debug) {
-    if (win_started_) co_return;
-    win_started_ = true;
-    group_->interactable = false;
-    if (game_) game_->WinBonus();
-    PlaySound("level_complete");
-    co_await mx::WaitSeconds(0.7);
-    PlaySound("victory_animation");
-    co_await mx::EndOfFrame{};
-    std::vector<mx::Weak<NormalPoker>> cards;
-    for (CollectStack* f : collect_stacks)
-        for (NormalPoker* p : f->current_pokers) cards.emplace_back(p);
-    skip_routine_ = StartRoutine(SkipAniamtion(level_debug, cards));
-    co_await ThemeWinAnimation::LevelCompletedAnimationRunning(this, cards);
-    FinishLevel(cards, false);
-}
-
-mx::Routine SolitaireBoard::SkipAniamtion(bool /*level_debug*/,
-                                          std::vector<mx::Weak<NormalPoker>> running_pokers) {
-    co_await mx::WaitSeconds(1);
-    if (!skip_animation_background) co_return;
-    skip_animation_background->node()->SetActive(true);
-    skip_animation_background->onClick.RemoveAllListeners();
-    mx::Weak<SolitaireBoard> self(this);
-    skip_animation_background->onClick.AddListener([self, running_pokers] {
-        if (SolitaireBoard* s = self.Get()) s->FinishLevel(running_pokers, true);
-    });
-}
-
-void SolitaireBoard::FinishLevel(const std::vector<mx::Weak<NormalPoker>>& cards, bool from_button) {
-    if (solitaire_completed) return;
-    MyAudioHelper::StopSound("victory_animation");
-    if (skip_animation_background) skip_animation_background->node()->SetActive(false);
-    // A press of the button stops the win animation where it is; at its own end only the
-    // skip routine is left to stop (a routine cannot stop itself mid-step).
-    if (from_button) {
-        StopAllRoutines();
-        if (drag_) drag_->StopAllRoutines();
-    } else
-        StopRoutine(skip_routine_);
-    solitaire_completed = true;
-    if (game_)
-        if (std::optional<SolitaireResult> result = game_->Finish()) SendResult(*result);
-    for (const auto& w : cards)
-        if (NormalPoker* p = w.Get()) mx::Destroy(p->node());
-    for (CollectStack* f : collect_stacks) f->current_pokers.clear();
-    pokers_.fill(nullptr);
-}
-
-void SolitaireBoard::DebugLevelCompleted() {
-    if (!game_ || !Available()) return;
-    PlayerStart();
-    board::Effects fx = game_->LevelCompleted();
-    if (!fx.accepted) return;
-    solitaire_playing = false;
-    auto_hint_system->StopAutoHint();
-    if (visable_level_completed) HideOffer(false);
-    // The cards are laid out from the piles (SnapAll), not flown along these moves.
-    game_->CollectAllByRank();
-    StartRoutine(DebugLevelCompletedRunning());
-}
-
-mx::Routine SolitaireBoard::DebugLevelCompletedRunning() {
-    std::string blocker;
-    if (play_scene) blocker = play_scene->AppendGraphicRaycaster();
-    for (NormalPoker* p : pokers_)
-        if (p) p->StartAlpha(1);
-    SnapAll();
-    for (NormalPoker* p : pokers_)
-        if (p) p->PunchScale();
-    SlideBarAway();
-    co_await mx::WaitSeconds(0.5);
-    if (play_scene) play_scene->DeleteGraphicRaycaster(blocker);
-    co_await LevelCompletedAnimationRunning(true);
-}
-
 // ---------------------------------------------------------------- later features
 
 void SolitaireBoard::Resurrection() {
@@ -728,23 +481,8 @@ void SolitaireBoard::PlayMagic(int number) {
 }
 
 void SolitaireBoard::LevelReplay() {
-    solitaire_completed = false;
-    solitaire_playing = true;
+    // The replay puts the core back to its opening layout and into play, which
+    // solitaire_playing and solitaire_completed read; without a snapshot nothing changes.
     replay_system.LevelReplay(this);
     LevelCompletedByAllPokerOpen();
-}
-
-void SolitaireBoard::DebugActivity() {
-    if (!game_) return;
-    for (int i = 0; i < board::kTableauCount; ++i)
-        for (board::CardId c : game_->piles()[board::Tableau(i)]) {
-            const int r = mx::Random::Range(0, 100);
-            NormalPoker* p = pokers_[c];
-            if (!p || r % 3 == 2) continue;
-            const auto kind = r % 3 == 0 ? board::TokenKind::Puzzle : board::TokenKind::BattlePass;
-            const auto bit = static_cast<std::uint8_t>(kind);
-            if ((game_->Tokens(c) | debug_tokens_[c]) & bit) continue;
-            debug_tokens_[c] = static_cast<std::uint8_t>(debug_tokens_[c] | bit);
-            p->SetTokens(static_cast<std::uint8_t>(game_->Tokens(c) | debug_tokens_[c]));
-        }
 }
