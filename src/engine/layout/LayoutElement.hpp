@@ -26,6 +26,7 @@ public:
     float MinHeight() const override { return min_height; }
     float PreferredHeight() const override { return preferred_height; }
     float FlexibleHeight() const override { return flexible_height; }
+    bool IgnoreLayout() const override { return ignore_layout; }
 };
 
 }  // namespace mx

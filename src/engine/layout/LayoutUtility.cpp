@@ -69,9 +69,10 @@ bool LayoutUtility::HasLayoutElement(const Node* node) {
 }
 
 bool LayoutUtility::IgnoresLayout(const Node* node) {
-    for (auto* e : node->GetComponents<LayoutElement>())
-        if (Live(e) && e->ignore_layout) return true;
-    return false;
+    // Read every frame by the layout's change check: no list, no cast.
+    bool ignored = false;
+    ForEachElement(node, [&ignored](const ILayoutElement& e) { ignored = ignored || e.IgnoreLayout(); });
+    return ignored;
 }
 
 std::vector<Node*> LayoutUtility::LayoutChildren(const Node* parent) {
