@@ -207,7 +207,8 @@ TEST_F(HintSequenceTest, WithoutMovesTheStockIsShownOrTheDealIsLost) {
 }
 
 // A deal that cannot start while a ghost is lifted leaves the ghost nowhere to glide:
-// it goes rather than hang over the board.
+// it goes rather than hang over the board. The system's own per-frame check would end
+// the whole sequence first; with the system switched off only the glide's check is left.
 TEST_F(HintSequenceTest, AGhostWithNowhereToGlideIsDestroyed) {
     StartPlayable(WasteAce());
     board_->auto_hint_system->StopAutoHint();
@@ -215,6 +216,7 @@ TEST_F(HintSequenceTest, AGhostWithNowhereToGlideIsDestroyed) {
     app_.Frames(3);
     mx::Weak<mx::Node> ghost(Ghost());
     ASSERT_NE(ghost.Get(), nullptr);
+    Hint()->enabled = false;
     SolitaireStart broken;  // no cards at all: the core refuses it
     board_->StartBoard(nullptr, broken, {});
     ASSERT_EQ(board_->game(), nullptr);
