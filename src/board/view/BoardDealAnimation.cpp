@@ -16,7 +16,8 @@ using Cause = BoardEffectPlayer::Cause;
 
 void BoardDealAnimation::Shown() {
     // A finish that began meanwhile (fast mode on a deal dealt all face up) stays.
-    if (board_.progress_ == SolitaireBoard::Progress::Dealing) board_.progress_ = SolitaireBoard::Progress::Playing;
+    if (board_.progress_ == SolitaireBoard::Progress::Dealing)
+        board_.progress_ = SolitaireBoard::Progress::Playing;
 }
 
 mx::Routine BoardDealAnimation::StartBoardRunning() {

@@ -66,7 +66,8 @@ void BoardWinSequence::LevelCompletedByAllPokerOpen() {
 }
 
 void BoardWinSequence::SlideBarAway() {
-    if (mx::Node* bar = board_.ButtonBar()) mx::DOAnchorPosY(bar, SolitaireBoard::kBarAway, SolitaireBoard::kBarSeconds);
+    if (mx::Node* bar = board_.ButtonBar())
+        mx::DOAnchorPosY(bar, SolitaireBoard::kBarAway, SolitaireBoard::kBarSeconds);
 }
 
 // ---------------------------------------------------------------- the two finishes

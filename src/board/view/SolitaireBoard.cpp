@@ -431,13 +431,15 @@ void SolitaireBoard::UndoPoker() {
 
 std::vector<NormalStack*> SolitaireBoard::GetNormalStacks(NormalPoker* card) const {
     std::vector<NormalStack*> out;
-    for (DefaultStack* s : BoardDrag::Candidates(*this, card, true)) out.push_back(static_cast<NormalStack*>(s));
+    for (DefaultStack* s : BoardDrag::Candidates(*this, card, true))
+        out.push_back(static_cast<NormalStack*>(s));
     return out;
 }
 
 std::vector<CollectStack*> SolitaireBoard::GetCollectStacks(NormalPoker* card) const {
     std::vector<CollectStack*> out;
-    for (DefaultStack* s : BoardDrag::Candidates(*this, card, false)) out.push_back(static_cast<CollectStack*>(s));
+    for (DefaultStack* s : BoardDrag::Candidates(*this, card, false))
+        out.push_back(static_cast<CollectStack*>(s));
     return out;
 }
 

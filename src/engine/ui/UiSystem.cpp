@@ -142,7 +142,7 @@ struct Frame {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     std::uint64_t hook_generation = 0;  // the app hooks' generation it added its hooks in
-    std::uint64_t app_serial = 0;  // the app the pointer state belongs to
+    std::uint64_t app_serial = 0;       // the app the pointer state belongs to
     // Whether the renderer resizes copies slowly, and of which renderer of which app.
     SDL_Renderer* renderer_known = nullptr;
     std::uint64_t renderer_app = 0;
@@ -233,18 +233,18 @@ void Visit(Node* node, Context ctx, Sink& sink) {
             // Its own batch at its own order: in canvas space inside a canvas, else world
             // units through the camera. Takes no touches either way.
             Affine map = ctx.in_canvas ? screen : CameraMap(world_cam()) * ctx.world;
-            sink(Item{g, map, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, g->SortingOrder(), f.next_batch++,
-                      g->AdditiveBlend(), f.next_seq++});
+            sink(Item{g, map, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, g->SortingOrder(),
+                      f.next_batch++, g->AdditiveBlend(), f.next_seq++});
         } else if (e->Kind() == UiKind::Graphic && ctx.in_canvas) {
             auto* g = static_cast<Graphic*>(e);
-            sink(Item{g, screen, ctx.clip, ctx.clipped, ctx.alpha, ctx.raycaster, ctx.blocks, ctx.order, ctx.batch,
-                      g->AdditiveBlend(), f.next_seq++});
+            sink(Item{g, screen, ctx.clip, ctx.clipped, ctx.alpha, ctx.raycaster, ctx.blocks, ctx.order,
+                      ctx.batch, g->AdditiveBlend(), f.next_seq++});
         } else if (e->Kind() == UiKind::SpriteRenderer) {
             auto* sr = static_cast<SpriteRenderer*>(e);
             // A renderer is not UI: world units through the camera, its own batch.
             Affine cam = CameraMap(world_cam()) * ctx.world;
-            sink(Item{sr, cam, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, sr->sorting_order, f.next_batch++,
-                      sr->AdditiveBlend(), f.next_seq++});
+            sink(Item{sr, cam, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, sr->sorting_order,
+                      f.next_batch++, sr->AdditiveBlend(), f.next_seq++});
         }
     }
     for (std::size_t i = 0; i < node->ChildCount(); ++i) Visit(node->GetChild(i), ctx, sink);
