@@ -42,5 +42,6 @@ private:
     void GoHome(NormalPoker* card, board::PileId pile, const std::vector<NormalPoker*>& run);
     static mx::Vec2 ScreenToLocal(const mx::Node* rect, mx::Vec2 screen);
 
+    // A card is held under the finger: input state, which the core's Phase does not know.
     bool dragging_ = false;
 };
