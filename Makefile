@@ -6,12 +6,13 @@ ARGS ?=
 
 RELEASE_DIR := build/release
 TEST_DIR    := build/test
+CLANG_DIR   := build/clang
 FUZZ_DIR    := build/fuzz
 # Seconds each fuzz target runs in `make fuzz`; FUZZ_SECONDS=3600 for a long hunt.
 FUZZ_SECONDS ?= 10
 FUZZ_TARGETS := deal_lines table_reader saved_record undo_history template server_answer bundle
 
-.PHONY: all deps run sandbox test bench fuzz deals build release clean format
+.PHONY: all deps run sandbox test test-build test-clang test-shuffled bench fuzz deals build release clean format
 
 all: release
 
@@ -36,9 +37,26 @@ sandbox: release
 $(TEST_DIR)/build.ninja:
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=ON
 
-test: deps $(TEST_DIR)/build.ninja
+test-build: deps $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: test-build
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Android's toolchain is clang: everything builds with it too, warning-clean, and the
+# engine and rules-core tests run.
+$(CLANG_DIR)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug
+
+test-clang: deps $(CLANG_DIR)/build.ninja
+	cmake --build $(CLANG_DIR) -j $(JOBS)
+	cd $(CLANG_DIR)/tests && ./test_board_core && \
+	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./test_engine
+
+# Each test binary whole, in one process, in a shuffled order: a suite that leans on
+# another's leftovers fails here. SEED repeats an order (the seed is printed).
+test-shuffled: test-build
+	@bash tools/run_shuffled.sh $(TEST_DIR) $(SEED)
 
 bench: release
 	@set -e; for b in $(RELEASE_DIR)/bench/*; do \

@@ -3,6 +3,10 @@
 
 function(mx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # GCC has no such check; a stray comma in `a = 1, b = 2` hides a missing semicolon.
+    target_compile_options(${target} PRIVATE -Wcomma)
+  endif()
 endfunction()
 
 # mx_library(NAME DIRS dir... [EXCLUDE dir...] LIBS lib...)

@@ -18,6 +18,11 @@
 #include "engine/RoutineScheduler.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Time.hpp"
+#include "engine/bundle/AssetBundles.hpp"
+#include "engine/bundle/Resources.hpp"
+#include "engine/layout/LayoutRebuilder.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 namespace mx {
 namespace {
@@ -44,6 +49,7 @@ struct Hooks {
     std::deque<Hook> list;  // deque: adding during a run keeps the running hook in place
     int next_id = 0;
     int walking = 0;
+    std::uint64_t generation = 1;
 };
 
 Hooks& H() {
@@ -128,6 +134,27 @@ void App::RemoveFrameHook(int id) {
     for (auto& hook : h.list)
         if (hook.id == id) hook.removed = true;
     if (h.walking == 0) std::erase_if(h.list, [](const Hook& x) { return x.removed; });
+}
+
+std::uint64_t App::HookGeneration() {
+    return H().generation;
+}
+
+void App::ResetEngineState() {
+    // Tweens may hold raw pointers into the scene; none may outlive it.
+    TweenManager::Get().Clear();
+    Scene::DestroyAll();
+    detail::RoutineScheduler::Clear();
+    auto& h = H();
+    for (auto& hook : h.list) hook.removed = true;
+    if (h.walking == 0) h.list.clear();
+    ++h.generation;
+    EventSystem::Reset();
+    EventSystem::SetEnabled(true);
+    UiSystem::Reset();
+    LayoutRebuilder::Reset();
+    AssetBundles::UnloadAll(false);
+    Resources::Reset();
 }
 
 bool App::Start() {
@@ -516,9 +543,7 @@ void App::Shutdown() {
     }
     log::Info("[App] quitting");
     Scene::BroadcastQuit();
-    // Tweens may hold raw pointers into the scene; none may outlive it into the next run.
-    TweenManager::Get().Clear();
-    Scene::DestroyAll();
+    ResetEngineState();
     // A store in memory has said so once; it has nothing to write to.
     if (prefs_ && !prefs_->InMemory() && !prefs_->Save())
         log::Error("[App] the preference store could not be saved at quit");

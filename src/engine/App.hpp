@@ -3,7 +3,8 @@
 // preference store, and runs the frame loop. Two backends: headless (no window, a
 // virtual clock advancing a fixed step per frame and driving both game and real time,
 // so tests are exact) and window (SDL2, a resizable portrait window drawing the
-// 1080x1920 reference canvas scaled with bars). One App at a time per process.
+// 1080x1920 reference canvas scaled with bars). One App at a time per process; the engine's
+// per-process state (scene, routines, tweens, hooks, bundles, caches) lives as long as it.
 //
 // Frame order: input, starts, updates, routine resumes, AfterRoutines hooks (tweens),
 // late updates, draw (Draw hooks), end-of-frame resumes, destroys.
@@ -127,9 +128,19 @@ public:
     // has the same address, so per-app caches key on this instead.
     std::uint64_t Serial() const { return serial_; }
 
-    // Hooks run every frame at their phase, in the order added; the id removes one.
+    // Hooks run every frame at their phase, in the order added; the id removes one. They
+    // belong to the running app: Shutdown drops them all.
     static int AddFrameHook(FramePhase phase, std::function<void()> hook);
     static void RemoveFrameHook(int id);
+    // Counts the times the hooks were dropped. A system that adds its hook on first use
+    // keeps the generation it added it in, and adds it again once that has passed.
+    static std::uint64_t HookGeneration();
+
+    // What the engine keeps per process goes back to how a fresh process has it: every
+    // node (with its destroy calls), routine, tween and frame hook, the pointer state,
+    // the loaded bundles and the shipped-resource, layout and UI caches. Shutdown ends
+    // with it, so a second app in the process starts clean; tests call it between cases.
+    static void ResetEngineState();
 
 private:
     void Frame();

@@ -19,7 +19,7 @@ std::string PurchasingHelper::LoadingText() {
 
 std::vector<PurchasingInfo> PurchasingHelper::ParseTable(std::string_view text) {
     std::vector<PurchasingInfo> rows;
-    const mx::TableReader table(text, {mx::EmptyLines::Count, mx::Trim::None, 1});
+    const mx::TableReader table(text, {mx::EmptyLines::Count, mx::Trim::None, 1, "purchasing table"});
     for (std::size_t i = 0; i < table.LineCount(); ++i) {
         const mx::TableRow row = table.Row(i);
         if (row.Empty()) continue;

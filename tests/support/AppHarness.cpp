@@ -63,7 +63,7 @@ void AppHarness::StartApp() {
 }
 
 void AppHarness::ForgetProcess() {
-    mx::Scene::DestroyAll();  // whatever a test without a harness left behind
+    mx::App::ResetEngineState();  // whatever a test without a harness left behind
     mx::Random::SetSource({});
     mx::Time::Reset();
     MySystemHelper::ResetForTests();
