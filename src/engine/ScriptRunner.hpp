@@ -16,6 +16,7 @@
 //   dump                   the indented node tree with own and in-hierarchy active flags
 //   record FILE            leading lines only: seeds the data folder through a hook
 //   quit                   ends the script early
+//   NAME [ARGS]            a command the game added (AddCommand), such as `robot`
 //
 // A line it cannot read is an error before anything runs (Load); a command that fails
 // prints "marivex: script line N: <line>: <what is missing>" and the run ends with 1.
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +41,13 @@ class ScriptRunner {
 public:
     static constexpr double kDefaultWaitUntil = 10;
 
-    enum class Kind { Wait, WaitUntil, Tap, Expect, ExpectNot, Back, Away, Screenshot, Dump, Record, Quit };
+    enum class Kind { Wait, WaitUntil, Tap, Expect, ExpectNot, Back, Away, Screenshot, Dump, Record, Quit, Game };
     struct Command {
         Kind kind = Kind::Quit;
         int line = 0;      // 1-based line in the script
         std::string text;  // the line as written, trimmed
-        std::string path;  // node path or file
+        std::string path;  // node path or file; a game command's arguments
+        std::string name;  // a game command's name
         std::string expected;
         bool has_expected = false;
         double seconds = 0;
@@ -53,6 +56,10 @@ public:
     // Seeds the data folder from a `record` file before the first frame; false with the
     // reason (the run then ends with 2).
     using RecordHook = std::function<bool(const std::filesystem::path& file, std::string& why)>;
+    // A command of the game's own, given the text after its name: "" when it ran, else what
+    // went wrong (the line then fails). Added before the script is read.
+    using GameCommand = std::function<std::string(App& app, std::string_view args)>;
+    void AddCommand(std::string name, GameCommand handler);
 
     // False with a message naming the line when a line cannot be read.
     bool Load(const std::filesystem::path& file, std::string& error);
@@ -84,6 +91,7 @@ private:
 
     std::vector<Command> commands_;
     RecordHook record_hook_;
+    std::map<std::string, GameCommand, std::less<>> game_commands_;
 };
 
 }  // namespace mx
