@@ -22,7 +22,6 @@
 #include "framework/MySceneManager.hpp"
 #include "framework/UIComplex.hpp"
 #include "screens/BoosterBehaviour.hpp"
-#include "screens/BoosterGetScene.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "screens/PlayScene.hpp"
