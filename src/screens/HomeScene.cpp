@@ -108,12 +108,6 @@ mx::Node* HomeScene::Title(std::string_view child) const {
     return title ? title->Find(child) : nullptr;
 }
 
-int HomeScene::SavedBoosterNumber(std::string_view booster) {
-    for (const BoosterConfig& c : GameData::Get().booster_configs)
-        if (c.booster == booster) return c.number;
-    return 0;
-}
-
 float HomeScene::LevelFill(int total_experience, int band) {
     if (band <= 0) return 0.f;
     return std::clamp(static_cast<float>(total_experience) / static_cast<float>(band), 0.f, 1.f);
@@ -153,7 +147,6 @@ void HomeScene::StartHome(const std::string& aquarium) {
     Bind(ButtonAt(Title(kTheme)), [this] { OpenTheme(); });
     // 3.
     UpdateLevelProgress();
-    RefreshCoins();
     // 4.
     if (MagicHelper::Available()) {
         play_background_ = play ? play->Find("magic_background") : nullptr;
@@ -314,12 +307,6 @@ void HomeScene::UpdateLevelProgress() {
             LevelFill(game.total_experience, MyExperienceHelper::LevelExperience(game.player_level)));
     Bind(ButtonAt(badge), [] { MyExperienceHelper::LevelUpgradeByManual(); });
     Bind(ButtonAt(Title(kCoins)), [] { StoreHelper::ShowStore(); });
-}
-
-void HomeScene::RefreshCoins() {
-    mx::Label* text = nullptr;
-    if (TransformExtension::FindType(Title(kCoins), "label", text))
-        text->SetText(mx::Formatter::Format("{0:N0}", SavedBoosterNumber("booster_coins")));
 }
 
 void HomeScene::BindButtons() {

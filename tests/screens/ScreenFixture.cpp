@@ -24,7 +24,6 @@
 #include "framework/StringExtension.hpp"
 #include "screens/BoosterHelper.hpp"
 #include "screens/PlayScene.hpp"
-#include "screens/SettingScene.hpp"
 #include "screens/TutorialHelper.hpp"
 #include "support/UiTap.hpp"
 
@@ -37,7 +36,6 @@ void ForgetScreens() {
     Placeholder::ResetForTests();
     MyStackHelper::ClearStack();
     LocalizationHelper::Clear();
-    SettingScene::play_new_deal = nullptr;
     StreamAssetHelper::ResetForTests();
     PlatformHelper::string_configs.reset();
 }

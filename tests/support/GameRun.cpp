@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "app/MySolitaireHelper.hpp"
@@ -28,8 +30,10 @@
 #include "framework/PlatformStringHelper.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "platform/Services.hpp"
+#include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/PlayScene.hpp"
+#include "screens/TutorialHelper.hpp"
 #include "services/FirebaseHelper.hpp"
 #include "support/UiTap.hpp"
 
@@ -58,6 +62,8 @@ void GameRun::ForgetProcess() {
     Placeholder::ResetForTests();
     MyStackHelper::ClearStack();
     MagicHelper::win_number = 0;
+    BoosterHelper::ResetForTests();
+    TutorialHelper::ResetForTests();
     SolutionHelper::lists = {};
     PlatformHelper::string_configs.reset();
     PlatformStringHelper::string_configs.clear();
@@ -125,8 +131,33 @@ bool GameRun::Tap(std::string_view path) {
     return TapNode(app_, path);
 }
 
+void GameRun::Back() {
+    app_.Input().PressBack();
+    app_.Frames(1);
+}
+
 void GameRun::Restart() {
     app_.Quit();
+    ForgetProcess();
+    services = mx::platform::Services::UseScripted();
+    app_.Restart();
+    Start();
+}
+
+void GameRun::Kill() {
+    const std::string key(GameData::kPreferenceKey);
+    std::optional<std::string> saved;
+    if (auto store = mx::PreferenceStore::Open(app_.DataDir()); store->HasKey(key))
+        saved = store->GetString(key);
+    app_.Quit();
+    {
+        auto store = mx::PreferenceStore::Open(app_.DataDir());
+        if (saved)
+            store->SetString(key, *saved);
+        else
+            store->DeleteKey(key);
+        ASSERT_TRUE(store->Save());
+    }
     ForgetProcess();
     services = mx::platform::Services::UseScripted();
     app_.Restart();

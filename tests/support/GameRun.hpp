@@ -46,9 +46,14 @@ public:
     SolitaireBoard* Board() const;
     // A tap at the node's centre through the raycast; false (and a failure) on a miss.
     bool Tap(std::string_view path);
+    // The back key as the player presses it (busy keys hold it off), and one frame.
+    void Back();
     // Quits, forgets the process, starts again on the same folder (fresh services), and the
     // splash again.
     void Restart();
+    // Restart as after a killed process: the quit's own save of the record is undone, so
+    // the next start finds the record as the game last saved it.
+    void Kill();
 
     // What a new process starts without; also run by the harness between runs.
     static void ForgetProcess();

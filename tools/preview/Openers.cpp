@@ -11,7 +11,6 @@
 #include "framework/MySceneManager.hpp"
 #include "screens/LanguageScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
-#include "screens/SettingMessage.hpp"
 #include "screens/SettingScene.hpp"
 #include "screens/StatisticsHelper.hpp"
 #include "screens/StatisticsScene.hpp"
@@ -77,8 +76,7 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
         {"draw-mode",
          [] {
              SettingScene::OpenSetting(nullptr, {});
-             SettingMessage::Ask("message_box_scene.prefab", "start_new_game_title", "start_new_game_message",
-                                 "btn_new_deal", "btn_resume", nullptr);
+             SettingScene::AskNewDeal();
          }},
         {"tutorial",
          [] {
