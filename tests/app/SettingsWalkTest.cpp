@@ -110,7 +110,7 @@ protected:
         EXPECT_TRUE(run.Tap(kPlay));
         EXPECT_TRUE(run.RunUntilPlay(5));
         EXPECT_TRUE(run.Harness().RunUntil(
-            [&] { return run.Board() && run.Board()->Available() && run.Board()->solitaire_start_playing; },
+            [&] { return run.Board() && run.Board()->Available() && run.Board()->solitaire_start_playing(); },
             20, "the deal"));
         return run.Board();
     }
