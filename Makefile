@@ -7,11 +7,12 @@ ARGS ?=
 RELEASE_DIR := build/release
 TEST_DIR    := build/test
 FUZZ_DIR    := build/fuzz
+TSAN_DIR    := build/tsan
 # Seconds each fuzz target runs in `make fuzz`; FUZZ_SECONDS=3600 for a long hunt.
 FUZZ_SECONDS ?= 10
 FUZZ_TARGETS := deal_lines table_reader saved_record undo_history template server_answer bundle
 
-.PHONY: all deps run sandbox test bench fuzz deals build release clean format
+.PHONY: all deps run sandbox test tsan bench fuzz deals build release clean format content-server
 
 all: release
 
@@ -39,6 +40,14 @@ $(TEST_DIR)/build.ninja:
 test: deps $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The thread tests under ThreadSanitizer, in their own build folder.
+$(TSAN_DIR)/build.ninja:
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_TSAN=ON -DMX_BUILD_BENCH=OFF
+
+tsan: deps $(TSAN_DIR)/build.ninja
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_threads
+	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -L threads -j $(JOBS)
 
 bench: release
 	@set -e; for b in $(RELEASE_DIR)/bench/*; do \

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <deque>
+#include <mutex>
 #include <string_view>
 
 #include "engine/DataFolder.hpp"
@@ -18,6 +19,8 @@
 #include "engine/RoutineScheduler.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Time.hpp"
+#include "engine/threads/Dispatcher.hpp"
+#include "engine/threads/WorkerPool.hpp"
 
 namespace mx {
 namespace {
@@ -27,6 +30,9 @@ constexpr double kMaxFrameSeconds = 1.0 / 3.0;
 constexpr double kEpsilon = 1e-9;
 
 App* current_app = nullptr;
+// The running app's dispatcher, for other threads: they copy it under the lock.
+std::mutex dispatcher_mutex;
+std::shared_ptr<Dispatcher> current_dispatcher;
 volatile std::sig_atomic_t quit_signal = 0;
 
 extern "C" void OnQuitSignal(int) {
@@ -112,6 +118,11 @@ App::~App() {
     Shutdown();
 }
 
+std::shared_ptr<Dispatcher> App::MainDispatcher() {
+    std::lock_guard lock(dispatcher_mutex);
+    return current_dispatcher;
+}
+
 App* App::Current() {
     return current_app;
 }
@@ -189,6 +200,12 @@ bool App::Start() {
         last_frame_real_ = next_frame_due_ = Time::RealtimeSinceStartup();
     }
     current_app = this;
+    dispatcher_ = std::make_shared<Dispatcher>();
+    {
+        std::lock_guard lock(dispatcher_mutex);
+        current_dispatcher = dispatcher_;
+    }
+    pool_ = std::make_unique<WorkerPool>();
     running_ = true;
     log::Infof("[App] start: {} backend, data folder {}", options_.headless ? "headless" : "window",
                data_dir_.string());
@@ -418,6 +435,7 @@ void App::Frame() {
     }
     Time::BeginFrame(dt);
     ReadInput();
+    if (dispatcher_) dispatcher_->Pump(Time::GameTime());
     RunHooks(FramePhase::AfterInput);
     Scene::RunStarts();
     Scene::RunUpdates();
@@ -515,6 +533,18 @@ void App::Shutdown() {
         return;
     }
     log::Info("[App] quitting");
+    // Workers first: nothing may post into a scene that is going away.
+    if (pool_) pool_->Stop();
+    pool_.reset();
+    {
+        std::lock_guard lock(dispatcher_mutex);
+        current_dispatcher.reset();
+    }
+    if (dispatcher_) {
+        if (const std::size_t dropped = dispatcher_->Clear())
+            log::Infof("[Dispatcher] {} main-thread action(s) dropped at quit", dropped);
+        dispatcher_.reset();
+    }
     Scene::BroadcastQuit();
     // Tweens may hold raw pointers into the scene; none may outlive it into the next run.
     TweenManager::Get().Clear();
