@@ -46,6 +46,11 @@ struct PassStatus {
     float current_progress = 0;
 };
 
+std::vector<std::function<void(std::string_view)>>& ArrivalListeners() {
+    static std::vector<std::function<void(std::string_view)>> listeners;
+    return listeners;
+}
+
 PassStatus& Pass() {
     static PassStatus status;
     return status;
@@ -306,6 +311,11 @@ mx::Routine VerifyCache(std::filesystem::path folder) {
 void AssetbundleHelper::ResetProcess() {
     downloading = false;
     Pass() = PassStatus{};
+    ArrivalListeners().clear();
+}
+
+void AssetbundleHelper::AddArrivalListener(std::function<void(std::string_view)> listener) {
+    if (listener) ArrivalListeners().push_back(std::move(listener));
 }
 
 double AssetbundleHelper::GetWaitForSeconds(int retry_number) {
@@ -439,6 +449,8 @@ mx::Routine AssetbundleHelper::DownloadAssetbundles() {
         config.reset();
         if (!mx::FileHelper::WriteFileAtomic(stamp_file, hash))
             mx::log::Errorf("[Assetbundle] the stamp of {} could not be written", name);
+        const auto listeners = ArrivalListeners();
+        for (const auto& listener : listeners) listener(name);
         co_await mx::NextFrame();
     }
     index_config->asset_bundle.reset();

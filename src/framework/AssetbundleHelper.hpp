@@ -4,6 +4,7 @@
 // it; shipped bundles lie in the shipped-data folder and serve either bundle root.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,8 @@ public:
     // False when the bundle is not on the device and can't come in this run: no content
     // server, the pass is over, or the server's index does not list it.
     static bool CanComeThisRun(std::string_view fileName);
+    // Called on the main thread with the name of each bundle a pass has just saved.
+    static void AddArrivalListener(std::function<void(std::string_view)> listener);
     // Forgets the pass (a new process).
     static void ResetProcess();
 

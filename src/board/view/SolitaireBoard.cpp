@@ -20,12 +20,12 @@
 #include "board/view/PokerInput.hpp"
 #include "board/view/ResurrectionSystem.hpp"
 #include "board/view/ScoreSystem.hpp"
-#include "board/view/ThemeWinAnimation.hpp"
 #include "board/view/TimingSystem.hpp"
 #include "board/view/TutorialSystem.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
+#include "screens/ThemeHelper.hpp"
 #include "engine/Random.hpp"
 #include "engine/Time.hpp"
 #include "engine/layout/LayoutRebuilder.hpp"
@@ -1006,7 +1006,7 @@ mx::Routine SolitaireBoard::LevelCompletedAnimationRunning(bool level_debug) {
     for (CollectStack* f : collect_stacks)
         for (NormalPoker* p : f->current_pokers) cards.emplace_back(p);
     skip_routine_ = StartRoutine(SkipAniamtion(level_debug, cards));
-    co_await ThemeWinAnimation::LevelCompletedAnimationRunning(this, cards);
+    co_await ThemeHelper::LevelCompletedAnimationRunning(this, cards);
     FinishLevel(cards, false);
 }
 
