@@ -27,8 +27,13 @@ release: deps $(RELEASE_DIR)/build.ninja
 
 build: release
 
+# The game with the local content server beside it (see tools/run_game.sh).
 run: release
-	./$(RELEASE_DIR)/marivex $(ARGS)
+	@bash tools/run_game.sh $(RELEASE_DIR) $(ARGS)
+
+# The build's content folder on 127.0.0.1:8788, as the game's content server.
+content-server: release
+	./$(RELEASE_DIR)/tools/content_server/content_server --folder $(RELEASE_DIR)/content --port 8788
 
 # One seeded deal in a window, to try the board by hand: ARGS="--seed 7 --three --left".
 sandbox: release

@@ -9,6 +9,7 @@
 #include <set>
 #include <system_error>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/SystemInfoHelper.hpp"
@@ -26,6 +27,7 @@
 #include "engine/threads/WorkerPool.hpp"
 #include "framework/AssetBundleCacheHelper.hpp"
 #include "framework/AssetbundleHelper.hpp"
+#include "framework/ContentDownload.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/ServerConfig.hpp"
 #include "framework/StreamAssetHelper.hpp"
@@ -56,8 +58,10 @@ PassStatus& Pass() {
     return status;
 }
 
-// The content server's base address, or "" (with the reason logged) when there is none
-// this device may use: http(s) only, plain http only to this machine.
+}  // namespace
+
+namespace content_download {
+
 std::string ServerBase() {
     auto config = ServerConfig::GetDefault();
     std::string base = config ? config->DownloadServerPath : std::string();
@@ -75,37 +79,39 @@ std::string ServerBase() {
     return base;
 }
 
-// A "Url" from the server's answer is followed only where DownloadServerPath could point.
 bool UrlAllowed(const std::string& text) {
     auto url = mx::HttpUrl::Parse(text);
     return url && (url->IsHttps() || (url->IsHttp() && url->IsLoopback()));
 }
 
+// Decimal text without trailing zeros ("0", "0.5", "1"), the same under every locale.
 std::string ProgressText(float progress) {
-    std::string text = std::to_string(progress);
-    // "0.500000" -> "0.5"; "0.000000" -> "0"
-    while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.')) {
-        const bool dot = text.back() == '.';
-        text.pop_back();
-        if (dot) break;
-    }
-    return text;
+    return fmt::format("{:g}", progress);
 }
 
-std::vector<std::string> Headers(float progress, const std::string& error_type) {
+std::vector<std::string> Headers(float progress, const std::string& error_type, bool with_install) {
     const std::string install = AnalyticsHelper::GetDataHashCode();
-    return {
-        // The device's hardware id is not ours to send: the install id stands in.
-        "___did: " + install,
-        "___pid: " + install,
-        "___pf: " + PlatformHelper::GetPlatformName(),
-        "___cv: " + std::string(AssetbundleHelper::kApplicationVersion),
-        "___sv: 1",
-        "___aid: " + std::string(AssetbundleHelper::kProductName),
-        "___pp: " + ProgressText(progress),
-        "___tag: " + StringExtension::TOBase64(error_type),
+    // curl drops a header line with an empty value; "Name;" sends it empty.
+    auto line = [](std::string name, const std::string& value) {
+        return value.empty() ? name + ";" : name + ": " + value;
     };
+    return {line("___did", install),
+            line("___pid", with_install ? install : std::string()),
+            line("___pf", PlatformHelper::GetPlatformName()),
+            line("___cv", std::string(AssetbundleHelper::kApplicationVersion)),
+            line("___sv", "1"),
+            line("___aid", std::string(AssetbundleHelper::kProductName)),
+            line("___pp", ProgressText(progress)),
+            line("___tag", StringExtension::TOBase64(error_type))};
 }
+
+}  // namespace content_download
+
+namespace {
+
+using content_download::Headers;
+using content_download::ServerBase;
+using content_download::UrlAllowed;
 
 bool IsBundleName(std::string_view name) {
     return mx::FileHelper::IsPlainFileName(name) && name.size() > 12 && name.ends_with(".assetbundle");
@@ -140,7 +146,7 @@ mx::Routine TryOnce(std::string name, std::string hash, std::string base,
     mx::log::Warning("[Assetbundle]连接服务器下载:<color=green>" + name + "</color>");
 
     const std::string address = base + "/" + std::string(mx::kEngineVersion) + "/" + root + "/" + name;
-    auto ask = mx::HttpRequest::Get(address, Headers(progress, error_type));
+    auto ask = mx::HttpRequest::Get(address, Headers(progress, error_type, true));
     ask->Send();
     {
         const mx::WaitUntil answered([r = ask.get()] { return r->IsDone(); });
@@ -166,7 +172,7 @@ mx::Routine TryOnce(std::string name, std::string hash, std::string base,
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (mx::FileHelper::IsSymlink(T)) Remove(T);  // O_NOFOLLOW refuses it; a plain file takes its place
-    auto file = mx::HttpRequest::Download(url, Headers(progress, error_type), T);
+    auto file = mx::HttpRequest::Download(url, Headers(progress, error_type, true), T);
     Pass().request = file;
     file->Send();
     {
