@@ -117,6 +117,7 @@ TEST_F(ThemeSceneTest, TheFrontsTabShowsOwnedAndLockedFrontsAndAChoiceDisarmsClo
     EXPECT_TRUE(scene->CloseArmed());
     TapItem(Item(scene, ThemeScene::kFrontView, "15"));  // locked: a toast, nothing chosen
     EXPECT_EQ(GameData::Get().select_poker_front, "14");
+    run.Harness().Seconds(0.6);  // the locked tap holds input for 0.5 s
     ASSERT_TRUE(run.Tap(kTheme + "main_canvas/root/title_background/close_button"));
     run.Harness().Seconds(1);
     EXPECT_EQ(mx::Scene::FindObjectOfType<ThemeScene>(), nullptr);
@@ -157,11 +158,11 @@ TEST_F(ThemeSceneTest, BuyingAnAnimationSpendsCoinsIsKeptAcrossARestartAndFliesT
     EXPECT_EQ(*again.bedisplayed_animations, std::vector<std::string>{"heart.txt"});
 
     // The next win flies heart: the cards spread along its curve under the board.
+    run.Harness().Seconds(1);  // the hub slides in
     ASSERT_TRUE(run.Tap(kHub + "bottom_pannel/background/play_button"));
     ASSERT_TRUE(run.RunUntilPlay());
-    run.Harness().Seconds(3);
+    ASSERT_TRUE(run.Harness().RunUntil([&] { return run.Board()->Available(); }, 20, "the deal"));
     SolitaireBoard* board = run.Board();
-    ASSERT_NE(board, nullptr);
     board->DebugLevelCompleted();
     run.Harness().Seconds(3.2);
     EXPECT_TRUE(again.bedisplayed_animations->empty());
