@@ -203,7 +203,7 @@ std::vector<AnimationConfig> ThemeHelper::ParseAnimations(
     return out;
 }
 
-mx::Routine ThemeHelper::StartInitialized() {
+void ThemeHelper::LoadTables() {
     auto load = [](std::string_view name, const char* kind) -> std::string {
         auto text = TextAssetText(name);
         if (!text || text->empty()) {
@@ -215,6 +215,10 @@ mx::Routine ThemeHelper::StartInitialized() {
     poker_backgrounds = ParseBackgrounds(load(kBackTable, "card backs"));
     poker_fronts = ParseFronts(load(kFrontTable, "card fronts"));
     poker_animations = ParseAnimations(load(kPathTable, "win animations (the cards only fade)"), &TextAssetText);
+}
+
+mx::Routine ThemeHelper::StartInitialized() {
+    LoadTables();
     co_await mx::NextFrame();
 }
 

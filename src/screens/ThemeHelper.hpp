@@ -84,6 +84,8 @@ public:
         std::string_view text, const std::function<std::optional<std::string>(std::string_view)>& path_text);
     static std::vector<mx::Vec3> ParsePath(std::string_view text);
 
+    // Parses the three tables into the lists (the first step of StartInitialized).
+    static void LoadTables();
     static mx::Routine StartInitialized();
     static mx::Routine Initialize();
     // The defaults a player owns (step 1 of Initialize, alone).
