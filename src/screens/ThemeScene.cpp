@@ -368,11 +368,14 @@ void ThemeScene::StartTheme(const std::vector<ThemeConfig>& backs, const std::ve
     if (mx::Node* c = root->Find(kCloseButton)) close_button = c->GetComponent<mx::Button>();
     if (mx::Button* c = close_button.Get()) c->onClick.AddListener([this] { OnClickCloseBtn(); });
 
+    const ThemeConfig* shown = nullptr;
     for (const auto& f : fronts)
         if (f.identifier == GameData::Get().select_poker_front) {
-            UpdateFrontPorker(&f);
+            shown = &f;
             break;
         }
+    // A saved front the table no longer has shows the front in play instead of nothing.
+    UpdateFrontPorker(shown ? shown : ThemeHelper::PlayPokerFrontConfig());
     if (mx::Node* area = animation_transform.Get()) {
         const float y = parent.Get() ? parent->WorldPosition().y : area->WorldPosition().y;
         area->SetWorldPosition({0, y, 0});
