@@ -541,7 +541,28 @@ mx::Routine ThemeHelper::ThemeAnimationRunning(mx::Node* anchor, const Animation
     mx::Weak<mx::Node> weak_anchor(anchor);
     std::vector<mx::Vec3> path = animation_config->running_paths;  // a copy: the preview fits its own
     FitWidth(path);
-    for (auto& p : path) p = {p.x * 0.3f * kPixelsPerUnit, p.y * 0.3f * kPixelsPerUnit, 0};
+    // 0.3 of the flight's size, or larger so the path fills most of the preview area: at
+    // 0.3 a phone shows the 52 cards as one clump.
+    float scale = 0.3f;
+    if (!path.empty()) {
+        float lo_x = path[0].x, hi_x = lo_x, lo_y = path[0].y, hi_y = lo_y;
+        for (const auto& p : path) {
+            lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x);
+            lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
+        }
+        const mx::Vec2 area = anchor->RectSize();
+        const float w = (hi_x - lo_x) * kPixelsPerUnit, h = (hi_y - lo_y) * kPixelsPerUnit;
+        if (w > 0 && h > 0 && area.x > 0 && area.y > 0)
+            scale = std::max(scale, std::min(area.x * 0.8f / w, area.y * 0.7f / h));
+    }
+    // Centred in the area.
+    float mid_y = 0;
+    if (!path.empty()) {
+        float lo = path[0].y, hi = lo;
+        for (const auto& p : path) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+        mid_y = (lo + hi) / 2;
+    }
+    for (auto& p : path) p = {p.x * scale * kPixelsPerUnit, (p.y - mid_y) * scale * kPixelsPerUnit, 0};
     const auto samples = SamplePath(path, static_cast<int>(running_pokers.size()));
     const int n = static_cast<int>(samples.size());
     if (n == 0) co_return;

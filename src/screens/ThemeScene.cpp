@@ -376,6 +376,9 @@ void ThemeScene::StartTheme(const std::vector<ThemeConfig>& backs, const std::ve
         }
     // A saved front the table no longer has shows the front in play instead of nothing.
     UpdateFrontPorker(shown ? shown : ThemeHelper::PlayPokerFrontConfig());
+    // The title card shows the back in play beside the front from the start, not only once
+    // the backs tab has been opened.
+    UpdateBackPorker(ThemeHelper::PlayPokerBackground());
     if (mx::Node* area = animation_transform.Get()) {
         const float y = parent.Get() ? parent->WorldPosition().y : area->WorldPosition().y;
         area->SetWorldPosition({0, y, 0});

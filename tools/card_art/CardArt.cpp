@@ -34,13 +34,13 @@ constexpr std::array<FrontStyle, 6> kFronts = {{
     // large print
     {"013", "#ffffff", "#aeb4bf", {"#111317", "#c20e2b", "#111317", "#c20e2b"}, {"#eef0f4", "#fcebee"}, 62, 36},
     // four colours: each suit its own
-    {"014", "#ffffff", "#c3c7cf", {"#1b1d22", "#c8102e", "#15803d", "#1d5fc4"}, {"#eef0f4", "#fcebee"}, 48, 30},
+    {"014", "#ffffff", "#c3c7cf", {"#1b1d22", "#c8102e", "#15803d", "#1d5fc4"}, {"#eef0f4", "#fcebee"}, 52, 32},
     // sea glass
-    {"015", "#eaf6f2", "#7fb8ad", {"#16403c", "#c43c2c", "#16403c", "#c43c2c"}, {"#d6ede7", "#f6e0dc"}, 46, 30},
-    // night reef: light ink on a deep blue card
-    {"016", "#17223b", "#3d5a8a", {"#e9f0fb", "#ff7d8e", "#e9f0fb", "#ff7d8e"}, {"#22335a", "#3a2440"}, 48, 30},
+    {"015", "#eaf6f2", "#7fb8ad", {"#16403c", "#c43c2c", "#16403c", "#c43c2c"}, {"#d6ede7", "#f6e0dc"}, 52, 32},
+    // night reef: light ink on a deep blue card, its edge light so it stands off a dark table
+    {"016", "#17223b", "#9db8e6", {"#e9f0fb", "#ff8a99", "#e9f0fb", "#ff8a99"}, {"#22335a", "#3a2440"}, 52, 32},
     // coral
-    {"017", "#fff3ea", "#eea487", {"#2b2d42", "#e0482a", "#2b2d42", "#e0482a"}, {"#fde4d7", "#fbd7cc"}, 46, 30},
+    {"017", "#fff3ea", "#eea487", {"#2b2d42", "#e0482a", "#2b2d42", "#e0482a"}, {"#fde4d7", "#fbd7cc"}, 52, 32},
 }};
 
 // One back: the field, its pattern's colour, and the pattern.

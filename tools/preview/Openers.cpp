@@ -10,6 +10,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "framework/MySceneManager.hpp"
+#include "framework/UIEffectHelper.hpp"
 #include "screens/LanguageScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "screens/SettingMessage.hpp"
@@ -63,10 +64,28 @@ void OpenTheme(std::string_view tab) {
     });
 }
 
+// Every front side by side as the tableau fans them (each card 62 px below the last, the
+// board's face-up spacing), to judge the corners at the board's size.
+void ShowFronts() {
+    mx::Node* layer = UIEffectHelper::Get(UIEffectHelper::kTopOrder)->node();
+    const char* fronts[] = {"012", "013", "014", "015", "016", "017"};
+    const int cards[] = {1, 23, 37, 51, 13, 19, 36};
+    for (int f = 0; f < 6; ++f) {
+        const std::string path = std::string("Assets/Builds/themes/poker_fronts/") + fronts[f] + "/prefabs";
+        for (int i = 0; i < 7; ++i) {
+            auto face = ThemeHelper::PokerFront(path, cards[i]);
+            if (!face) continue;
+            mx::Node* card = face->Instantiate(layer);
+            card->position = {-430.f + f * 172.f, 700.f - i * 62.f - (f % 2) * 500.f, 0};
+        }
+    }
+}
+
 const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
     static const std::map<std::string, std::function<void()>, std::less<>> openers{
         {"settings", [] { SettingScene::OpenSetting(nullptr, {}); }},
         {"theme", [] { OpenTheme({}); }},
+        {"fronts", [] { ShowFronts(); }},
         {"theme-backs", [] { OpenTheme("theme_poker_background_btn"); }},
         {"theme-animations", [] { OpenTheme("theme_animation_btn"); }},
         // A front still on its way: the bar shows the download half done.

@@ -54,15 +54,20 @@ def tab(name, key, x, view):
     ])
 
 
+VIEW_HEIGHT = 1010
+
+
 def grid_view(name, cell, columns):
     base = f"main_canvas/root/{name}"
-    return node(name, at(0, -215, 980, 1010), [
+    return node(name, at(0, -215, 980, VIEW_HEIGHT), [
         image(color=[0, 0, 0, 0], raycast=True),
         {"type": "ScrollRect", "content": {"ref": base + "/viewport/content"},
          "viewport": {"ref": base + "/viewport"}, "horizontal": False, "vertical": True}], [
         node("viewport", FULL, [{"type": "RectMask"}, image(color=[0, 0, 0, 0], raycast=True)], [
-            node("content", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "position": [0, 0],
-                             "size": [0, 0]},
+            # A node's position counts from its parent's centre: the content's top edge sits
+            # at the viewport's top.
+            node("content", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                             "position": [0, VIEW_HEIGHT / 2], "size": [0, 0]},
                  [{"type": "GridLayoutGroup", "cell_size": cell, "spacing": [26, 26], "padding": [10, 10, 16, 16],
                    "child_alignment": "UpperCenter", "constraint": "FixedColumnCount", "constraint_count": columns},
                   {"type": "ContentSizeFitter", "vertical_fit": "PreferredSize"}])])], active=(name == "theme_poker_front_view"))
@@ -124,10 +129,11 @@ def item(name, size, picture):
     ], active=False)
     return node(name, at(0, 0, w, h), [image("ui_row", sliced=True, raycast=True), {"type": "Button"}], [
         node("default", FULL, [image("ui_card_slot", sliced=False, color=[1, 1, 1, 0.0])], [coins]),
-        *pic,
-        node("select", FULL, [image("ui_tab_on", sliced=True, color=[1, 1, 1, 0.55])], [
-            node("icon", at(w / 2 - 34, h / 2 - 34, 56, 56), [image("ui_arrow_done")]),
+        # The chosen mark lies under the picture, so the picture keeps its colours.
+        node("select", FULL, [image("ui_tab_on", sliced=True)], [
+            node("icon", at(w / 2 - 32, -h / 2 + 32, 56, 56), [image("ui_arrow_done")]),
         ], active=False),
+        *pic,
         node("lock", FULL, [image(color=[0.02, 0.06, 0.12, 0.55])], [
             node("icon", at(0, 14, 84, 84), [image("ui_lock")]),
         ], active=False),
