@@ -17,6 +17,7 @@
 #include "engine/Node.hpp"
 #include "engine/bundle/ShippedData.hpp"
 #include "engine/http/HttpClient.hpp"
+#include "engine/http/HttpRequest.hpp"
 #include "engine/threads/Dispatcher.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/BehaviourScript.hpp"
@@ -97,5 +98,34 @@ void BM_PlainCurlGetFiveMegabytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_PlainCurlGetFiveMegabytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// The file step alone (no address, no check), polled the same way: where the time goes.
+// Argument 0 writes the file to the data folder, 1 to /dev/null (the hash still runs), so
+// the disk's share shows apart.
+void BM_FileStepOnlyFiveMegabytes(benchmark::State& state) {
+    benchapp::BenchApp bench;
+    ContentTestServer server;
+    server.Start();
+    const std::string bytes = FiveMegabyteBundle();
+    server.Put("x/blob.bin", bytes);
+    const std::string url = server.BaseUrl() + "/files/x/blob.bin";
+    int polls = 0;
+    for (auto _ : state) {
+        const std::filesystem::path file = state.range(0) ? std::filesystem::path("/dev/null") : bench.dir / "blob.tmp";
+        auto r = mx::HttpRequest::Download(url, {}, file);
+        r->Send();
+        while (!r->IsDone()) {
+            mx::HttpClient::Instance().Wait(1);
+            ++polls;
+        }
+    }
+    state.counters["polls"] = benchmark::Counter(polls, benchmark::Counter::kAvgIterations);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_FileStepOnlyFiveMegabytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

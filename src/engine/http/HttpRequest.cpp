@@ -168,6 +168,8 @@ void HttpRequest::Send() {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::Progress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    // A file comes in large reads: one poll a frame then moves much of it at once.
+    if (!file_.empty()) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
     if (limits_.low_speed_seconds > 0) {
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits_.low_speed_bytes);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits_.low_speed_seconds);
