@@ -18,6 +18,7 @@
 #include "engine/BundleTestZip.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/BehaviourScript.hpp"
+#include "framework/LoaderHelper.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/StreamAssetHelper.hpp"
 #include "framework/StringExtension.hpp"
@@ -277,8 +278,10 @@ TEST_F(BundleDownloadTest, ANewerVersionOfALoadedBundleIsLoadedInPlace) {
     auto old = mx::AssetBundles::Find(name);
     std::string before;
     ASSERT_TRUE(old->ReadEntry(old->FindEntry(entry, nullptr), before));
+    // An asset of the old copy, held as a screen would hold it.
+    const std::string note = "assets/builds/themes/poker_fronts/013/note.txt";
     const std::string pixels = bundle_test::TinyPng();
-    const std::string newer = bundle_test::ZipBytes({{entry, pixels}});
+    const std::string newer = bundle_test::ZipBytes({{entry, pixels}, {note, "new"}});
     server.Put("1.0/" + root + "/" + name, newer);
     server.Put("1.0/" + root + "/asset_bundles.assetbundle",
                bundle_test::ZipBytes({{"assets/builds/index/asset_bundles_2024_9.txt",
@@ -292,6 +295,11 @@ TEST_F(BundleDownloadTest, ANewerVersionOfALoadedBundleIsLoadedInPlace) {
     EXPECT_EQ(after, pixels);
     EXPECT_NE(after, before);
     EXPECT_EQ(Stamp(name), mx::Sha256::Of(newer));
+    // No cache stands between a lookup and the new copy (CacheBundle has nothing to clear).
+    auto text = LoaderHelper::GetAsset<mx::TextAsset>(note);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "new");
+    EXPECT_NE(LoaderHelper::GetAsset<mx::Sprite>(entry), nullptr);
 }
 
 TEST_F(BundleDownloadTest, IndexNamesThatAreNoPlainBundleNamesAndSymlinksAreSkipped) {
