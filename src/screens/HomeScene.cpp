@@ -32,6 +32,7 @@
 #include "events/season/PuzzleHelper.hpp"
 #include "events/season/SaveFishHelper.hpp"
 #include "events/season/TreasureBoxHelper.hpp"
+#include "framework/BundleHelper.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/BackgroundHelper.hpp"
 #include "framework/LoaderHelper.hpp"
@@ -397,8 +398,10 @@ void HomeScene::ShowQuitMessage() {
 }
 
 void HomeScene::OpenSettings() {
-    // The opener loads the settings bundle and, on a low-tier device, hides what lies behind.
-    SettingScene::OpenSetting(nullptr, {});
+    // The settings live in their own bundle: the hub is held until it is there, and the
+    // opener, on a low-tier device, hides what lies behind.
+    BundleHelper::LoadingAssetBundle(std::string(SettingScene::kBundle),
+                                     [] { return static_cast<BaseScene*>(SettingScene::OpenSetting(nullptr, {})); });
 }
 
 void HomeScene::OpenTheme() {

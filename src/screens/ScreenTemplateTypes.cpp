@@ -9,6 +9,7 @@
 #include "screens/NumberUI.hpp"
 #include "screens/SettingScene.hpp"
 #include "screens/StatisticsScene.hpp"
+#include "screens/ThemeScene.hpp"
 #include "screens/TutorialScene.hpp"
 
 namespace {
@@ -32,6 +33,7 @@ void ScreenTemplateTypes::Register() {
     TemplateRegistry::Register<SettingScene>("SettingScene");
     TemplateRegistry::Register<LanguageScene>("LanguageScene");
     TemplateRegistry::Register<StatisticsScene>("StatisticsScene");
+    TemplateRegistry::Register<ThemeScene>("ThemeScene");
     TemplateRegistry::Register<BoosterGetScene>("BoosterGetScene");
     TemplateRegistry::Register<TutorialScene>("TutorialScene");
     TemplateRegistry::Register<RectangleTutorial>("RectangleTutorial");

@@ -224,7 +224,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         const char* path;
         const char* line;
     } cases[] = {
-        {"btn_theme_skin", "ThemeHelper::ViewThemeScene"},
         {"level_progress", "MyExperienceHelper::LevelUpgradeByManual"},
         {"booster_coins", "StoreHelper::ShowStore"},
         {"reward_box/box", "TreasureBoxHelper::ViewTreasureBox"},

@@ -1,5 +1,10 @@
 #include "support/GameRun.hpp"
 
+#include "framework/AssetbundleHelper.hpp"
+#include "framework/BundleHelper.hpp"
+#include "framework/LoomHelper.hpp"
+#include "screens/ThemeHelper.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -69,6 +74,10 @@ void GameRun::ForgetProcess() {
     PlatformStringHelper::string_configs.clear();
     WindowSizeHelper::screen_size_source = nullptr;
     LocalizationHelper::Clear();
+    AssetbundleHelper::ResetProcess();
+    BundleHelper::ResetProcess();
+    LoomHelper::ResetProcess();
+    ThemeHelper::ResetProcess();
 }
 
 GameRun::GameRun(mx::AppOptions options) : app_(options) {

@@ -8,12 +8,16 @@
 #include "engine/Node.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
 #include "framework/MySceneManager.hpp"
+#include "framework/UIEffectHelper.hpp"
 #include "screens/LanguageScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "screens/SettingScene.hpp"
 #include "screens/StatisticsHelper.hpp"
 #include "screens/StatisticsScene.hpp"
+#include "screens/ThemeHelper.hpp"
+#include "screens/ThemeScene.hpp"
 #include "screens/TutorialHelper.hpp"
 
 namespace preview {
@@ -44,9 +48,63 @@ mx::Node* SettingsNode(std::string_view path) {
     return settings ? settings->node()->Find(path) : nullptr;
 }
 
+// The theme screen for a player who owns the defaults and one prize back; `tab` is the
+// strip button to press after it opens (empty: the fronts tab it opens on).
+void OpenTheme(std::string_view tab) {
+    ThemeHelper::LoadTables();
+    ThemeHelper::ApplyDefaults();
+    GameData::Get().poker_backgrounds.push_back("3");
+    ThemeHelper::ViewThemeScene({});
+    if (tab.empty()) return;
+    std::string path = "main_canvas/root/buttom_background/button_layouts/" + std::string(tab);
+    mx::Tweens::DelayedCall(0.1f, [path] {
+        if (mx::Node* button = TopNode(path))
+            if (auto* b = button->GetComponent<mx::Button>()) b->onClick.Invoke();
+    });
+}
+
+// Every front side by side as the tableau fans them (each card 62 px below the last, the
+// board's face-up spacing), to judge the corners at the board's size.
+void ShowFronts() {
+    mx::Node* layer = UIEffectHelper::Get(UIEffectHelper::kTopOrder)->node();
+    const char* fronts[] = {"012", "013", "014", "015", "016", "017"};
+    const int cards[] = {1, 23, 37, 51, 13, 19, 36};
+    for (int f = 0; f < 6; ++f) {
+        const std::string path = std::string("Assets/Builds/themes/poker_fronts/") + fronts[f] + "/prefabs";
+        for (int i = 0; i < 7; ++i) {
+            auto face = ThemeHelper::PokerFront(path, cards[i]);
+            if (!face) continue;
+            mx::Node* card = face->Instantiate(layer);
+            card->position = {-430.f + f * 172.f, 700.f - i * 62.f - (f % 2) * 500.f, 0};
+        }
+    }
+}
+
 const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
     static const std::map<std::string, std::function<void()>, std::less<>> openers{
         {"settings", [] { SettingScene::OpenSetting(nullptr, {}); }},
+        {"theme", [] { OpenTheme({}); }},
+        {"fronts", [] { ShowFronts(); }},
+        {"theme-backs", [] { OpenTheme("theme_poker_background_btn"); }},
+        {"theme-animations", [] { OpenTheme("theme_animation_btn"); }},
+        // A front still on its way: the bar shows the download half done.
+        {"theme-downloading",
+         [] {
+             OpenTheme({});
+             mx::Tweens::DelayedCall(1.0f, [] {
+                 mx::Node* content = TopNode("main_canvas/root/theme_poker_front_view/viewport/content");
+                 for (std::size_t i = 0; content && i < content->ChildCount(); ++i) {
+                     mx::Node* item = content->GetChild(i);
+                     auto* ui = item->GetComponent<ThemeItemUI>();
+                     if (!ui || ui->Identifier() != "16") continue;
+                     ui->StopAllRoutines();
+                     if (mx::Node* f = item->Find("poker_front")) f->SetActive(false);
+                     if (mx::Node* l = item->Find("loading")) l->SetActive(true);
+                     if (mx::Node* p = item->Find("loading/progress"))
+                         if (auto* image = p->GetComponent<mx::Image>()) image->SetFillAmount(0.45f);
+                 }
+             });
+         }},
         {"statistics",
          [] {
              SampleStatistics();
