@@ -547,8 +547,10 @@ mx::Routine ThemeHelper::ThemeAnimationRunning(mx::Node* anchor, const Animation
     if (!path.empty()) {
         float lo_x = path[0].x, hi_x = lo_x, lo_y = path[0].y, hi_y = lo_y;
         for (const auto& p : path) {
-            lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x);
-            lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
+            lo_x = std::min(lo_x, p.x);
+            hi_x = std::max(hi_x, p.x);
+            lo_y = std::min(lo_y, p.y);
+            hi_y = std::max(hi_y, p.y);
         }
         const mx::Vec2 area = anchor->RectSize();
         const float w = (hi_x - lo_x) * kPixelsPerUnit, h = (hi_y - lo_y) * kPixelsPerUnit;
@@ -559,7 +561,10 @@ mx::Routine ThemeHelper::ThemeAnimationRunning(mx::Node* anchor, const Animation
     float mid_y = 0;
     if (!path.empty()) {
         float lo = path[0].y, hi = lo;
-        for (const auto& p : path) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+        for (const auto& p : path) {
+            lo = std::min(lo, p.y);
+            hi = std::max(hi, p.y);
+        }
         mid_y = (lo + hi) / 2;
     }
     for (auto& p : path) p = {p.x * scale * kPixelsPerUnit, (p.y - mid_y) * scale * kPixelsPerUnit, 0};
