@@ -90,7 +90,8 @@ void InstallSignals() {
 
 void RestoreSignals() {
     if (!signals_installed) return;
-    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &old_quit[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
+        sigaction(kQuitSignals[i], &old_quit[i], nullptr);
     sigaction(SIGPIPE, &old_pipe, nullptr);
     signals_installed = false;
 }
@@ -532,6 +533,24 @@ void App::Shutdown() {
     RestoreSignals();
     folder_.reset();
     running_ = false;
+    current_app = nullptr;
+}
+
+void App::Kill() {
+    if (!running_) return;
+    log::Info("[App] killed");
+    PreferenceStore::SetCurrent(nullptr);
+    prefs_.reset();
+    TweenManager::Get().Clear();
+    Scene::DestroyAll();
+    log::CloseFile();
+    CloseVideo();
+    Time::SetRealtimeSource({});
+    mx::Input::Instance().Reset();
+    RestoreSignals();
+    folder_.reset();
+    running_ = false;
+    quit_requested_ = false;
     current_app = nullptr;
 }
 

@@ -44,7 +44,7 @@ struct AppOptions {
     int window_height = 960;
     int target_frame_rate = 60;
     std::optional<std::uint64_t> seed;
-    bool offscreen = false;       // headless: draw with the software renderer onto a surface
+    bool offscreen = false;  // headless: draw with the software renderer onto a surface
     // SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGUSR1 request a normal quit; SIGPIPE is ignored.
     bool handle_signals = false;
     DeviceProfile device;
@@ -80,6 +80,9 @@ public:
     // "[App] quit" logged, the lock released. Runs once. Asked for inside a frame,
     // it only requests the quit (Run then ends after the frame).
     void Shutdown();
+    // Ends the run as a killed process ends (tests): no quit calls, and storage keeps only
+    // what was saved before; the store is closed unsaved before the scene is torn down.
+    void Kill();
 
     // Lifecycle raisers (the window backend calls them on minimise and restore).
     void SetPaused(bool paused);
