@@ -28,6 +28,7 @@
 #include "screens/ShellStoreHelper.hpp"
 #include "screens/ShellStoreScene.hpp"
 #include "screens/StoreHelper.hpp"
+#include "screens/TutorialHelper.hpp"
 #include "services/GoogleAdHelper.hpp"
 #include "services/MyAdHelper.hpp"
 #include "services/PurchasingData.hpp"
@@ -382,4 +383,29 @@ TEST(ShellStoreRun, FirstShellsFlyToTheButtonThenItsTutorialOpensTheStoreAndItsH
 
     // A second shell reward flies again but never runs the tutorial again.
     EXPECT_FALSE(ShellStoreHelper::OpenTutorial());
+}
+
+TEST(ShellStoreRun, TheTutorialWaitsFiveSecondsAtMostForTheStoreAndAHubGoneMidFlightFreesTheQueue) {
+    Play p(Player(100, 5, false));
+    mx::Node* button = mx::Scene::Find(kTitle + "left_layouts/btn_shell_store");
+    ASSERT_NE(button, nullptr);
+    ShellStoreHelper::AppendOpenShellStoreScene();
+    MyStackHelper::UpdateStack();
+    p.run.Harness().Seconds(1.2);
+    ASSERT_TRUE(TutorialHelper::tutorial);
+    button->SetActive(false);  // the button goes: the tutorial ends, and no store opens
+    p.run.Harness().Frames(2);
+    EXPECT_FALSE(TutorialHelper::tutorial);
+    p.run.Harness().RealSeconds(ShellStoreHelper::kOpenedWaitSeconds + 0.5);
+    EXPECT_TRUE(AppHarness::LogContains("the store did not open within 5 s; no help"));
+
+    button->SetActive(true);
+    ShellStoreHelper::AppendBoosterShell(5);
+    MyStackHelper::UpdateStack();
+    const std::string flight = "_Scene_Manager/default/home_scene(Clone)/main_canvas/level_reward_shell(Clone)";
+    ASSERT_TRUE(p.run.Harness().RunUntil([&] { return Shown(flight); }, 3, "the flight"));
+    ASSERT_EQ(MyStackHelper::queued_stacks.size(), 1u) << "the tutorial step waits for the flight";
+    mx::Destroy(p.run.Hub()->node());  // the hub dies mid-flight
+    p.run.Harness().Frames(3);
+    EXPECT_TRUE(MyStackHelper::queued_stacks.empty()) << "the flight's end ran the queue on";
 }
