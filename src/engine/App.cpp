@@ -591,4 +591,22 @@ void App::Shutdown() {
     current_app = nullptr;
 }
 
+void App::Kill() {
+    if (!running_) return;
+    log::Info("[App] killed");
+    PreferenceStore::SetCurrent(nullptr);
+    prefs_.reset();
+    TweenManager::Get().Clear();
+    Scene::DestroyAll();
+    log::CloseFile();
+    CloseVideo();
+    Time::SetRealtimeSource({});
+    mx::Input::Instance().Reset();
+    RestoreSignals();
+    folder_.reset();
+    running_ = false;
+    quit_requested_ = false;
+    current_app = nullptr;
+}
+
 }  // namespace mx

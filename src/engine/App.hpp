@@ -83,6 +83,9 @@ public:
     // "[App] quit" logged, the lock released. Runs once. Asked for inside a frame,
     // it only requests the quit (Run then ends after the frame).
     void Shutdown();
+    // Ends the run as a killed process ends (tests): no quit calls, and storage keeps only
+    // what was saved before; the store is closed unsaved before the scene is torn down.
+    void Kill();
 
     // Lifecycle raisers (the window backend calls them on minimise and restore).
     void SetPaused(bool paused);

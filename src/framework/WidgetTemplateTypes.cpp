@@ -5,6 +5,7 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/Shadow.hpp"
 #include "framework/RichText.hpp"
+#include "framework/ScrollViewItemCulling.hpp"
 #include "framework/UICanvas3D.hpp"
 #include "framework/PanelComplexButton.hpp"
 #include "framework/UIComplex.hpp"
@@ -198,6 +199,7 @@ void RegisterWidgetTypes() {
                   [](UIRoundLabel& c, const TemplateValue& v) { c.single_angle = v.Float(c.single_angle); })
         .Property("text", [](UIRoundLabel& c, const TemplateValue& v) { c.text = v.String(); });
     TemplateRegistry::Register<UIEmpty>("UIEmpty");
+    TemplateRegistry::Register<ScrollViewItemCulling>("ScrollViewItemCulling");
     TemplateRegistry::Register<UIRaycasts>("UIRaycasts");
     TemplateRegistry::Register<UIForceRenderRate>("UIForceRenderRate");
     TemplateRegistry::Register<UIImage>("UIImage").Property(

@@ -140,7 +140,7 @@ TEST_F(SettingsWalkTest, ChineseRelabelsEveryOpenScreenAtOnceAndStaysAfterAResta
     EXPECT_EQ(Text(kLanguages + "BtnOK/label"), "好的");
     EXPECT_EQ(StoredString(run, LanguageConfig::kPreferenceKey), "ChineseSimplified") << "saved at once";
 
-    run.Kill();
+    run.KillAndRestart();
     Hub();
     EXPECT_EQ(Text(kAquariumLabel), "水族箱");
     OpenSettings();
@@ -161,7 +161,7 @@ TEST_F(SettingsWalkTest, SoundOffIsToastedAndStillOffAfterARestart) {
     EXPECT_EQ(Toast(), "Sound off");
     EXPECT_TRUE(AudioHelper::GetSound()->IsMuteVolume());
 
-    run.Kill();
+    run.KillAndRestart();
     Hub();
     EXPECT_TRUE(AudioHelper::GetSound()->IsMuteVolume());
     mx::AudioSource* effect = AudioHelper::GetSound()->Play("button");
@@ -279,7 +279,7 @@ TEST_F(SettingsWalkTest, RewardsLeftPendingByAKilledProcessArePaidOnceOnTheHub) 
     ASSERT_NE(MyDirtyHelper::CollectBoosters({{"booster_coins", 100}, {"booster_shell", 5}}, nullptr),
               nullptr);
     run.Harness().Frames(1);
-    run.Kill();
+    run.KillAndRestart();
 
     ASSERT_TRUE(run.RunUntilHub());
     ASSERT_TRUE(run.Harness().RunUntil([] { return Shown(kRewards + "btn_ok"); }, 5, "the rewards popup"));
@@ -296,7 +296,7 @@ TEST_F(SettingsWalkTest, RewardsLeftPendingByAKilledProcessArePaidOnceOnTheHub) 
     EXPECT_EQ(Text(kCoins), "1,350");
     EXPECT_EQ(GameData::Get().reset_boosters.size(), 0u);
 
-    run.Kill();
+    run.KillAndRestart();
     Hub();
     run.Harness().Seconds(1);
     EXPECT_FALSE(Shown(kRewards)) << "paid once: nothing to offer again";

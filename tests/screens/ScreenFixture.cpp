@@ -24,13 +24,18 @@
 #include "framework/StringExtension.hpp"
 #include "screens/BoosterHelper.hpp"
 #include "screens/PlayScene.hpp"
+#include "screens/SettingScene.hpp"
+#include "screens/StoreHelper.hpp"
 #include "screens/TutorialHelper.hpp"
+#include "services/PurchasingData.hpp"
 #include "support/UiTap.hpp"
 
 namespace {
 
 void ForgetScreens() {
     GameData::ResetForTests();
+    PurchasingData::ResetForTests();
+    StoreHelper::ResetForTests();
     BoosterHelper::ResetForTests();
     TutorialHelper::ResetForTests();
     Placeholder::ResetForTests();

@@ -34,12 +34,15 @@
 #include "framework/PlatformHelper.hpp"
 #include "framework/PlatformStringHelper.hpp"
 #include "platform/DeviceProfile.hpp"
+#include "platform/ScriptedStore.hpp"
 #include "platform/Services.hpp"
 #include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/PlayScene.hpp"
+#include "screens/StoreHelper.hpp"
 #include "screens/TutorialHelper.hpp"
 #include "services/FirebaseHelper.hpp"
+#include "services/PurchasingData.hpp"
 #include "support/UiTap.hpp"
 
 std::string GameRun::ReturningPlayer() {
@@ -58,6 +61,10 @@ void GameRun::ForgetProcess() {
     mx::TweenManager::Get().Clear();
     mx::AssetBundles::UnloadAll(true);
     GameData::ResetForTests();
+    PurchasingData::ResetForTests();
+    StoreHelper::ResetForTests();
+    BoosterHelper::ResetForTests();
+    TutorialHelper::ResetForTests();
     MySolitaireHelper::ResetForTests();
     MyAquariumHelper::ResetForTests();
     MyDecorationsHelper::ResetForTests();
@@ -146,29 +153,24 @@ void GameRun::Back() {
 }
 
 void GameRun::Restart() {
+    mx::platform::ScriptedStore account;
+    account.TakeAccount(*services.store);
     app_.Quit();
     ForgetProcess();
     services = mx::platform::Services::UseScripted();
+    services.store->TakeAccount(account);
     app_.Restart();
     Start();
 }
 
-void GameRun::Kill() {
-    const std::string key(GameData::kPreferenceKey);
-    std::optional<std::string> saved;
-    if (auto store = mx::PreferenceStore::Open(app_.DataDir()); store->HasKey(key))
-        saved = store->GetString(key);
-    app_.Quit();
-    {
-        auto store = mx::PreferenceStore::Open(app_.DataDir());
-        if (saved)
-            store->SetString(key, *saved);
-        else
-            store->DeleteKey(key);
-        ASSERT_TRUE(store->Save());
-    }
+void GameRun::KillAndRestart(const std::function<void()>& while_dead) {
+    mx::platform::ScriptedStore account;
+    account.TakeAccount(*services.store);
+    app_.App().Kill();
     ForgetProcess();
+    if (while_dead) while_dead();
     services = mx::platform::Services::UseScripted();
+    services.store->TakeAccount(account);
     app_.Restart();
     Start();
 }

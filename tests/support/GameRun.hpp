@@ -48,12 +48,12 @@ public:
     bool Tap(std::string_view path);
     // The back key as the player presses it (busy keys hold it off), and one frame.
     void Back();
-    // Quits, forgets the process, starts again on the same folder (fresh services), and the
-    // splash again.
+    // Quits, forgets the process, starts again on the same folder (fresh services on the
+    // same store account: the phone's app store remembers what it sold), and the splash.
     void Restart();
-    // Restart as after a killed process: the quit's own save of the record is undone, so
-    // the next start finds the record as the game last saved it.
-    void Kill();
+    // The same after a kill: no quit calls and no quit save. `while_dead` runs between the
+    // two processes (to delete the preference store, as a new install does).
+    void KillAndRestart(const std::function<void()>& while_dead = {});
 
     // What a new process starts without; also run by the harness between runs.
     static void ForgetProcess();

@@ -9,16 +9,25 @@
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/ScrollRect.hpp"
 #include "framework/MySceneManager.hpp"
+#include "framework/SceneEffects.hpp"
 #include "framework/UIEffectHelper.hpp"
+#include "platform/DeskStoreSheet.hpp"
+#include "platform/Services.hpp"
+#include "screens/BoosterHelper.hpp"
 #include "screens/LanguageScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "screens/SettingScene.hpp"
+#include "screens/ShellStoreHelper.hpp"
+#include "screens/ShellStoreScene.hpp"
 #include "screens/StatisticsHelper.hpp"
 #include "screens/StatisticsScene.hpp"
+#include "screens/StoreHelper.hpp"
 #include "screens/ThemeHelper.hpp"
 #include "screens/ThemeScene.hpp"
 #include "screens/TutorialHelper.hpp"
+#include "services/PurchasingHelper.hpp"
 
 namespace preview {
 namespace {
@@ -41,6 +50,44 @@ void SampleStatistics() {
 mx::Node* TopNode(std::string_view path) {
     BaseScene* top = MySceneManager::GetDefault()->GetTopScene();
     return top ? top->node()->Find(path) : nullptr;
+}
+
+// The coin store on a scripted app store that has started, with 100 coins.
+void StartStore() {
+    mx::platform::Services::UseScripted();
+    BoosterHelper::RecordBooster(BoosterHelper::kCoins, 100, 1, true);
+    StoreHelper::StartInitialized();
+    PurchasingHelper::Get()->StartInitialized();
+    StoreHelper::ShowStore();
+}
+
+// The shell store with `shells` shells and the fish table read.
+ShellStoreScene* OpenShellStore(int shells = 40) {
+    MyAquariumHelper::LoadTables();
+    BoosterHelper::RecordBooster(BoosterHelper::kShell, shells, 1, true);
+    auto* store = MySceneManager::GetDefault()->Popup<ShellStoreScene>(
+        ShellStoreScene::kTemplate, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+    if (store) store->StartShellStore({});
+    return store;
+}
+
+// Asks for the last fish on sale once the store has opened; `confirm` presses the dialog's
+// buy, with too few shells.
+void BuyFirstFish(bool confirm) {
+    ShellStoreScene* store = OpenShellStore(confirm ? 10 : 40);
+    if (!store) return;
+    mx::Weak<ShellStoreScene> weak(store);
+    mx::Tweens::DelayedCall(0.6f, [weak, confirm] {
+        ShellStoreScene* s = weak.Get();
+        const auto fishes = ShellStoreHelper::GetShellBuyUnlockFishes();
+        if (!s || fishes.empty()) return;
+        s->OnClickBuy(fishes.back());
+        if (!confirm) return;
+        mx::Tweens::DelayedCall(0.6f, [] {
+            if (mx::Node* sure = TopNode("main_canvas/root/sure_button"))
+                if (auto* b = sure->GetComponent<mx::Button>()) b->onClick.Invoke();
+        });
+    });
 }
 
 mx::Node* SettingsNode(std::string_view path) {
@@ -131,6 +178,28 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
              MyDirtyHelper::CollectBoostersByMultiple({{"booster_coins", 200}}, 2, nullptr, true);
          }},
         {"help", [] { MyDirtyHelper::ViewTutorialScene(true, nullptr); }},
+        {"store", [] { StartStore(); }},
+        {"store-packs",
+         [] {
+             StartStore();
+             mx::Tweens::DelayedCall(0.8f, [] {
+                 if (mx::Node* view = TopNode("main_canvas/root/store_scroll_view"))
+                     if (auto* scroll = view->GetComponent<mx::ScrollRect>())
+                         scroll->SetVerticalNormalizedPosition(0);
+             });
+         }},
+        {"store-sheet",
+         [] {
+             StartStore();
+             mx::platform::DeskStoreSheet::Show("marivex_coins_pack_3", "$4.99", nullptr);
+         }},
+        {"shell-store", [] { OpenShellStore(); }},
+        {"shell-confirm", [] { BuyFirstFish(false); }},
+        {"shell-not-enough", [] { BuyFirstFish(true); }},
+        {"shell-help",
+         [] {
+             if (ShellStoreScene* store = OpenShellStore()) store->OnClickHelp();
+         }},
         {"draw-mode",
          [] {
              SettingScene::OpenSetting(nullptr, {});
