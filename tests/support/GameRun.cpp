@@ -1,6 +1,13 @@
 #include "support/GameRun.hpp"
 
+#include "framework/AssetbundleHelper.hpp"
+#include "framework/BundleHelper.hpp"
+#include "framework/LoomHelper.hpp"
+#include "screens/ThemeHelper.hpp"
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
@@ -27,10 +34,15 @@
 #include "framework/PlatformHelper.hpp"
 #include "framework/PlatformStringHelper.hpp"
 #include "platform/DeviceProfile.hpp"
+#include "platform/ScriptedStore.hpp"
 #include "platform/Services.hpp"
+#include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/PlayScene.hpp"
+#include "screens/StoreHelper.hpp"
+#include "screens/TutorialHelper.hpp"
 #include "services/FirebaseHelper.hpp"
+#include "services/PurchasingData.hpp"
 #include "support/UiTap.hpp"
 
 std::string GameRun::ReturningPlayer() {
@@ -49,6 +61,10 @@ void GameRun::ForgetProcess() {
     mx::TweenManager::Get().Clear();
     mx::AssetBundles::UnloadAll(true);
     GameData::ResetForTests();
+    PurchasingData::ResetForTests();
+    StoreHelper::ResetForTests();
+    BoosterHelper::ResetForTests();
+    TutorialHelper::ResetForTests();
     MySolitaireHelper::ResetForTests();
     MyAquariumHelper::ResetForTests();
     MyDecorationsHelper::ResetForTests();
@@ -58,11 +74,17 @@ void GameRun::ForgetProcess() {
     Placeholder::ResetForTests();
     MyStackHelper::ClearStack();
     MagicHelper::win_number = 0;
+    BoosterHelper::ResetForTests();
+    TutorialHelper::ResetForTests();
     SolutionHelper::lists = {};
     PlatformHelper::string_configs.reset();
     PlatformStringHelper::string_configs.clear();
     WindowSizeHelper::screen_size_source = nullptr;
     LocalizationHelper::Clear();
+    AssetbundleHelper::ResetProcess();
+    BundleHelper::ResetProcess();
+    LoomHelper::ResetProcess();
+    ThemeHelper::ResetProcess();
 }
 
 GameRun::GameRun(mx::AppOptions options) : app_(options) {
@@ -125,10 +147,30 @@ bool GameRun::Tap(std::string_view path) {
     return TapNode(app_, path);
 }
 
+void GameRun::Back() {
+    app_.Input().PressBack();
+    app_.Frames(1);
+}
+
 void GameRun::Restart() {
+    mx::platform::ScriptedStore account;
+    account.TakeAccount(*services.store);
     app_.Quit();
     ForgetProcess();
     services = mx::platform::Services::UseScripted();
+    services.store->TakeAccount(account);
+    app_.Restart();
+    Start();
+}
+
+void GameRun::KillAndRestart(const std::function<void()>& while_dead) {
+    mx::platform::ScriptedStore account;
+    account.TakeAccount(*services.store);
+    app_.App().Kill();
+    ForgetProcess();
+    if (while_dead) while_dead();
+    services = mx::platform::Services::UseScripted();
+    services.store->TakeAccount(account);
     app_.Restart();
     Start();
 }
