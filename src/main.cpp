@@ -15,6 +15,7 @@
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "app/SolitaireSplash.hpp"
+#include "board/view/RobotPlayer.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
@@ -131,6 +132,12 @@ int main(int argc, char** argv) {
 
     // A script that cannot be read ends the run before anything starts.
     mx::ScriptRunner script;
+    // `robot`: the robot plays the deal on the open play screen's board (until a debug
+    // panel has the switch).
+    script.AddCommand("robot", [](mx::App&, std::string_view args) -> std::string {
+        if (!args.empty()) return "robot takes no arguments";
+        return RobotPlayer::ScriptCommand();
+    });
     if (!script_file.empty()) {
         std::string error;
         if (!script.Load(script_file, error)) {

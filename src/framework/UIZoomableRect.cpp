@@ -18,9 +18,8 @@ mx::Node* UIZoomableRect::GetTarget() const {
 
 float UIZoomableRect::ZoomSeconds(float from) const {
     if (!(MaxSize > MinSize)) {
-        static bool warned = false;
-        if (!warned) {
-            warned = true;
+        if (!warned_) {
+            warned_ = true;
             mx::log::Warningf("[Zoom] {}: MaxSize {} is not above MinSize {}; no zoom range", node()->Path(), MaxSize,
                               MinSize);
         }

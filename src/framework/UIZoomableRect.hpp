@@ -41,4 +41,5 @@ public:
 private:
     // Seconds to zoom from `from` to the maximum; negative when the limits are equal.
     float ZoomSeconds(float from) const;
+    mutable bool warned_ = false;  // the equal limits are told once
 };

@@ -50,6 +50,10 @@ class WaterRipplePostProcess : public mx::ImageEffect {
 public:
     std::shared_ptr<mx::Material> WaterRippleMat;
 
+    // Off from the start: the camera exists before any screen with water (the loading
+    // screen), and only a touch on water switches it on.
+    void Awake() override { enabled = false; }
+
     const mx::Mesh& EffectMesh(int width, int height) override;
 
 private:

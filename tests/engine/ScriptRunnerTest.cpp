@@ -2,6 +2,8 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "UiTestScene.hpp"
 #include "engine/Component.hpp"
@@ -192,3 +194,24 @@ TEST_F(ScriptRun, DumpPrintsTheTreeWithBothActiveFlags) {
 }
 
 }  // namespace
+
+TEST_F(ScriptRun, GameCommandsRunWithTheirArgumentsAndFailByTheirAnswer) {
+    h.Frames(1);
+    ScriptRunner runner;
+    std::vector<std::string> seen;
+    runner.AddCommand("robot", [&](App&, std::string_view args) -> std::string {
+        seen.emplace_back(args);
+        return args == "fail" ? "no board" : "";
+    });
+    std::string error;
+    ASSERT_TRUE(runner.Parse("robot\nrobot quickly\ntap screen/ok\nrobot fail\ntap screen/ok\n", error)) << error;
+    EXPECT_EQ(runner.Run(h.App(), out, err), 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "quickly", "fail"}));
+    EXPECT_EQ(clicks, 1) << "the run ends at the failing line";
+    EXPECT_EQ(err.str(), "marivex: script line 4: robot fail: no board\n");
+
+    // A name nobody added is still an unknown command.
+    ScriptRunner plain;
+    EXPECT_FALSE(plain.Parse("robot\n", error));
+    EXPECT_NE(error.find("unknown command"), std::string::npos);
+}

@@ -168,4 +168,34 @@ DealReplay::Outcome DealReplay::RobotPlay(const std::vector<int>& cards, bool th
     return out;
 }
 
+DealReplay::RobotRun DealReplay::PlayAsRobot(const std::vector<int>& cards, bool three, int max_moves) {
+    RobotRun out;
+    std::string why;
+    auto g = Fresh(cards, three, why);
+    if (!g) return out;
+    for (;;) {
+        // The board offers its auto-finish once every card is face up, but the robot plays
+        // on: its deal ends with the last card up.
+        if (g->phase() != Phase::Playing) {
+            out.end = g->piles().FoundationCardCount() == kCardCount ? RobotEnd::Won : RobotEnd::Idle;
+            return out;
+        }
+        if (out.moves >= max_moves) {
+            out.end = RobotEnd::Capped;
+            return out;
+        }
+        Settle(*g);
+        const RobotMove m = g->robotMove();
+        if (m.robot_case == 9 || !g->RobotStep(m).accepted) {
+            out.end = RobotEnd::Idle;
+            return out;
+        }
+        ++out.moves;
+        if (g->loss_reported()) {
+            out.end = RobotEnd::Lost;
+            return out;
+        }
+    }
+}
+
 }  // namespace board

@@ -8,6 +8,7 @@
 // anywhere on the board's screen; without a board it removes itself with an error line.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/Component.hpp"

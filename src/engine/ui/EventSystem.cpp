@@ -72,10 +72,23 @@ Component* FindHover(Node* from) {
     return nullptr;
 }
 
+// An event goes to every handler of its kind on the target's object, in component order,
+// as the object receives it (a button's click beside its sound and its light); one that an
+// earlier handler destroyed or switched off is passed over.
 template <class I, class F>
 void Send(Component* target, F&& f) {
     if (!target || target->IsPendingDestroy() || !target->IsActiveAndEnabled()) return;
-    if (auto* h = dynamic_cast<I*>(target)) f(*h);
+    Node* n = target->node();
+    std::vector<Weak<Component>> handlers;
+    for (std::size_t i = 0; i < n->ComponentCount(); ++i) {
+        Component* c = n->GetComponentAt(i);
+        if (c && !c->IsPendingDestroy() && c->IsActiveAndEnabled() && dynamic_cast<I*>(c)) handlers.emplace_back(c);
+    }
+    for (const Weak<Component>& w : handlers) {
+        Component* c = w.Get();
+        if (!c || c->IsPendingDestroy() || !c->IsActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<I*>(c)) f(*h);
+    }
 }
 
 PointerEventData Data(const Pointer& p, Vec2 pos, Vec2 delta) {

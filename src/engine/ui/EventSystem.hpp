@@ -5,8 +5,9 @@
 // drag handler clears use_drag_threshold). With the input's multi-touch on, each finger's
 // press is followed on its own; off, one press at a time, and fingers that land meanwhile
 // are ignored. The target is the first graphic the raycast finds (UiSystem: canvas sorting
-// order, then hierarchy order); handlers inside a non-interactable canvas group are passed
-// over. A handler may hand its press on to another node (HandOver). One global switch
+// order, then hierarchy order); the nearest object with a handler of an event's kind takes
+// it, and every handler of that kind on the object hears it; handlers inside a
+// non-interactable canvas group are passed over. A handler may hand its press on to another node (HandOver). One global switch
 // turns all of it off; presses in progress are then cancelled without a click. The back
 // key is read here too, once per frame, for the framework's back-key dispatcher. Main thread only.
 

@@ -220,8 +220,14 @@ void ScrollRect::LateUpdate() {
         // Past a bound the content springs back; within, it glides and slows.
         auto axis = [&](float& pos, float& vel, float off) {
             if (off != 0) {
-                pos = SmoothDamp(pos, pos + off, vel, std::max(elasticity, 1e-3f), -1, dt);
-                if (std::abs(vel) < kStopSpeed) vel = 0;
+                const float home = pos + off;
+                pos = SmoothDamp(pos, home, vel, std::max(elasticity, 1e-3f), -1, dt);
+                // Slower than a pixel a second the spring is all but home: it lands there
+                // (left to itself it would creep the last hundredths for a long while).
+                if (std::abs(vel) < kStopSpeed) {
+                    vel = 0;
+                    pos = home;
+                }
             } else if (inertia) {
                 pos += vel * dt;
                 vel *= k;
@@ -232,10 +238,6 @@ void ScrollRect::LateUpdate() {
         };
         axis(at.x, velocity_.x, over.x);
         axis(at.y, velocity_.y, over.y);
-        // A spring that has settled lands exactly on its bound.
-        const Vec2 left = OffsetPastBounds(at - before);
-        if (velocity_.x == 0 && std::abs(left.x) < 0.01f) at.x += left.x;
-        if (velocity_.y == 0 && std::abs(left.y) < 0.01f) at.y += left.y;
         if (at == before) return;
         SetContentPosition(at);
         onValueChanged.Invoke(GetNormalizedPosition());
