@@ -69,11 +69,11 @@ TEST_F(RobotTest, PlaysTheCoresChoiceEveryHalfSecondAndOneUndoTakesItBack) {
     EXPECT_EQ(PileOf(C(0, 1)), board::Foundation(0));
     EXPECT_EQ(robot->report().moves, 1);
     EXPECT_EQ(robot->report().refused, 0);
-    app_.Seconds(0.5);
+    // Stopped before its next move (a draw), so the undo below meets the robot's move.
+    mx::RemoveComponent<RobotPlayer>(board_->node());
+    app_.Seconds(0.3);
     EXPECT_EQ(board_->game()->score_system().TotalScore(), score + 10);
 
-    mx::RemoveComponent<RobotPlayer>(board_->node());
-    app_.Frames(1);
     board_->UndoPoker();
     app_.Seconds(0.6);
     EXPECT_EQ(PileOf(C(0, 1)), board::Tableau(0));
