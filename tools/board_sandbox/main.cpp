@@ -153,7 +153,8 @@ int RunBatch(mx::App& app, const BatchOptions& o) {
                         break;
                 }
             }
-            const auto core = board::DealReplay::PlayAsRobot(deck, three, RobotPlayer::kMaxMoves);
+            const auto core = board::DealReplay::PlayAsRobot(deck, three, GameData::Get().fast_mode_setting,
+                                                             RobotPlayer::kMaxMoves);
             const bool same = !stuck && core.end == end && core.moves == report.moves;
             std::printf("seed %llu draw %s: %s, %d moves, %d refused; core: %s, %d moves%s\n",
                         static_cast<unsigned long long>(seed), three ? "three" : "one",

@@ -168,14 +168,18 @@ DealReplay::Outcome DealReplay::RobotPlay(const std::vector<int>& cards, bool th
     return out;
 }
 
-DealReplay::RobotRun DealReplay::PlayAsRobot(const std::vector<int>& cards, bool three, int max_moves) {
+DealReplay::RobotRun DealReplay::PlayAsRobot(const std::vector<int>& cards, bool three, bool fast_mode,
+                                             int max_moves) {
     RobotRun out;
     std::string why;
     auto g = Fresh(cards, three, why);
     if (!g) return out;
     for (;;) {
-        // The board offers its auto-finish once every card is face up, but the robot plays
-        // on: its deal ends with the last card up.
+        // Without fast mode the board only offers its auto-finish, and the robot plays on.
+        if (fast_mode && Ended(*g) && Finish(*g)) {
+            out.end = RobotEnd::Won;
+            return out;
+        }
         if (g->phase() != Phase::Playing) {
             out.end = g->piles().FoundationCardCount() == kCardCount ? RobotEnd::Won : RobotEnd::Idle;
             return out;

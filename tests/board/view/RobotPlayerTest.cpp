@@ -170,7 +170,7 @@ TEST_F(RobotTest, PlaysADealAsTheCoreDoes) {
     StartPlayable(*start);
     AddRobot();
     ASSERT_TRUE(app_.RunUntil([this] { return !reports_.empty(); }, 120, "the robot's deal to end"));
-    const auto core = board::DealReplay::PlayAsRobot(deck, false, RobotPlayer::kMaxMoves);
+    const auto core = board::DealReplay::PlayAsRobot(deck, false, /*fast_mode=*/false, RobotPlayer::kMaxMoves);
     EXPECT_EQ(reports_[0].moves, core.moves);
     EXPECT_EQ(reports_[0].outcome == RobotPlayer::Outcome::Won, core.end == board::DealReplay::RobotEnd::Won);
     EXPECT_EQ(reports_[0].refused, 0);
