@@ -54,9 +54,11 @@ const mx::Mesh& RippleMesh::Update(const mx::Material& material, int width, int 
         const mx::Vec4 slot = material.GetVector(name);
         if (!(slot.w > 0)) continue;
         const mx::Vec2 c{slot.x * kRefW, slot.y * kRefH};
+        // The radius grows with the screen; the ring's width and push are frame pixels.
+        const float per_pixel = kRefW / static_cast<float>(width);
         const float r = slot.z * kRadius;
-        const float half = kRingWidth * 0.5f;
-        const float push = slot.w * kPush;
+        const float half = kRingWidth * 0.5f * per_pixel;
+        const float push = slot.w * kPush * per_pixel;
         const float reach = r + half;
         const int i0 = std::max(0, static_cast<int>(std::floor((c.x - reach) / step_x)));
         const int i1 = std::min(cols_ - 1, static_cast<int>(std::ceil((c.x + reach) / step_x)));

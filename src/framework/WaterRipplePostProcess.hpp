@@ -2,9 +2,9 @@
 // The water ripple as a full-screen image effect on the main camera: while switched on, the
 // frame is drawn through the ripple material. The material's five "_Ripple{n}" slots (centre
 // in screen fractions, y up; scale; strength) each make a ring of radius scale x 200 screen
-// units (reference pixels: scale x 200 x width / 1080 pixels on screen), 80 wide, that
-// pushes the picture outward by up to strength x 18 with a cosine profile: most at the
-// ring's middle, nothing at its edges. The picture is cut into a grid with a vertex every
+// units (reference pixels: scale x 200 x width / 1080 pixels on screen), 80 frame pixels
+// wide, that pushes the picture outward by up to strength x 18 frame pixels with a cosine
+// profile: most at the ring's middle, nothing at its edges. The picture is cut into a grid with a vertex every
 // 24 frame pixels, made once per frame size; only vertices near a running slot move, and
 // only the grid cells they touch are drawn again, so pixels off the rings stay as they were.
 
@@ -24,8 +24,8 @@ class RippleMesh {
 public:
     static constexpr int kSpacing = 24;         // frame pixels between grid vertices
     static constexpr float kRadius = 200;       // screen units per unit of scale
-    static constexpr float kRingWidth = 80;     // screen units
-    static constexpr float kPush = 18;          // screen units at strength 1
+    static constexpr float kRingWidth = 80;     // frame pixels
+    static constexpr float kPush = 18;          // frame pixels at strength 1
     static constexpr int kSlots = 5;
 
     // The cells the material's running slots distort, for a frame of width x height pixels.

@@ -207,27 +207,32 @@ TEST_F(WaterRippleTest, WithoutAnEffectTouchesSoundAndPassOn) {
 }
 
 TEST_F(WaterRippleTest, TheRingPushesOnlyWhatLiesOnIt) {
-    // A ring of scale 1 (200 units), strength 1, at the centre of a 1080 x 1920 frame.
+    // A ring of scale 1 (200 screen units, the radius following the screen), strength 1, at
+    // the centre: 80 frame pixels wide, pushing up to 18 frame pixels.
     mx::Material m(mx::Material::kWaterRipple);
     m.SetVector("_Ripple1", {0.5f, 0.5f, 1, 1});
-    RippleMesh mesh;
-    const mx::Mesh& out = mesh.Update(m, 1080, 1920);
-    ASSERT_FALSE(out.Empty());
-    float most = 0;
-    for (const auto& v : out.vertices) {
-        const mx::Vec2 d = v.position - mx::Vec2{540, 960};
-        const mx::Vec2 from{v.uv.x * 1080, (1 - v.uv.y) * 1920};
-        const float push = (v.position - from).Length();
-        most = std::max(most, push);
-        // Off the ring (40 units either side of 200) nothing moves.
-        if (std::abs(d.Length() - 200) >= 40) {
-            EXPECT_LT(push, 1e-3f) << d.Length();
+    for (int width : {1080, 540}) {
+        SCOPED_TRACE(width);
+        const float units_per_pixel = 1080.f / static_cast<float>(width);
+        RippleMesh mesh;
+        const mx::Mesh& out = mesh.Update(m, width, width * 16 / 9);
+        ASSERT_FALSE(out.Empty());
+        float most = 0;
+        for (const auto& v : out.vertices) {
+            const mx::Vec2 d = v.position - mx::Vec2{540, 960};
+            const mx::Vec2 from{v.uv.x * 1080, (1 - v.uv.y) * 1920};
+            const float push = (v.position - from).Length();
+            most = std::max(most, push);
+            if (std::abs(d.Length() - 200) >= 40 * units_per_pixel) {
+                EXPECT_LT(push, 1e-3f) << d.Length() << ": off the ring nothing moves";
+            }
         }
+        EXPECT_NEAR(most / units_per_pixel, 18, 1.5f);
+        // A spent slot draws nothing.
+        m.SetVector("_Ripple1", {0.5f, 0.5f, 2, 0});
+        EXPECT_TRUE(mesh.Update(m, width, width * 16 / 9).Empty());
+        m.SetVector("_Ripple1", {0.5f, 0.5f, 1, 1});
     }
-    EXPECT_NEAR(most, 18, 1.5f) << "strength 1 pushes up to 18 units";
-    // A spent slot draws nothing.
-    m.SetVector("_Ripple1", {0.5f, 0.5f, 2, 0});
-    EXPECT_TRUE(mesh.Update(m, 1080, 1920).Empty());
 }
 
 }  // namespace
