@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.hpp"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/Component.hpp"
@@ -79,16 +80,27 @@ template <class I, class F>
 void Send(Component* target, F&& f) {
     if (!target || target->IsPendingDestroy() || !target->IsActiveAndEnabled()) return;
     Node* n = target->node();
-    std::vector<Weak<Component>> handlers;
+    // Held first, then called: a handler may add or remove components. A drag sends every
+    // frame, so a few are held without allocating.
+    std::array<Weak<Component>, 4> held;
+    std::vector<Weak<Component>> more;
+    std::size_t count = 0;
     for (std::size_t i = 0; i < n->ComponentCount(); ++i) {
         Component* c = n->GetComponentAt(i);
-        if (c && !c->IsPendingDestroy() && c->IsActiveAndEnabled() && dynamic_cast<I*>(c)) handlers.emplace_back(c);
+        if (!c || c->IsPendingDestroy() || !c->IsActiveAndEnabled() || !dynamic_cast<I*>(c)) continue;
+        if (count < held.size())
+            held[count] = c;
+        else
+            more.emplace_back(c);
+        ++count;
     }
-    for (const Weak<Component>& w : handlers) {
+    auto call = [&f](const Weak<Component>& w) {
         Component* c = w.Get();
-        if (!c || c->IsPendingDestroy() || !c->IsActiveAndEnabled()) continue;
+        if (!c || c->IsPendingDestroy() || !c->IsActiveAndEnabled()) return;
         if (auto* h = dynamic_cast<I*>(c)) f(*h);
-    }
+    };
+    for (std::size_t i = 0; i < std::min(count, held.size()); ++i) call(held[i]);
+    for (const Weak<Component>& w : more) call(w);
 }
 
 PointerEventData Data(const Pointer& p, Vec2 pos, Vec2 delta) {
