@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "SceneFixture.hpp"
+#include "engine/UiTestScene.hpp"
 #include "engine/Scene.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/tween/NodeTweens.hpp"
@@ -16,6 +17,7 @@
 #include "framework/DecorationEffects.hpp"
 #include "framework/EffectTemplateTypes.hpp"
 #include "framework/ShaderEffects.hpp"
+#include "support/ScreenPixels.hpp"
 
 namespace {
 
@@ -191,6 +193,31 @@ TEST_F(DecorationTest, ShaderFixUpsAndTheGradientBehindACamera) {
     EXPECT_FLOAT_EQ(gcam->GetComponent<mx::Camera>()->depth, 2);
     EXPECT_EQ(gcam->GetComponent<mx::Camera>()->culling_mask, 1u << 31);
     EXPECT_EQ(plane->layer, 31);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GradientBackgroundLook, BlueAboveWhiteBelowBehindWhatTheCameraDraws) {
+    AppHarness h(screentest::Offscreen());
+    mx::Camera* main = mx::Camera::EnsureUiCamera();
+    main->node()->SetActive(false);  // fields first, as a template sets them
+    main->node()->AddComponent<GradientBackground>();
+    main->node()->SetActive(true);
+    mx::Node* canvas = uitest::MakeCanvas("screen", 0);
+    uitest::MakePanel(canvas, "panel", {0, 0}, {200, 200}, {1, 0, 0, 1});
+    h.Frames(2);
+    screentest::Screen shot(h, "gradient_background.png");
+    ASSERT_TRUE(shot.Ok());
+    const auto top = shot.At(-400, 950), bottom = shot.At(-400, -950), middle = shot.At(-400, 0);
+    EXPECT_LT(top.r, 10);
+    EXPECT_GT(top.b, 245);
+    EXPECT_GT(bottom.r, 245);
+    EXPECT_GT(bottom.b, 245);
+    EXPECT_NEAR(middle.r, 128, 6) << "half way down, half way between";
+    EXPECT_GT(shot.At(0, 0).r, 245) << "the camera's own picture over it";
+    EXPECT_LT(shot.At(0, 0).b, 10);
 }
 
 }  // namespace
