@@ -17,6 +17,7 @@ namespace mx {
 
 class Node;
 class Scene;
+struct TemplateComponentSpec;
 namespace detail {
 struct Lifecycle;
 }
@@ -45,6 +46,9 @@ public:
 
     Node* node() const { return node_; }
     EnabledSwitch enabled{this};
+    // The template entry that built this component, if one did: a copy of its live node
+    // builds it again from there (Template::Capture).
+    std::shared_ptr<const TemplateComponentSpec> template_spec;
 
     // Enabled, and the node active in the hierarchy.
     bool IsActiveAndEnabled() const;

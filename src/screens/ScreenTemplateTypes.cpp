@@ -6,6 +6,8 @@
 #include "screens/BoosterBehaviour.hpp"
 #include "screens/BoosterGetScene.hpp"
 #include "screens/LanguageScene.hpp"
+#include "screens/LevelCompletedScene.hpp"
+#include "screens/LevelUpgradeScene.hpp"
 #include "screens/NumberUI.hpp"
 #include "screens/SettingScene.hpp"
 #include "screens/StatisticsScene.hpp"
@@ -34,6 +36,8 @@ void ScreenTemplateTypes::Register() {
     TemplateRegistry::Register<StatisticsScene>("StatisticsScene");
     TemplateRegistry::Register<BoosterGetScene>("BoosterGetScene");
     TemplateRegistry::Register<TutorialScene>("TutorialScene");
+    TemplateRegistry::Register<LevelCompletedScene>("LevelCompletedScene");
+    TemplateRegistry::Register<LevelUpgradeScene>("LevelUpgradeScene");
     TemplateRegistry::Register<RectangleTutorial>("RectangleTutorial");
     TemplateRegistry::Register<CircleTutorial>("CircleTutorial");
     RegisterCounter<StaticBoosterNumberUI>("StaticBoosterNumberUI", true);

@@ -3,9 +3,9 @@
 #include "events/Placeholder.hpp"
 
 void ShellStoreHelper::AppendBoosterShell(int /*number*/) {
-    Placeholder::WarnOnce("ShellStoreHelper::AppendBoosterShell");
+    Placeholder::AppendStack("ShellStoreHelper::AppendBoosterShell");
 }
 
 void ShellStoreHelper::AppendOpenShellStoreScene() {
-    Placeholder::WarnOnce("ShellStoreHelper::AppendOpenShellStoreScene");
+    Placeholder::AppendStack("ShellStoreHelper::AppendOpenShellStoreScene");
 }

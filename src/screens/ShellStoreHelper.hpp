@@ -1,6 +1,7 @@
 #pragma once
 // The shell store's calls other screens make. The store itself comes later; until then
-// each says so once a run and shows nothing (shells are credited by the caller already).
+// each queues an entry on the hub that says so once a run and opens nothing (shells are
+// credited by the caller already).
 
 class ShellStoreHelper {
 public:

@@ -225,7 +225,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         const char* line;
     } cases[] = {
         {"btn_theme_skin", "ThemeHelper::ViewThemeScene"},
-        {"level_progress", "MyExperienceHelper::LevelUpgradeByManual"},
         {"booster_coins", "StoreHelper::ShowStore"},
         {"reward_box/box", "TreasureBoxHelper::ViewTreasureBox"},
         {"left_layouts/btn_daily_bonus", "DailyBonusHelper::ViewDailyBonus"},

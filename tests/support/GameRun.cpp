@@ -28,8 +28,14 @@
 #include "framework/PlatformStringHelper.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "platform/Services.hpp"
+#include "framework/StringExtension.hpp"
+#include "events/season/SaveFishHelper.hpp"
+#include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
+#include "screens/LevelCompletedScene.hpp"
+#include "screens/MyExperienceHelper.hpp"
 #include "screens/PlayScene.hpp"
+#include "screens/TutorialHelper.hpp"
 #include "services/FirebaseHelper.hpp"
 #include "support/UiTap.hpp"
 
@@ -63,6 +69,10 @@ void GameRun::ForgetProcess() {
     PlatformStringHelper::string_configs.clear();
     WindowSizeHelper::screen_size_source = nullptr;
     LocalizationHelper::Clear();
+    BoosterHelper::ResetForTests();
+    TutorialHelper::ResetForTests();
+    MyExperienceHelper::level_experience_configs.clear();
+    SaveFishHelper::completed_number = 0;
 }
 
 GameRun::GameRun(mx::AppOptions options) : app_(options) {
@@ -119,6 +129,73 @@ bool GameRun::RunUntilHub(double bound_seconds) {
 
 bool GameRun::RunUntilPlay(double bound_seconds) {
     return app_.RunUntil([this] { return Board() != nullptr; }, bound_seconds, "the play screen");
+}
+
+LevelCompletedScene* GameRun::Win() const {
+    for (BaseScene* s : MySceneManager::GetDefault()->GetScenes())
+        if (auto* win = dynamic_cast<LevelCompletedScene*>(s); win && !win->IsPendingDestroy()) return win;
+    return nullptr;
+}
+
+bool GameRun::RunUntilWin(double bound_seconds) {
+    return app_.RunUntil(
+        [this] {
+            LevelCompletedScene* win = Win();
+            return win && win->SceneState == BaseScene::_Opened && win->GetGraphicRaycaster() &&
+                   MyStackHelper::stack_strings.empty();
+        },
+        bound_seconds, "the win screen");
+}
+
+bool GameRun::WinDeal(double bound_seconds) {
+    if (!app_.RunUntil([this] { return Board() && Board()->Available(); }, bound_seconds, "a playable deal"))
+        return false;
+    Board()->DebugLevelCompleted();
+    return RunUntilWin(bound_seconds);
+}
+
+bool GameRun::Collect(double bound_seconds) {
+    LevelCompletedScene* win = Win();
+    if (!win) {
+        ADD_FAILURE() << "no win screen to collect from";
+        return false;
+    }
+    mx::Node* quit = win->node()->Find(LevelCompletedScene::kQuitPath);
+    mx::Vec2 at;
+    if (!quit || !NodeScreenCenter(quit, at)) {
+        ADD_FAILURE() << "no collect button";
+        return false;
+    }
+    TapAt(app_, at);
+    return RunUntilHub(bound_seconds);
+}
+
+GameData GameRun::StoredRecord() const {
+    auto store = mx::PreferenceStore::Open(app_.DataDir());
+    return GameData::LoadString(StringExtension::FromBase64(store->GetString(GameData::kPreferenceKey)));
+}
+
+void GameRun::Kill() {
+    std::string stored;
+    bool had = false;
+    {
+        auto store = mx::PreferenceStore::Open(app_.DataDir());
+        had = store->HasKey(GameData::kPreferenceKey);
+        stored = store->GetString(GameData::kPreferenceKey);
+    }
+    app_.Quit();
+    {
+        auto store = mx::PreferenceStore::Open(app_.DataDir());
+        if (had)
+            store->SetString(GameData::kPreferenceKey, stored);
+        else
+            store->DeleteKey(GameData::kPreferenceKey);
+        store->Save();
+    }
+    ForgetProcess();
+    services = mx::platform::Services::UseScripted();
+    app_.Restart();
+    Start();
 }
 
 bool GameRun::Tap(std::string_view path) {

@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/GameData.hpp"
 #include "engine/App.hpp"
 #include "platform/Services.hpp"
 #include "support/AppHarness.hpp"
 
 class HomeScene;
+class LevelCompletedScene;
 class PlayScene;
 class SolitaireBoard;
 
@@ -41,14 +43,26 @@ public:
     // Frames until the hub (or the play screen's board) is on the default layer.
     bool RunUntilHub(double bound_seconds = 30);
     bool RunUntilPlay(double bound_seconds = 30);
+    // Frames until the win screen is on the default layer and has opened (takes touches).
+    bool RunUntilWin(double bound_seconds = 30);
     HomeScene* Hub() const;
     PlayScene* Play() const;
     SolitaireBoard* Board() const;
+    LevelCompletedScene* Win() const;
+    // The board's debug win, then frames until the win screen has opened.
+    bool WinDeal(double bound_seconds = 40);
+    // Taps the win screen's collect button, then frames until the hub.
+    bool Collect(double bound_seconds = 10);
     // A tap at the node's centre through the raycast; false (and a failure) on a miss.
     bool Tap(std::string_view path);
     // Quits, forgets the process, starts again on the same folder (fresh services), and the
     // splash again.
     void Restart();
+    // The same as a killed process: the saved record is left as storage held it before the
+    // quit (the quit's own save is undone).
+    void Kill();
+    // The player record as storage holds it now.
+    GameData StoredRecord() const;
 
     // What a new process starts without; also run by the harness between runs.
     static void ForgetProcess();

@@ -79,11 +79,11 @@ void TreasureBoxHelper::StartInitialized(HomeScene* home_scene) {
 }
 
 void TreasureBoxHelper::LevelCompleted() {
-    Placeholder::WarnOnce("TreasureBoxHelper::LevelCompleted");
+    Placeholder::AppendStack("TreasureBoxHelper::LevelCompleted");
 }
 
 void TreasureBoxHelper::LevelCompletedTutorial() {
-    Placeholder::WarnOnce("TreasureBoxHelper::LevelCompletedTutorial");
+    Placeholder::AppendStack("TreasureBoxHelper::LevelCompletedTutorial");
 }
 
 mx::Routine TreasureBoxHelper::StartTreasureBoxRewardRunning(TreasureBoxConfig tier, int index,
