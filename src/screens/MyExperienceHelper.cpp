@@ -13,6 +13,7 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/TableReader.hpp"
+#include "engine/Time.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Label.hpp"
 #include "events/TableAsset.hpp"
@@ -266,16 +267,23 @@ mx::Routine MyExperienceHelper::ExperienceRunning(BaseScene* scene, Gain gain, m
     mx::Weak<UIProgress> bar = widget_node ? widget_node->GetComponentInChildren<UIProgress>(true) : nullptr;
     mx::Node* label_node = widget_node ? widget_node->Find("label") : nullptr;
     mx::Weak<mx::Label> label = label_node ? label_node->GetComponent<mx::Label>() : nullptr;
-    // 3. - 5.
+    // 3. - 5. Each step keeps to the routine's own timeline, however the frames fall.
+    const double start = mx::Time::GameTime();
+    double t = (PassLevelHelper::kIcons - 1) * 0.02;
+    auto at = [start](double seconds) {
+        return mx::WaitUntil([start, seconds] { return mx::Time::GameTime() >= start + seconds - 1e-6; });
+    };
     std::vector<mx::Weak<mx::Node>> icons;
     mx::Routine spawn = PassLevelHelper::SpawnIcons(scene, std::string(kIconTemplate), start_position, 0.02f,
                                                     {0.4f, 0.25f}, 0.6f, PassLevelHelper::kIcons, &icons);
     co_await spawn;
-    const mx::WaitSeconds settle(0.15);
+    t += 0.15;
+    const mx::WaitUntil settle = at(t);
     co_await settle;
     PassLevelHelper::LaunchIcons(icons, start_position, widget);
     // 6.
-    const mx::WaitSeconds flying(0.4);
+    t += 0.4;
+    const mx::WaitUntil flying = at(t);
     co_await flying;
     // 7. The record holds the new values already; the badge goes there from the old ones.
     int level = gain.first_level;
@@ -287,7 +295,8 @@ mx::Routine MyExperienceHelper::ExperienceRunning(BaseScene* scene, Gain gain, m
         ++level;
         need = LevelExperience(level);
         if (UIProgress* p = bar.Get()) p->DoProgress(1, 1);
-        const mx::WaitSeconds up(1);
+        t += 1;
+        const mx::WaitUntil up = at(t);
         co_await up;
         fill -= 1;
         SetLevelLabel(label.Get(), level);
@@ -299,7 +308,8 @@ mx::Routine MyExperienceHelper::ExperienceRunning(BaseScene* scene, Gain gain, m
     const float fraction = static_cast<float>(gain.total) / static_cast<float>(need);
     if (fill > 0) {
         if (UIProgress* p = bar.Get()) p->DoProgress(fraction, fill);
-        const mx::WaitSeconds filling(fill);
+        t += fill;
+        const mx::WaitUntil filling = at(t);
         co_await filling;
     } else if (UIProgress* p = bar.Get()) {
         p->SetProgress(fraction);

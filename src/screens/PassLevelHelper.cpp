@@ -11,6 +11,7 @@
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
 #include "engine/Template.hpp"
+#include "engine/Time.hpp"
 #include "engine/tween/NodeTweens.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -56,6 +57,12 @@ private:
     std::string booster_;
     bool sent_ = false;
 };
+
+// Until `seconds` of game time after `start`: the steps of a burst keep to its timeline
+// however the frames fall.
+mx::WaitUntil At(double start, double seconds) {
+    return mx::WaitUntil([start, seconds] { return mx::Time::GameTime() >= start + seconds - 1e-6; });
+}
 
 mx::Node* CanvasOf(BaseScene* scene) {
     ::UICanvas* canvas = scene ? scene->GetUICanvas() : nullptr;
@@ -240,7 +247,7 @@ mx::Routine PassLevelHelper::SpawnIcons(BaseScene* scene, std::string template_n
                                         std::vector<mx::Weak<mx::Node>>* icons) {
     auto asset = LoaderHelper::GetAsset<mx::Template>(template_name);
     mx::Weak<BaseScene> weak_scene(scene);
-    const mx::WaitSeconds between(interval);
+    const double start = mx::Time::GameTime();
     for (int i = 0; i < count; ++i) {
         mx::Node* canvas = CanvasOf(weak_scene.Get());
         if (!asset || !canvas) co_return;
@@ -253,7 +260,10 @@ mx::Routine PassLevelHelper::SpawnIcons(BaseScene* scene, std::string template_n
         group->alpha = 0;
         mx::DOFade(group, 1.f, kFadeSeconds);
         icons->insert(icons->begin(), icon);
-        if (i + 1 < count) co_await between;
+        if (i + 1 < count) {
+            const mx::WaitUntil next = At(start, (i + 1) * static_cast<double>(interval));
+            co_await next;
+        }
     }
 }
 
@@ -294,26 +304,29 @@ int PassLevelHelper::LaunchIcons(const std::vector<mx::Weak<mx::Node>>& icons, m
 mx::Routine PassLevelHelper::BoosterRunning(BaseScene* scene, std::string booster, mx::Vec3 start_position,
                                             mx::Weak<mx::Node> counter, int booster_number, int reward_multiple) {
     CounterNotice notice(booster);
+    const double start = mx::Time::GameTime();
     std::vector<mx::Weak<mx::Node>> icons;
     mx::Routine spawn = SpawnIcons(scene, IconTemplate(booster), start_position, kSpawnInterval, {0.6f, 0.4f},
                                    1.f, kIcons, &icons);
     co_await spawn;
     scene->StartRoutine(RewardCoins(scene, start_position, booster_number));
     scene->StartRoutine(RewardMultiple(scene, start_position, reward_multiple));
-    const mx::WaitSeconds settle(kFadeSeconds);
+    const double launch = (kIcons - 1) * static_cast<double>(kSpawnInterval) + kFadeSeconds;
+    const mx::WaitUntil settle = At(start, launch);
     co_await settle;
     MyAudioHelper::PlaySound("coin_shengcheng");
     const int k = LaunchIcons(icons, start_position, counter);
-    const mx::WaitSeconds credit(kCreditDelay);
+    const mx::WaitUntil credit = At(start, launch + kCreditDelay);
     co_await credit;
     notice.Send();
-    const mx::WaitSeconds rest(k * 0.1);
+    const mx::WaitUntil rest = At(start, launch + kCreditDelay + k * 0.1);
     co_await rest;
 }
 
 mx::Routine PassLevelHelper::BoosterRunning(BaseScene* scene, std::string booster, mx::Vec3 start_position,
                                             mx::Vec3 end_position, int booster_number, int reward_multiple) {
     CounterNotice notice(booster);
+    const double start = mx::Time::GameTime();
     MyAudioHelper::PlaySound("coin_shengcheng");
     std::vector<mx::Weak<mx::Node>> icons;
     mx::Routine spawn = SpawnIcons(scene, IconTemplate(booster), start_position, kStraightSpawnInterval,
@@ -321,7 +334,8 @@ mx::Routine PassLevelHelper::BoosterRunning(BaseScene* scene, std::string booste
     co_await spawn;
     scene->StartRoutine(RewardCoins(scene, start_position, booster_number));
     scene->StartRoutine(RewardMultiple(scene, start_position, reward_multiple));
-    const mx::WaitSeconds settle(kFadeSeconds);
+    const double launch = (kIcons - 1) * static_cast<double>(kStraightSpawnInterval) + kFadeSeconds;
+    const mx::WaitUntil settle = At(start, launch);
     co_await settle;
     for (std::size_t i = 0; i < icons.size(); ++i) {
         mx::Node* icon = icons[i].Get();
@@ -338,10 +352,10 @@ mx::Routine PassLevelHelper::BoosterRunning(BaseScene* scene, std::string booste
         });
         flight.SetTarget(mx::NodeTarget(icon), mx::NodeAlive(icon));
     }
-    const mx::WaitSeconds credit(0.4);
+    const mx::WaitUntil credit = At(start, launch + 0.4);
     co_await credit;
     notice.Send();
-    const mx::WaitSeconds rest(kIcons * 0.1);
+    const mx::WaitUntil rest = At(start, launch + 0.4 + kIcons * 0.1);
     co_await rest;
 }
 
