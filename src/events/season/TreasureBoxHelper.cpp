@@ -79,6 +79,10 @@ void TreasureBoxHelper::StartInitialized(HomeScene* home_scene) {
 }
 
 void TreasureBoxHelper::LevelCompleted() {
+    // The star is kept at once; only its fly-in waits for the hub.
+    UpdateData();
+    GameData::Get().treasure_box_level_star += 1;
+    GameData::SaveAtEndOfFrame();
     Placeholder::AppendStack("TreasureBoxHelper::LevelCompleted");
 }
 
