@@ -238,10 +238,10 @@ void LevelCompletedScene::Finish(int chosen) {
 
 bool LevelCompletedScene::CustomizeOpenEffect(std::function<void()> action, float /*duration*/) {
     mx::Node* root = node();
-    mx::Node* content = root->Find("main_canvas/root");
-    // 1.
-    ParticleSystemHelper::Instantiate("ribbons.prefab", root, content ? content->WorldPosition() : mx::Vec3{},
-                                      static_cast<std::int16_t>(GetLayer() - 1));
+    // 1. The ribbons fall from the top edge, across the screen's width.
+    mx::Vec3 top{0, kRibbonsTop, 0};
+    if (mx::Node* content = root->Find("main_canvas/root")) top.x = content->WorldPosition().x;
+    ParticleSystemHelper::Instantiate("ribbons.prefab", root, top, static_cast<std::int16_t>(GetLayer() - 1));
     StartRoutine(MyDirtyHelper::ParticleSystemRunning(this, 0.5f));
     // 2.
     mx::Node* title = root->Find(kTitlePath);

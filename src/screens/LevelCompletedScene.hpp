@@ -35,6 +35,7 @@ public:
     static constexpr int kRowCapacity = 5;
     static constexpr int kMinMultiple = 3;
     static constexpr int kMaxMultiple = 6;
+    static constexpr float kRibbonsTop = 9.8f;  // world units: just above the reference screen
 
     using Done = std::function<void(int multiple)>;
 
