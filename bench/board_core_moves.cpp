@@ -12,7 +12,9 @@
 #include "board/core/Game.hpp"
 
 // Replacing the global allocator makes GCC pair our free() with its own idea of new.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 
 namespace {
 

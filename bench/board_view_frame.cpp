@@ -1,7 +1,8 @@
-// Per-frame cost of the play screen in the headless app: a 12-card run dragged with the
-// pointer moving every frame, and the deal animation from start to playable. Arg 0: no
-// rasterising (update, tweens, hit-testing, and the draw list built with no renderer to
-// submit to); arg 1: software rasterising at 540x960.
+// Per-frame cost of the play screen in the headless app: a settled deal left idle, a
+// 12-card run dragged with the pointer moving every frame, one hit test, and the deal
+// animation from start to playable. Arg 0: no rasterising (update, tweens, hit-testing, and the draw list
+// built with no renderer to submit to); arg 1: software rasterising at 540x960. Heap
+// allocations per frame are reported beside the time (targets: none idle, 2 dragging).
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +12,11 @@
 #include <sstream>
 #include <string>
 
+#include "AllocationCounter.hpp"
 #include "BenchApp.hpp"
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
+#include "board/view/AutoHintSystem.hpp"
 #include "board/view/NormalPoker.hpp"
 #include "board/view/SolitaireBoard.hpp"
 #include "engine/App.hpp"
@@ -80,16 +83,63 @@ void BM_DragRun(benchmark::State& state) {
         return;
     }
     int i = 0;
+    const long before = benchalloc::Allocations();
     for (auto _ : state) {
         const float t = static_cast<float>(i++ % 120) / 120.f;
         host.app->Input().MoveTo(from + mx::Vec2{300 * t, -400 * t});
         host.Frame();
     }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(benchalloc::Allocations() - before) / static_cast<double>(state.iterations());
     if (!host.board->Dragging()) state.SkipWithError("the run was not dragged");
     host.app->Input().Release();
     host.app->Step(2);
 }
 BENCHMARK(BM_DragRun)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A dealt board with nothing moving: the idle frame of the play screen.
+void BM_Idle(benchmark::State& state) {
+    Host host(state.range(0) != 0);
+    if (!host.Start("run12.json")) {
+        state.SkipWithError("no board");
+        return;
+    }
+    // No idle hint: it is a sequence of its own every few seconds, not the idle frame.
+    const bool hint = GameData::Get().auto_hint_setting;
+    GameData::Get().auto_hint_setting = false;
+    host.board->auto_hint_system->StopAutoHint();
+    host.app->StepSeconds(2.0);
+    for (int k = 0; k < 10; ++k) host.Frame();
+    const long before = benchalloc::Allocations();
+    for (auto _ : state) host.Frame();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(benchalloc::Allocations() - before) / static_cast<double>(state.iterations());
+    GameData::Get().auto_hint_setting = hint;
+}
+BENCHMARK(BM_Idle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One hit test on the settled play screen, as each pointer move makes, over a card of the
+// run and over the empty felt (every graphic is tried before nothing is found).
+void BM_Raycast(benchmark::State& state) {
+    Host host(false);
+    if (!host.Start("run12.json")) {
+        state.SkipWithError("no board");
+        return;
+    }
+    host.app->StepSeconds(2.0);
+    host.Frame();
+    mx::Vec2 at{540, 30};
+    if (state.range(0) == 0) {
+        mx::Vec2 lo, hi;
+        mx::UiSystem::ScreenRect(host.board->Poker(13)->node(), lo, hi);
+        at = {(lo.x + hi.x) / 2, hi.y - 15};
+    }
+    const long before = benchalloc::Allocations();
+    for (auto _ : state) benchmark::DoNotOptimize(mx::UiSystem::Raycast(at));
+    state.counters["allocs_per_hit"] =
+        static_cast<double>(benchalloc::Allocations() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Raycast)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DealAnimation(benchmark::State& state) {
     Host host(state.range(0) != 0);

@@ -19,7 +19,9 @@ std::atomic<long> g_allocations{0};
 
 // GCC sees the malloc inside our own new and the free inside our own delete once both are
 // inlined into static initialisers and calls them mismatched; they are a matched pair.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);

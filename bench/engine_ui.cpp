@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "AllocationCounter.hpp"
 #include "BenchApp.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
@@ -125,6 +126,48 @@ void BM_UiStackNullTarget(benchmark::State& state) {
     state.counters["graphics"] = static_cast<double>(mx::UiSystem::LastItemCount());
 }
 BENCHMARK(BM_UiStackNullTarget)->Unit(benchmark::kMicrosecond);
+
+// A screen of 200 nodes with 40 buttons (images with labels) and a canvas group, idle and
+// with the pointer moving over it every frame: heap allocations per frame beside the time.
+void BuildTwoHundred() {
+    mx::Node* base = Canvas("screen", 2800);
+    mx::Node* root = mx::Node::Create("root", base);
+    root->size = {1080, 1920};
+    int nodes = 3;
+    Panel(root, "background", {0, 0}, {1080, 1920}, {0.1f, 0.3f, 0.5f, 1});
+    ++nodes;
+    for (int i = 0; i < 40; ++i) {
+        ButtonWithText(root, "button" + std::to_string(i),
+                       {-400.f + 200.f * static_cast<float>(i % 5), 800.f - 200.f * static_cast<float>(i / 5)},
+                       "Go", false);
+        nodes += 2;
+    }
+    for (int i = 0; nodes < 200; ++i, ++nodes)
+        Panel(root, "deco" + std::to_string(i), {static_cast<float>(i % 10) * 90.f - 450.f, -900.f}, {40, 40},
+              {1, 1, 1, 0.5f});
+}
+
+void BM_TwoHundredNodes(benchmark::State& state) {
+    BenchApp b(false);
+    BuildTwoHundred();
+    b.app->Step(3);
+    mx::UiSystem::Render(nullptr);
+    const bool moving = state.range(0) != 0;
+    if (moving) b.app->Input().MoveTo({540, 960});
+    b.app->Step(2);
+    mx::UiSystem::Render(nullptr);
+    int i = 0;
+    const long before = benchalloc::Allocations();
+    for (auto _ : state) {
+        if (moving) b.app->Input().MoveTo({300.f + static_cast<float>(i++ % 400), 900});
+        b.app->Step(1);
+        mx::UiSystem::Render(nullptr);
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(benchalloc::Allocations() - before) / static_cast<double>(state.iterations());
+    state.counters["graphics"] = static_cast<double>(mx::UiSystem::LastItemCount());
+}
+BENCHMARK(BM_TwoHundredNodes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The app's own clear and present at that size, for comparison.
 void BM_EmptySoftware540(benchmark::State& state) {

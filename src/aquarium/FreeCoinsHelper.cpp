@@ -5,7 +5,7 @@
 #include "events/TableAsset.hpp"
 
 void FreeCoinsHelper::ParseConfig(std::string_view text) {
-    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0, "free_coins_config.csv"});
     if (reader.LineCount() < 3) {
         mx::log::Errorf("[FreeCoins] free_coins_config.csv has {} lines, 3 expected; the defaults stay",
                         reader.LineCount());

@@ -21,7 +21,10 @@ using mx::TableReader;
 using mx::TableRow;
 
 // Line 0 is a header, empty lines are skipped, cells are read as written.
-constexpr mx::TableLayout kCatalogueLayout{mx::EmptyLines::Drop, mx::Trim::None, 0};
+// The catalogue tables' layout, named after the table for its warnings.
+constexpr mx::TableLayout CatalogueLayout(std::string_view name) {
+    return {mx::EmptyLines::Drop, mx::Trim::None, 0, name};
+}
 
 void WarnShortRow(std::string_view table, std::size_t line, std::size_t cells, std::size_t needed) {
     mx::log::Warningf("[Aquarium] {} line {}: {} cells, {} expected; the rest read as 0", table, line, cells,
@@ -94,7 +97,7 @@ std::optional<std::vector<FishDescribeConfig>> MyAquariumHelper::ParseFishDescri
 
 std::vector<AquariumConfig> MyAquariumHelper::ParseAquariumConfigs(std::string_view text) {
     std::vector<AquariumConfig> configs;
-    TableReader reader(text, kCatalogueLayout);
+    TableReader reader(text, CatalogueLayout("aquarium_configs.csv"));
     if (reader.LineCount() < 2) return configs;
     const TableRow header = reader.Row(0);
     for (std::size_t i = 1; i < reader.LineCount(); ++i) {
@@ -116,7 +119,7 @@ std::vector<AquariumConfig> MyAquariumHelper::ParseAquariumConfigs(std::string_v
 std::map<std::string, AquariumCollectionConfig, std::less<>> MyAquariumHelper::ParseCollectionConfigs(
     std::string_view text) {
     std::map<std::string, AquariumCollectionConfig, std::less<>> collections;
-    TableReader reader(text, kCatalogueLayout);
+    TableReader reader(text, CatalogueLayout("aquarium_collect_configs.csv"));
     if (reader.LineCount() < 2) return collections;
     for (std::size_t i = 1; i < reader.LineCount(); ++i) {
         const TableRow row = reader.Row(i);
@@ -134,7 +137,7 @@ std::map<std::string, AquariumCollectionConfig, std::less<>> MyAquariumHelper::P
 
 std::vector<FishConfig> MyAquariumHelper::ParseFishConfigs(std::string_view text) {
     std::vector<FishConfig> fishes;
-    TableReader reader(text, kCatalogueLayout);
+    TableReader reader(text, CatalogueLayout("marivexes.csv"));
     if (reader.LineCount() < 2) return fishes;
     for (std::size_t i = 1; i < reader.LineCount(); ++i) {
         const TableRow row = reader.Row(i);
@@ -157,7 +160,7 @@ std::vector<FishConfig> MyAquariumHelper::ParseFishConfigs(std::string_view text
 
 std::vector<AquariumDepthConfig> MyAquariumHelper::ParseDepthConfigs(std::string_view text) {
     std::vector<AquariumDepthConfig> depths;
-    TableReader reader(text, kCatalogueLayout);
+    TableReader reader(text, CatalogueLayout("aquarium_depth_config.csv"));
     if (reader.LineCount() < 2) return depths;
     for (std::size_t i = 1; i < reader.LineCount(); ++i) {
         const TableRow row = reader.Row(i);

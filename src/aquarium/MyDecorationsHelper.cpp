@@ -53,7 +53,7 @@ std::optional<std::vector<DecorationDescribeConfig>> MyDecorationsHelper::ParseD
 
 std::vector<DecorationConfig> MyDecorationsHelper::ParseDecorationConfigs(std::string_view text) {
     std::vector<DecorationConfig> configs;
-    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0, "decorations_config.csv"});
     if (reader.LineCount() < 2) return configs;
     for (std::size_t i = 1; i < reader.LineCount(); ++i) {
         const mx::TableRow row = reader.Row(i);

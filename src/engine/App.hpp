@@ -3,7 +3,8 @@
 // preference store, and runs the frame loop. Two backends: headless (no window, a
 // virtual clock advancing a fixed step per frame and driving both game and real time,
 // so tests are exact) and window (SDL2, a resizable portrait window drawing the
-// 1080x1920 reference canvas scaled with bars). One App at a time per process.
+// 1080x1920 reference canvas scaled with bars). One App at a time per process; the engine's
+// per-process state (scene, routines, tweens, hooks, bundles, caches) lives as long as it.
 //
 // Frame order: input, starts, updates, routine resumes, AfterRoutines hooks (tweens),
 // late updates, draw (Draw hooks), end-of-frame resumes, destroys.
@@ -28,7 +29,9 @@ struct SDL_Surface;
 namespace mx {
 
 class DataFolder;
+class Dispatcher;
 class PreferenceStore;
+class WorkerPool;
 
 enum class FramePhase {
     AfterInput,     // after input is read, before starts (pumps: network, dispatcher)
@@ -44,7 +47,7 @@ struct AppOptions {
     int window_height = 960;
     int target_frame_rate = 60;
     std::optional<std::uint64_t> seed;
-    bool offscreen = false;       // headless: draw with the software renderer onto a surface
+    bool offscreen = false;  // headless: draw with the software renderer onto a surface
     // SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGUSR1 request a normal quit; SIGPIPE is ignored.
     bool handle_signals = false;
     DeviceProfile device;
@@ -80,6 +83,9 @@ public:
     // "[App] quit" logged, the lock released. Runs once. Asked for inside a frame,
     // it only requests the quit (Run then ends after the frame).
     void Shutdown();
+    // Ends the run as a killed process ends (tests): no quit calls, and storage keeps only
+    // what was saved before; the store is closed unsaved before the scene is torn down.
+    void Kill();
 
     // Lifecycle raisers (the window backend calls them on minimise and restore).
     void SetPaused(bool paused);
@@ -127,9 +133,25 @@ public:
     // has the same address, so per-app caches key on this instead.
     std::uint64_t Serial() const { return serial_; }
 
-    // Hooks run every frame at their phase, in the order added; the id removes one.
+    // The main-thread dispatcher of the running app, from any thread; null when no app
+    // runs (an action posted then has nowhere to go). Pumped every frame after input.
+    static std::shared_ptr<mx::Dispatcher> MainDispatcher();
+    // The worker pool of the running app (main thread; made at Start, stopped at quit).
+    mx::WorkerPool* Workers() const { return pool_.get(); }
+
+    // Hooks run every frame at their phase, in the order added; the id removes one. They
+    // belong to the running app: Shutdown drops them all.
     static int AddFrameHook(FramePhase phase, std::function<void()> hook);
     static void RemoveFrameHook(int id);
+    // Counts the times the hooks were dropped. A system that adds its hook on first use
+    // keeps the generation it added it in, and adds it again once that has passed.
+    static std::uint64_t HookGeneration();
+
+    // What the engine keeps per process goes back to how a fresh process has it: every
+    // node (with its destroy calls), routine, tween and frame hook, the pointer state,
+    // the loaded bundles and the shipped-resource, layout and UI caches. Shutdown ends
+    // with it, so a second app in the process starts clean; tests call it between cases.
+    static void ResetEngineState();
 
 private:
     void Frame();
@@ -166,6 +188,8 @@ private:
     int screen_w_ = 0, screen_h_ = 0;
     float refresh_rate_ = 60;
     std::vector<std::pair<std::int64_t, int>> touch_fingers_;  // SDL finger id -> our finger id
+    std::shared_ptr<mx::Dispatcher> dispatcher_;
+    std::unique_ptr<mx::WorkerPool> pool_;
 };
 
 }  // namespace mx

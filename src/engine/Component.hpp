@@ -15,6 +15,7 @@
 
 namespace mx {
 
+class ILayoutElement;
 class Node;
 class Scene;
 struct TemplateComponentSpec;
@@ -55,6 +56,16 @@ public:
     // Destroy was asked for this component or its node; it goes at the end of the frame.
     bool IsPendingDestroy() const;
     bool Awoken() const { return awoken_; }
+    // One of the engine's UI components (a UiElement): the frame's UI walk reads its kind
+    // through this instead of a cast. Set by UiElement's constructor, so no subclass
+    // registers anything.
+    bool IsUiElement() const { return ui_element_; }
+    // What a layout group reads of this component, without a cast: null unless it gives
+    // sizes (Label, LayoutElement and the layout groups do, and so their subclasses).
+    virtual ILayoutElement* AsLayoutElement() { return nullptr; }
+    // Set by the LayoutController and LayoutGroup constructors, for the layout pass.
+    bool IsLayoutController() const { return (layout_roles_ & kLayoutController) != 0; }
+    bool IsLayoutGroup() const { return (layout_roles_ & kLayoutGroup) != 0; }
     bool Started() const { return started_; }
 
     // Runs the routine at once up to its first wait. Nothing starts (and the body never
@@ -88,6 +99,9 @@ public:
 private:
     friend class Node;
     friend class Scene;
+    friend class UiElement;
+    friend class LayoutController;
+    friend class LayoutGroup;
     friend struct detail::Lifecycle;
     friend void Destroy(Component* component);
     void CancelRoutines();
@@ -98,6 +112,9 @@ private:
     bool started_ = false;
     bool pending_destroy_ = false;
     bool enable_called_ = false;  // OnEnable ran without a matching OnDisable
+    bool ui_element_ = false;
+    static constexpr std::uint8_t kLayoutController = 1, kLayoutGroup = 2;
+    std::uint8_t layout_roles_ = 0;
     std::size_t registry_index_ = 0;
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
     std::vector<std::uint64_t> failed_routines_;  // ids, oldest first, at most kFailedKept

@@ -175,8 +175,12 @@ bool Node::TurnFacesAway(float summed_degrees) {
 }
 
 Node::Affine Node::LocalMatrix() const {
-    float rad = rotation_z * std::numbers::pi_v<float> / 180.f;
-    float cs = std::cos(rad), sn = std::sin(rad);
+    float cs = 1, sn = 0;
+    if (rotation_z != 0) {
+        const float rad = rotation_z * std::numbers::pi_v<float> / 180.f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     // The vertical-axis turn squeezes x before the z rotation, as a turned card looks.
     const float sx = scale.x * TurnScaleX();
     return {cs * sx, sn * sx, -sn * scale.y, cs * scale.y, position.x, position.y};
@@ -254,9 +258,12 @@ Vec3 Node::LossyScale() const {
 }
 
 Vec2 Node::RectSize() const {
+    // Read for every graphic every frame: the parents are asked only along a stretched axis.
+    const bool stretch_x = anchor_max.x != anchor_min.x, stretch_y = anchor_max.y != anchor_min.y;
+    if (!stretch_x && !stretch_y) return size;
     Vec2 parent_size = parent_ ? parent_->RectSize() : Vec2{};
-    return {parent_size.x * (anchor_max.x - anchor_min.x) + size.x,
-            parent_size.y * (anchor_max.y - anchor_min.y) + size.y};
+    return {stretch_x ? parent_size.x * (anchor_max.x - anchor_min.x) + size.x : size.x,
+            stretch_y ? parent_size.y * (anchor_max.y - anchor_min.y) + size.y : size.y};
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/Log.hpp"
+
 namespace mx {
 
 float TableReader::ToFloat(std::string_view text) {
@@ -63,9 +65,13 @@ std::vector<std::string_view> TableReader::SplitList(std::string_view text, char
     return out;
 }
 
-TableReader::TableReader(std::string_view text, TableLayout layout) : trim_(layout.trim) {
+TableReader::TableReader(std::string_view text, TableLayout layout)
+    : trim_(layout.trim), name_(layout.name.empty() ? "table" : layout.name) {
     // A byte-order mark from an editor is not part of the first cell.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+        bom_ = 3;
+    }
 
     // Lines end at '\n' (found with memchr); a final LF ends the last line, it does not
     // open an empty one. Inside a line every byte's position is written and the count
@@ -78,7 +84,9 @@ TableReader::TableReader(std::string_view text, TableLayout layout) : trim_(layo
     const std::size_t size = text.size();
     std::size_t skipped = 0;
     std::size_t pos = 0;
+    std::uint32_t number = 0;
     while (pos < size) {
+        ++number;
         const char* found = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
         const std::size_t next = found ? static_cast<std::size_t>(found - data) : size;
         std::string_view line(data + pos, next - pos);
@@ -105,18 +113,48 @@ TableReader::TableReader(std::string_view text, TableLayout layout) : trim_(layo
         }
         cells_.push_back({static_cast<std::uint32_t>(line_offset + cell_start),
                           static_cast<std::uint32_t>(line.size() - cell_start)});
-        lines_.push_back({line, first_cell, static_cast<std::uint32_t>(count + 1)});
+        lines_.push_back({line, first_cell, static_cast<std::uint32_t>(count + 1), number});
     }
 }
 
 TableRow TableReader::Row(std::size_t i) const {
     if (i >= lines_.size()) return TableRow{};
     const LineSpan& span = lines_[i];
-    return TableRow(span.text, text_, cells_.data() + span.first_cell, span.cell_count, trim_);
+    return TableRow(span.text, text_, cells_.data() + span.first_cell, span.cell_count, trim_, this,
+                    span.number);
+}
+
+bool TableReader::FirstReport(std::uint32_t line, std::size_t cell) const {
+    const std::uint64_t key = (std::uint64_t{line} << 32) | static_cast<std::uint32_t>(cell);
+    for (std::uint64_t k : reported_)
+        if (k == key) return false;
+    reported_.push_back(key);
+    return true;
+}
+
+int TableRow::NotANumber(std::size_t i) const {
+    const std::string_view cell = RawCell(i);
+    if (TableReader::TrimView(cell).empty() || !reader_) return 0;  // left blank: a plain 0
+    if (reader_->FirstReport(line_number_, i)) {
+        // Columns count bytes from 1, as an editor's status bar does for ASCII.
+        const std::size_t column = static_cast<std::size_t>(cell.data() - line_.data()) + 1 +
+                                   (line_number_ == 1 ? reader_->bom_ : 0);
+        log::Warningf("[Table] {}:{}:{}: \"{}\" is not a number; it reads as 0", reader_->Name(),
+                      line_number_, column, cell);
+    }
+    return 0;
 }
 
 float TableRow::Float(std::size_t i) const {
-    return TableReader::ToFloat(RawCell(i));
+    const std::string_view cell = RawCell(i);
+    const float value = TableReader::ToFloat(cell);
+    if (value != 0.0f) return value;
+    // 0 is also what an unreadable cell gives: tell the two apart only then.
+    const std::string_view t = TableReader::TrimView(cell);
+    bool zero = !t.empty();
+    for (char c : t)
+        if (!(c == '0' || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E')) zero = false;
+    return zero ? 0.0f : static_cast<float>(NotANumber(i));
 }
 
 std::vector<std::string_view> TableRow::List(std::size_t i, char separator) const {

@@ -3,10 +3,14 @@
 // how it is laid out (empty lines dropped or counted, leading lines skipped, cells
 // trimmed or not); there is no default layout. Lines split on LF with a trailing CR
 // dropped, cells on "," with no quoting. Rows and cells are views into the text the
-// reader was given: that text must outlive the reader.
+// reader was given: that text must outlive the reader, and a row its reader.
+//
+// A number cell that does not read as one reads 0, as it always did, with one warning
+// per cell naming the table, the line and the column (an empty cell is a plain 0).
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +25,10 @@ struct TableLayout {
     EmptyLines empty_lines;
     Trim trim;
     std::size_t skip_lines = 0;  // leading lines (after empty-line handling) that are not rows
+    std::string_view name = {};  // the table's file, for warnings
 };
+
+class TableReader;
 
 // Where a cell lies in the table's text; 8 bytes, so a large table stays compact.
 struct CellSpan {
@@ -32,10 +39,19 @@ struct CellSpan {
 class TableRow {
 public:
     TableRow() = default;
-    TableRow(std::string_view line, const char* text, const CellSpan* cells, std::size_t count, Trim trim)
-        : line_(line), text_(text), cells_(cells), count_(count), trim_(trim) {}
+    TableRow(std::string_view line, const char* text, const CellSpan* cells, std::size_t count, Trim trim,
+             const TableReader* reader = nullptr, std::uint32_t line_number = 0)
+        : line_(line),
+          text_(text),
+          cells_(cells),
+          count_(count),
+          trim_(trim),
+          reader_(reader),
+          line_number_(line_number) {}
 
     std::string_view Line() const { return line_; }  // without its trailing CR
+    // 1-based, in the table's text (skipped and empty lines counted); 0 for no row.
+    std::uint32_t LineNumber() const { return line_number_; }
     std::size_t CellCount() const { return count_; }
     bool Empty() const { return line_.empty(); }
 
@@ -60,11 +76,20 @@ private:
     const CellSpan* cells_ = nullptr;
     std::size_t count_ = 0;
     Trim trim_ = Trim::None;
+    const TableReader* reader_ = nullptr;
+    std::uint32_t line_number_ = 0;
+
+    // The warning for a number cell that is not one (once per cell); 0 to return.
+    int NotANumber(std::size_t i) const;
 };
 
 class TableReader {
 public:
     TableReader(std::string_view text, TableLayout layout);
+    TableReader(const TableReader&) = delete;  // rows point back at their reader
+    TableReader& operator=(const TableReader&) = delete;
+
+    const std::string& Name() const { return name_; }
 
     std::size_t LineCount() const { return lines_.size(); }
     // Row i after the skipped lines; an empty row past the end.
@@ -85,15 +110,23 @@ public:
     static std::vector<std::string_view> SplitList(std::string_view text, char separator = '#');
 
 private:
+    friend class TableRow;
     struct LineSpan {
         std::string_view text;
         std::uint32_t first_cell;
         std::uint32_t cell_count;
+        std::uint32_t number;  // 1-based line in the text
     };
+    // True the first time the cell is reported.
+    bool FirstReport(std::uint32_t line, std::size_t cell) const;
+
     std::vector<LineSpan> lines_;
     std::vector<CellSpan> cells_;
     const char* text_ = nullptr;
+    std::size_t bom_ = 0;  // bytes of a byte-order mark before text_
     Trim trim_;
+    std::string name_;
+    mutable std::vector<std::uint64_t> reported_;  // line << 32 | cell
 };
 
 }  // namespace mx
@@ -136,7 +169,8 @@ inline std::string_view TableRow::TrimmedCell(std::size_t i) const {
     return TableReader::TrimView(RawCell(i));
 }
 inline int TableRow::Int(std::size_t i) const {
-    return TableReader::ToInt(RawCell(i));
+    int value = 0;
+    return TableReader::TryInt(RawCell(i), value) ? value : NotANumber(i);
 }
 inline bool TableRow::IsInt(std::size_t i) const {
     int value = 0;

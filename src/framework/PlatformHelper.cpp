@@ -21,7 +21,7 @@ mx::Routine PlatformHelper::StartInitialized() {
 
 std::map<std::string, std::string, std::less<>> PlatformHelper::ParseSettings(std::string_view text) {
     std::map<std::string, std::string, std::less<>> configs;
-    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None});
+    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0, "platform settings"});
     for (std::size_t i = 0; i < reader.LineCount(); ++i) {
         const mx::TableRow row = reader.Row(i);
         if (row.CellCount() <= 2) continue;

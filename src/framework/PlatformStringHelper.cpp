@@ -25,7 +25,7 @@ mx::Routine PlatformStringHelper::StartInitialized() {
 
 std::map<std::string, std::string, std::less<>> PlatformStringHelper::ParseStrings(std::string_view text) {
     std::map<std::string, std::string, std::less<>> configs;
-    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None});
+    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0, "platform strings"});
     for (std::size_t i = 0; i < reader.LineCount(); ++i) {
         const mx::TableRow row = reader.Row(i);
         if (row.CellCount() <= 1) continue;

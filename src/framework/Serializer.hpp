@@ -36,7 +36,7 @@ struct Field {
     const char* name;
     M C::*member;
 };
-// Clang 14 does not deduce the arguments of an aggregate from its initialiser list.
+// Spelt out for compilers without deduction for aggregates (clang before 17).
 template <class C, class M>
 Field(const char*, M C::*) -> Field<C, M>;
 

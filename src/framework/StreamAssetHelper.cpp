@@ -33,7 +33,7 @@ StreamAssetHelper::StreamAssetHelper()
 
 std::vector<std::string> StreamAssetHelper::ParseList(std::string_view text) {
     std::vector<std::string> names;
-    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None});
+    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0, "stream asset list"});
     for (std::size_t i = 0; i < reader.LineCount(); ++i) {
         std::string_view line = mx::TableReader::TrimView(reader.Row(i).Line());
         if (!line.empty()) names.emplace_back(line);

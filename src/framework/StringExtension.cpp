@@ -123,11 +123,14 @@ bool StringExtension::IsValidUtf8(std::string_view bytes) {
         std::size_t len;
         std::uint32_t cp;
         if (c >= 0xC2 && c <= 0xDF) {
-            len = 2, cp = c & 0x1F;
+            len = 2;
+            cp = c & 0x1F;
         } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3, cp = c & 0x0F;
+            len = 3;
+            cp = c & 0x0F;
         } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4, cp = c & 0x07;
+            len = 4;
+            cp = c & 0x07;
         } else {
             return false;  // continuation byte, overlong lead (C0, C1) or beyond F4
         }

@@ -25,7 +25,7 @@ struct State {
     std::mutex mutex;
     std::vector<Entry> entries;
     std::uint64_t next_order = 0;
-    bool attached = false;
+    std::uint64_t hook_generation = 0;  // the app hooks' generation it attached in
 };
 
 State& S() {
@@ -87,8 +87,8 @@ void CallbackQueue::Clear() {
 void CallbackQueue::AttachToFrameLoop() {
     {
         std::lock_guard lock(S().mutex);
-        if (S().attached) return;
-        S().attached = true;
+        if (S().hook_generation == App::HookGeneration()) return;
+        S().hook_generation = App::HookGeneration();
     }
     App::AddFrameHook(FramePhase::AfterInput, [] { Pump(); });
 }

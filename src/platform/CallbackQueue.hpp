@@ -19,7 +19,9 @@ public:
     static std::size_t PendingCount();
     // Drops everything pending (a test standing for a new process).
     static void Clear();
-    // Pumps once per frame from the app's frame loop from now on (idempotent).
+    // Pumps once per frame from the app's frame loop from now on (idempotent; an app's
+    // shutdown drops its hooks, so the services call it again whenever they are asked for).
+    // Main thread.
     static void AttachToFrameLoop();
 };
 

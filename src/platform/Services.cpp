@@ -68,6 +68,8 @@ ScriptedServices MakeScripted() {
 
 Set& Get() {
     if (!Current()) MakeScripted();
+    // An app's shutdown drops its frame hooks: the answers of a later app are pumped too.
+    CallbackQueue::AttachToFrameLoop();
     return *Current();
 }
 

@@ -3,13 +3,16 @@
 #include <memory>
 #include <utility>
 
+#include "app/GameData.hpp"
 #include "app/MySolitaireHelper.hpp"
+#include "board/view/DisableSystem.hpp"
 #include "board/view/SolitaireBoard.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/ui/Button.hpp"
 #include "events/Placeholder.hpp"
 #include "events/rewards/MagicHelper.hpp"
+#include "screens/SettingScene.hpp"
 
 void PlayScene::StartPlay(const SolitaireStart& solitaire_start, std::function<void()> replay_call,
                           GameCall game_call) {
@@ -34,6 +37,21 @@ void PlayScene::StartPlay(const SolitaireStart& solitaire_start, std::function<v
                 MySolitaireHelper::ReturnHome(true);
             });
         }
+    if (mx::Node* settings = node()->Find(kSettingsPath)) {
+        settings->SetActive(GameData::Get().play_level_tutorial);
+        if (auto* button = settings->GetComponent<mx::Button>()) {
+            button->onClick.RemoveAllListeners();
+            mx::Weak<PlayScene> self(this);
+            button->onClick.AddListener([self] {
+                PlayScene* play = self.Get();
+                SolitaireBoard* on = play ? play->GetBoard() : nullptr;
+                const DisableSystem* locks = on ? on->disable_system : nullptr;
+                if (!locks || !locks->Available() || !locks->AvailableUndo() || !locks->AvailableDrag())
+                    return;
+                SettingScene::OpenSettingOverPlay(play);
+            });
+        }
+    }
     mx::Weak<SolitaireBoard> weak(board);
     board->StartBoard(this, solitaire_start,
                       [weak, game_call = std::move(game_call)](const SolitaireResult& r) {

@@ -24,12 +24,15 @@ public:
     static constexpr std::string_view kSkipAnimationPath = "main_canvas/root/skip_animation_background";
     static constexpr std::string_view kPausePath =
         "main_canvas/root/solitaire_board/layout_buttons/btn_pause";
+    static constexpr std::string_view kSettingsPath =
+        "main_canvas/root/solitaire_board/default_layouts/btn_settings";
 
     using GameCall = std::function<void(SolitaireBoard* board, const SolitaireResult& result)>;
 
     // Starts the board on the deal; its result goes to game_call. The pause button leads
     // home when the deal allows it (until the pause dialog exists). replay_call is the
-    // pause dialog's, kept for it.
+    // pause dialog's, kept for it. Settings open over the deal once the first deal has been
+    // won, while the board holds none of its locks.
     void StartPlay(const SolitaireStart& solitaire_start, std::function<void()> replay_call,
                    GameCall game_call);
 

@@ -8,9 +8,12 @@
 #include "screens/LanguageScene.hpp"
 #include "screens/LevelCompletedScene.hpp"
 #include "screens/LevelUpgradeScene.hpp"
+#include "screens/MessageFishScene.hpp"
 #include "screens/NumberUI.hpp"
 #include "screens/SettingScene.hpp"
+#include "screens/ShellStoreScene.hpp"
 #include "screens/StatisticsScene.hpp"
+#include "screens/ThemeScene.hpp"
 #include "screens/TutorialScene.hpp"
 
 namespace {
@@ -34,10 +37,13 @@ void ScreenTemplateTypes::Register() {
     TemplateRegistry::Register<SettingScene>("SettingScene");
     TemplateRegistry::Register<LanguageScene>("LanguageScene");
     TemplateRegistry::Register<StatisticsScene>("StatisticsScene");
+    TemplateRegistry::Register<ThemeScene>("ThemeScene");
     TemplateRegistry::Register<BoosterGetScene>("BoosterGetScene");
     TemplateRegistry::Register<TutorialScene>("TutorialScene");
     TemplateRegistry::Register<LevelCompletedScene>("LevelCompletedScene");
     TemplateRegistry::Register<LevelUpgradeScene>("LevelUpgradeScene");
+    TemplateRegistry::Register<ShellStoreScene>("ShellStoreScene");
+    TemplateRegistry::Register<MessageFishScene>("MessageFishScene");
     TemplateRegistry::Register<RectangleTutorial>("RectangleTutorial");
     TemplateRegistry::Register<CircleTutorial>("CircleTutorial");
     RegisterCounter<StaticBoosterNumberUI>("StaticBoosterNumberUI", true);

@@ -342,7 +342,7 @@ TEST_P(SettlementCutTest, PaysWhatAnUninterruptedSettlementPays) {
     const bool reached = cut.reach(*this);
     mx::Random::SetSource({});
     ASSERT_TRUE(reached);
-    if (std::string_view(cut.where) != "nowhere") run.Kill();
+    if (std::string_view(cut.where) != "nowhere") run.KillAndRestart();
     ASSERT_TRUE(run.RunUntilHub(30));
     Settle();
     Outcome expected = before;
@@ -355,7 +355,7 @@ TEST_P(SettlementCutTest, PaysWhatAnUninterruptedSettlementPays) {
     expected.save_fish += 1;
     EXPECT_EQ(Of(GameData::Get()), expected);
     // A further start pays nothing.
-    run.Kill();
+    run.KillAndRestart();
     ASSERT_TRUE(run.RunUntilHub(30));
     Settle(4);
     EXPECT_EQ(Of(GameData::Get()), expected);

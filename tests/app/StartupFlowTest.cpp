@@ -171,7 +171,7 @@ TEST(StartupFlowTest, AWinOfAnyLaterNormalDealSetsTheFirstWinFlag) {
     // A new deal in place of the first one (as the replay dialog deals): no first-win action.
     ASSERT_TRUE(MySolitaireHelper::PlayNormalSoltaireLevel(nullptr));
     ASSERT_TRUE(run.Harness().RunUntil(
-        [&] { return run.Board() && run.Board()->Available() && run.Board()->solitaire_start_playing; }, 20,
+        [&] { return run.Board() && run.Board()->Available() && run.Board()->solitaire_start_playing(); }, 20,
         "the second deal"));
     ASSERT_TRUE(run.WinDeal());
     ASSERT_TRUE(run.Collect());

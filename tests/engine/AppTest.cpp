@@ -18,8 +18,14 @@
 #include "engine/Routine.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Time.hpp"
+#include "engine/RoutineScheduler.hpp"
 #include "engine/Weak.hpp"
+#include "engine/bundle/AssetBundles.hpp"
+#include "engine/tween/NodeTweens.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "support/AppHarness.hpp"
+#include "BundleTestZip.hpp"
 
 namespace {
 
@@ -202,6 +208,57 @@ TEST(AppRun, FramePhasesComeInOrderWithHooksInTheirPlaces) {
     // The next-frame routine started in frame 2 resumes in frame 3, after the rest.
     EXPECT_THAT(j, ElementsAre("after input", "update", "tweens", "late update", "end of frame", "destroy",
                                "routine"));
+}
+
+class WaitsForever : public mx::Component {
+public:
+    void Start() override { StartRoutine(Wait()); }
+    mx::Routine Wait() { co_await mx::WaitUntil([] { return false; }); }
+};
+
+// What one app leaves in the engine (a bundle, nodes, a routine, a tween, a frame hook,
+// the event system switched off) is gone when a second app starts in the same process.
+TEST(AppProcessState, ASecondAppFindsNothingOfTheFirst) {
+    bundle_test::TempFolder dirs;
+    int hook_runs = 0;
+    {
+        mx::AppOptions o;
+        o.data_dir = dirs / "first";
+        mx::App first(o);
+        ASSERT_TRUE(first.Start());
+        ASSERT_NE(mx::AssetBundles::LoadFromMemory(bundle_test::ZipBytes({{"a.txt", "a"}}), "probe.assetbundle"),
+                  nullptr);
+        mx::Node* n = mx::Node::Create("first");
+        n->AddComponent<WaitsForever>();
+        mx::DOLocalMove(n, {100, 0, 0}, 60);
+        mx::App::AddFrameHook(mx::FramePhase::AfterInput, [&hook_runs] { ++hook_runs; });
+        mx::EventSystem::SetEnabled(false);
+        first.Step(2);
+        ASSERT_EQ(hook_runs, 2);
+        ASSERT_GT(mx::detail::RoutineScheduler::Count(), 0u);
+        ASSERT_GT(mx::TweenManager::Get().ActiveCount(), 0);
+        first.Shutdown();
+    }
+    mx::AppOptions o;
+    o.data_dir = dirs / "second";
+    mx::App second(o);
+    ASSERT_TRUE(second.Start());
+    EXPECT_TRUE(mx::AssetBundles::GetAllLoadedAssetBundles().empty());
+    EXPECT_EQ(mx::Scene::RootCount(), 0u);
+    EXPECT_EQ(mx::Scene::FindRoot("first"), nullptr);
+    EXPECT_EQ(mx::detail::RoutineScheduler::Count(), 0u);
+    EXPECT_EQ(mx::TweenManager::Get().ActiveCount(), 0);
+    EXPECT_TRUE(mx::EventSystem::IsEnabled());
+    second.Step(2);
+    EXPECT_EQ(hook_runs, 2);
+    // The same bundle loads again, and tweens of this app move.
+    EXPECT_NE(mx::AssetBundles::LoadFromMemory(bundle_test::ZipBytes({{"a.txt", "a"}}), "probe.assetbundle"),
+              nullptr);
+    mx::Node* n = mx::Node::Create("second");
+    mx::DOLocalMove(n, {60, 0, 0}, 1);
+    second.StepSeconds(1.1);
+    EXPECT_NEAR(n->position.x, 60, 1e-3);
+    second.Shutdown();
 }
 
 // Journals the pointer and back key as components read them.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Log.hpp"
+
 namespace {
 
 using mx::EmptyLines;
@@ -108,6 +110,34 @@ TEST(TableReader, NumbersIgnoreTheProcessLocale) {
     std::setlocale(LC_NUMERIC, saved.c_str());
     unsetenv("LOCPATH");
     std::filesystem::remove_all(scratch);
+}
+
+// An unreadable number still reads 0; it is told once per cell, with the table's name,
+// the line in its text (skipped and empty lines counted) and the cell's column.
+TEST(TableReader, AnUnreadableNumberReadsZeroAndIsToldOncePerCellWithItsPlace) {
+    mx::log::SetConsole(false);
+    mx::log::ClearRecent();
+    const std::string text = "id,count,weight\n\nfish,7,2.5\nshark,lots,heavy\nray,,0\n";
+    TableReader reader(text, {EmptyLines::Drop, Trim::None, 1, "fish.csv"});
+    ASSERT_EQ(reader.LineCount(), 3u);
+    const mx::TableRow good = reader.Row(0), bad = reader.Row(1), blank = reader.Row(2);
+    EXPECT_EQ(good.Int(1), 7);
+    EXPECT_FLOAT_EQ(good.Float(2), 2.5f);
+    EXPECT_EQ(bad.LineNumber(), 4u);
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(bad.Int(1), 0);
+        EXPECT_FLOAT_EQ(bad.Float(2), 0.0f);
+    }
+    // Blank and real zeros are plain zeros.
+    EXPECT_EQ(blank.Int(1), 0);
+    EXPECT_FLOAT_EQ(blank.Float(2), 0.0f);
+
+    int warnings = 0;
+    for (const auto& line : mx::log::Recent())
+        if (line.text.find("[Table]") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 2);
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "fish.csv:4:7: \"lots\" is not a number"));
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "fish.csv:4:12: \"heavy\" is not a number"));
 }
 
 }  // namespace

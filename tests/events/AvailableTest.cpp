@@ -138,7 +138,7 @@ TEST_F(AvailableTest, LuckyCard) {
             R{"not started", [](int&, mx::DateTime&, auto& d) { d->lucky_card_start = false; }, false},
             R{"round over", [](int&, mx::DateTime& n, auto& d) { d->limit_ticks = n.Ticks() - 1; }, false},
             R{"before the start time",
-              [&config](int&, mx::DateTime& n, auto&) { n = config.start_time.AddSeconds(-1); }, false},
+              [&](int&, mx::DateTime& n, auto&) { n = config.start_time.AddSeconds(-1); }, false},
             R{"exhausted", [](int&, mx::DateTime&, auto& d) { d->flipping_reward.resize(25); }, false},
             R{"stages left",
               [](int&, mx::DateTime&, auto& d) {

@@ -63,7 +63,7 @@ void AppHarness::StartApp() {
 }
 
 void AppHarness::ForgetProcess() {
-    mx::Scene::DestroyAll();  // whatever a test without a harness left behind
+    mx::App::ResetEngineState();  // whatever a test without a harness left behind
     mx::Random::SetSource({});
     mx::Time::Reset();
     MySystemHelper::ResetForTests();
@@ -72,6 +72,13 @@ void AppHarness::ForgetProcess() {
 
 void AppHarness::Restart() {
     if (app_) app_->Shutdown();
+    app_.reset();
+    ForgetProcess();
+    StartApp();
+}
+
+void AppHarness::KillAndRestart() {
+    if (app_) app_->Kill();
     app_.reset();
     ForgetProcess();
     StartApp();

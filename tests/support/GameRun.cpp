@@ -1,6 +1,13 @@
 #include "support/GameRun.hpp"
 
+#include "framework/AssetbundleHelper.hpp"
+#include "framework/BundleHelper.hpp"
+#include "framework/LoomHelper.hpp"
+#include "screens/ThemeHelper.hpp"
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
@@ -22,21 +29,24 @@
 #include "engine/tween/TweenManager.hpp"
 #include "events/Placeholder.hpp"
 #include "events/rewards/MagicHelper.hpp"
+#include "events/season/SaveFishHelper.hpp"
 #include "framework/LocalizationHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/PlatformStringHelper.hpp"
-#include "platform/DeviceProfile.hpp"
-#include "platform/Services.hpp"
 #include "framework/StringExtension.hpp"
-#include "events/season/SaveFishHelper.hpp"
+#include "platform/DeviceProfile.hpp"
+#include "platform/ScriptedStore.hpp"
+#include "platform/Services.hpp"
 #include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/LevelCompletedScene.hpp"
 #include "screens/MyExperienceHelper.hpp"
 #include "screens/PlayScene.hpp"
+#include "screens/StoreHelper.hpp"
 #include "screens/TutorialHelper.hpp"
 #include "services/FirebaseHelper.hpp"
+#include "services/PurchasingData.hpp"
 #include "support/UiTap.hpp"
 
 std::string GameRun::ReturningPlayer() {
@@ -55,6 +65,10 @@ void GameRun::ForgetProcess() {
     mx::TweenManager::Get().Clear();
     mx::AssetBundles::UnloadAll(true);
     GameData::ResetForTests();
+    PurchasingData::ResetForTests();
+    StoreHelper::ResetForTests();
+    BoosterHelper::ResetForTests();
+    TutorialHelper::ResetForTests();
     MySolitaireHelper::ResetForTests();
     MyAquariumHelper::ResetForTests();
     MyDecorationsHelper::ResetForTests();
@@ -64,15 +78,19 @@ void GameRun::ForgetProcess() {
     Placeholder::ResetForTests();
     MyStackHelper::ClearStack();
     MagicHelper::win_number = 0;
+    BoosterHelper::ResetForTests();
+    TutorialHelper::ResetForTests();
     SolutionHelper::lists = {};
     PlatformHelper::string_configs.reset();
     PlatformStringHelper::string_configs.clear();
     WindowSizeHelper::screen_size_source = nullptr;
     LocalizationHelper::Clear();
-    BoosterHelper::ResetForTests();
-    TutorialHelper::ResetForTests();
     MyExperienceHelper::level_experience_configs.clear();
     SaveFishHelper::completed_number = 0;
+    AssetbundleHelper::ResetProcess();
+    BundleHelper::ResetProcess();
+    LoomHelper::ResetProcess();
+    ThemeHelper::ResetProcess();
 }
 
 GameRun::GameRun(mx::AppOptions options) : app_(options) {
@@ -175,37 +193,34 @@ GameData GameRun::StoredRecord() const {
     return GameData::LoadString(StringExtension::FromBase64(store->GetString(GameData::kPreferenceKey)));
 }
 
-void GameRun::Kill() {
-    std::string stored;
-    bool had = false;
-    {
-        auto store = mx::PreferenceStore::Open(app_.DataDir());
-        had = store->HasKey(GameData::kPreferenceKey);
-        stored = store->GetString(GameData::kPreferenceKey);
-    }
-    app_.Quit();
-    {
-        auto store = mx::PreferenceStore::Open(app_.DataDir());
-        if (had)
-            store->SetString(GameData::kPreferenceKey, stored);
-        else
-            store->DeleteKey(GameData::kPreferenceKey);
-        store->Save();
-    }
-    ForgetProcess();
-    services = mx::platform::Services::UseScripted();
-    app_.Restart();
-    Start();
-}
-
 bool GameRun::Tap(std::string_view path) {
     return TapNode(app_, path);
 }
 
+void GameRun::Back() {
+    app_.Input().PressBack();
+    app_.Frames(1);
+}
+
 void GameRun::Restart() {
+    mx::platform::ScriptedStore account;
+    account.TakeAccount(*services.store);
     app_.Quit();
     ForgetProcess();
     services = mx::platform::Services::UseScripted();
+    services.store->TakeAccount(account);
+    app_.Restart();
+    Start();
+}
+
+void GameRun::KillAndRestart(const std::function<void()>& while_dead) {
+    mx::platform::ScriptedStore account;
+    account.TakeAccount(*services.store);
+    app_.App().Kill();
+    ForgetProcess();
+    if (while_dead) while_dead();
+    services = mx::platform::Services::UseScripted();
+    services.store->TakeAccount(account);
     app_.Restart();
     Start();
 }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kMaxPile = 20;  // 6 face-down cards under a king-to-ace run, and one spare
 constexpr int kMaxTalon = 24;
-constexpr int kMaxDepth = 700;
 constexpr std::uint8_t kToFoundation = 7;
 constexpr std::uint8_t kFromFoundation = 7;
 constexpr std::uint8_t kFromTalon = 8;
@@ -400,45 +399,90 @@ struct DealSolver::Impl {
         return n;
     }
 
-    // `s` is this node's own copy: the safe moves change it in place.
-    bool Search(State& s, std::uint8_t last_card, std::uint8_t last_from, int depth) {
+    // One node of the search: its own copy of the state (the safe moves change it in
+    // place), its moves in the order tried, and where the path stood on entry.
+    struct Frame {
+        State s;
+        Mv moves[kMaxMoves];
+        int n = 0;
+        int next = 0;
+        std::size_t mark = 0;
+    };
+    enum class Entered { Won, Dead, Open };
+
+    // The head of a node: the budget, the goal, the safe moves, the depth bound and
+    // the seen table; an open node has its moves generated.
+    Entered Enter(Frame& f, std::uint8_t last_card, std::uint8_t last_from, int depth) {
         if (++nodes > node_budget) {
             aborted = true;
-            return false;
+            return Entered::Dead;
         }
-        if (Won(s)) return true;
-        std::size_t mark = path.size();
-        AutoMoves(s);
-        if (Won(s)) return true;
-        if (depth >= kMaxDepth || !seen.Insert(Hash(s))) {
-            path.resize(mark);
-            return false;
+        if (Won(f.s)) return Entered::Won;
+        f.mark = path.size();
+        AutoMoves(f.s);
+        if (Won(f.s)) return Entered::Won;
+        if (depth >= max_depth) {
+            // Cut off, not disproved: the deal may still be winnable deeper down.
+            depth_capped = true;
+            path.resize(f.mark);
+            return Entered::Dead;
         }
-        Mv moves[kMaxMoves];
-        int n = Generate(s, last_card, last_from, moves);
-        for (int i = 0; i < n && !aborted; ++i) {
-            const Mv& m = moves[i];
-            State next = s;
-            Apply(next, m);
-            Record(m);
-            std::uint8_t from = m.kind == Kind::TabTab     ? m.src
-                                : m.kind == Kind::TabFound ? m.src
-                                : m.kind == Kind::FoundTab ? kFromFoundation
-                                                           : kFromTalon;
-            // A card sent up from the tableau may come straight back only to another pile.
-            if (m.kind == Kind::TabFound || m.kind == Kind::TalonFound) from = kFromFoundation;
-            if (Search(next, m.card, from, depth + 1)) return true;
-            path.pop_back();
+        if (!seen.Insert(Hash(f.s))) {
+            path.resize(f.mark);
+            return Entered::Dead;
         }
-        path.resize(mark);
-        return false;
+        f.n = Generate(f.s, last_card, last_from, f.moves);
+        f.next = 0;
+        return Entered::Open;
     }
+
+    // Depth first, moves in order, on a stack of frames kept on the heap: a deep search
+    // needs no more of the thread's stack than a shallow one.
+    bool Search(const State& root) {
+        if (frames.size() < static_cast<std::size_t>(max_depth) + 1)
+            frames.resize(static_cast<std::size_t>(max_depth) + 1);
+        frames[0].s = root;
+        Entered head = Enter(frames[0], 0, 0xFF, 0);
+        if (head != Entered::Open) return head == Entered::Won;
+        std::size_t depth = 0;
+        for (;;) {
+            Frame& f = frames[depth];
+            if (f.next < f.n && !aborted) {
+                const Mv& m = f.moves[f.next++];
+                Frame& child = frames[depth + 1];
+                child.s = f.s;
+                Apply(child.s, m);
+                Record(m);
+                std::uint8_t from = m.kind == Kind::TabTab     ? m.src
+                                    : m.kind == Kind::TabFound ? m.src
+                                    : m.kind == Kind::FoundTab ? kFromFoundation
+                                                               : kFromTalon;
+                // A card sent up from the tableau may come straight back only to another pile.
+                if (m.kind == Kind::TabFound || m.kind == Kind::TalonFound) from = kFromFoundation;
+                Entered e = Enter(child, m.card, from, static_cast<int>(depth) + 1);
+                if (e == Entered::Won) return true;
+                if (e == Entered::Dead)
+                    path.pop_back();
+                else
+                    ++depth;
+                continue;
+            }
+            path.resize(f.mark);
+            if (depth == 0) return false;
+            --depth;
+            path.pop_back();  // the move that led into the node just left
+        }
+    }
+
+    int max_depth = kMaxDepth;
+    bool depth_capped = false;
+    std::vector<Frame> frames;
 };
 
-DealSolver::DealSolver(long node_budget) : impl_(new Impl(node_budget)) {}
-DealSolver::~DealSolver() {
-    delete impl_;
+DealSolver::DealSolver(long node_budget, int max_depth) : impl_(std::make_unique<Impl>(node_budget)) {
+    impl_->max_depth = std::clamp(max_depth, 0, kMaxDepth);
 }
+DealSolver::~DealSolver() = default;
 
 namespace {
 
@@ -492,11 +536,14 @@ DealSolver::Outcome DealSolver::Solve(const std::vector<int>& cards, bool three_
     im.seen.Clear();
     im.nodes = 0;
     im.aborted = false;
+    im.depth_capped = false;
     im.draw = three_hand_mode ? 3 : 1;
     im.path.clear();
-    bool solved = im.Search(s, 0, 0xFF, 0);
+    bool solved = im.Search(s);
     out.nodes = im.nodes;
-    out.result = solved ? Result::Solved : im.aborted ? Result::Unknown : Result::Unsolvable;
+    out.result = solved                              ? Result::Solved
+                 : im.aborted || im.depth_capped ? Result::Unknown
+                                                  : Result::Unsolvable;
     if (!solved) return out;
 
     auto token = [&](const std::string& t) {

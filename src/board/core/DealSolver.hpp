@@ -2,11 +2,14 @@
 // Proves deals winnable for the shipped deal lists: a depth-first search over its own
 // compact state (tableau, foundation counts per suit, stock and waste as one list),
 // with a table of canonical states already seen, stock macro-moves to every card the
-// draw cycle can bring up, safe foundation moves taken without branching, and a node
-// budget. Its goal is every tableau card face up: the end-of-deal collection then
-// always finishes. One solver per thread; Solve may be called again and again.
+// draw cycle can bring up, safe foundation moves taken without branching, a node budget
+// and a depth bound. Its goal is every tableau card face up: the end-of-deal collection
+// then always finishes. The search stack lives on the heap (about 1.3 MB at the full
+// depth), so a small worker stack will do. One solver per thread; Solve may be called
+// again and again.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,10 @@ namespace board {
 
 class DealSolver {
 public:
+    // Unknown: the budget ran out or a line was cut at the depth bound; only a search that
+    // ran every line to its end says Unsolvable.
     enum class Result : std::uint8_t { Solved, Unsolvable, Unknown };
+    static constexpr int kMaxDepth = 700;
 
     struct Outcome {
         Result result = Result::Unknown;
@@ -27,7 +33,8 @@ public:
         int length = 0;  // tokens
     };
 
-    explicit DealSolver(long node_budget = 1'000'000);
+    // `max_depth` (at most kMaxDepth) bounds the moves on one line of the search.
+    explicit DealSolver(long node_budget = 1'000'000, int max_depth = kMaxDepth);
     ~DealSolver();
     DealSolver(const DealSolver&) = delete;
     DealSolver& operator=(const DealSolver&) = delete;
@@ -42,7 +49,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace board

@@ -936,6 +936,23 @@ int Game::WinBonus() {
     return bonus;
 }
 
+Effects Game::CollectAllByRank() {
+    Effects fx;
+    if (phase_ != Phase::Finishing) return fx;
+    for (int rank = kAce; rank <= kKing; ++rank)
+        for (int suit = 0; suit < kFoundationCount; ++suit) {
+            const auto c = static_cast<CardId>(suit * 13 + rank + 1);
+            const int p = piles_.PileOf(c);
+            const PileId f = Foundation(suit);
+            if (p < 0 || p == f) continue;
+            StepRemovePoker(static_cast<PileId>(p), c, fx);
+            StepAppendPoker(f, c, fx, static_cast<PileId>(p));
+        }
+    step_buffer_system_.Clear();
+    fx.accepted = true;
+    return fx;
+}
+
 std::optional<SolitaireResult> Game::Finish() {
     if (completed_ || phase_ != Phase::Finishing) return std::nullopt;
     completed_ = true;
@@ -987,66 +1004,11 @@ MoveList Game::legalMoves() const {
 }
 
 bool Game::StartNextPokerRunning() const {
-    auto any_foundation = [&](CardId c) {
-        for (int f = 0; f < kFoundationCount; ++f)
-            if (piles_.PokerAvailable(Foundation(f), c)) return true;
-        return false;
-    };
-    // 1. tableau to tableau (a whole pile onto an empty one does not count)
-    for (int t = 0; t < kTableauCount; ++t)
-        for (int s = 0; s < kTableauCount; ++s) {
-            const CardList& src = piles_[Tableau(s)];
-            if (s == t || src.Empty()) continue;
-            CardId first = piles_.FirstFaceUp(Tableau(s));
-            if (!first || !piles_.PokerAvailable(Tableau(t), first)) continue;
-            if (first == src.Bottom() && piles_[Tableau(t)].Empty()) continue;
-            return true;
-        }
-    // 2. tableau tops to the foundations
-    for (int s = 0; s < kTableauCount; ++s)
-        if (CardId top = piles_[Tableau(s)].Top(); top && any_foundation(top)) return true;
-    // 3. the waste's top anywhere
-    if (CardId w = piles_[kWaste].Top()) {
-        if (any_foundation(w)) return true;
-        for (int t = 0; t < kTableauCount; ++t)
-            if (piles_.PokerAvailable(Tableau(t), w)) return true;
-    }
-    // 4. part of a run whose move frees a card for a foundation
-    for (int t = 0; t < kTableauCount; ++t)
-        for (int s = 0; s < kTableauCount; ++s) {
-            const CardList& src = piles_[Tableau(s)];
-            if (s == t || src.Empty()) continue;
-            for (std::size_t i = 0; i < src.Size(); ++i) {
-                CardId c = src[i];
-                if (!piles_.FaceUp(c) || !piles_.PokerAvailable(Tableau(t), c)) continue;
-                if (i > 0 && piles_.FaceUp(src[i - 1]) && any_foundation(src[i - 1])) return true;
-                break;  // only the lowest such card
-            }
-        }
-    // 5. a foundation top back onto the tableau under a pile's first face-up card
-    for (int s = 0; s < kTableauCount; ++s) {
-        CardId first = piles_.FirstFaceUp(Tableau(s));
-        if (!first) continue;
-        for (int f = 0; f < kFoundationCount; ++f) {
-            CardId top = piles_[Foundation(f)].Top();
-            if (!top || !LinkPoker(top, first)) continue;
-            for (int t = 0; t < kTableauCount; ++t)
-                if (piles_.PokerAvailable(Tableau(t), top)) return true;
-            break;  // only the first such foundation
-        }
-    }
-    return false;
+    return HintSearch::StartNextPokerRunning(piles_);
 }
 
 bool Game::StartRound() const {
-    if (StartNextPokerRunning()) return false;
-    for (CardId c : NextHandPokers()) {
-        for (int f = 0; f < kFoundationCount; ++f)
-            if (piles_.PokerAvailable(Foundation(f), c)) return false;
-        for (int t = 0; t < kTableauCount; ++t)
-            if (piles_.PokerAvailable(Tableau(t), c)) return false;
-    }
-    return true;
+    return HintSearch::StartRound(piles_, three_hand_mode_);
 }
 
 std::string Game::CheckInvariant() const {

@@ -75,9 +75,8 @@ public:
     bool offer_shown() const { return offer_shown_; }
     const SolitaireResult& Result() const { return result_; }
 
-    DisableSystem& disable_system() { return disable_system_; }
+    // Read-only views: every change goes through a command below.
     const DisableSystem& disable_system() const { return disable_system_; }
-    StepBufferSystem& step_buffer_system() { return step_buffer_system_; }
     const StepBufferSystem& step_buffer_system() const { return step_buffer_system_; }
     const MovesSystem& moves_system() const { return moves_system_; }
     const TimingSystem& timing_system() const { return timing_system_; }
@@ -114,6 +113,16 @@ public:
     int WinBonus();
     // The won deal's result, once.
     std::optional<SolitaireResult> Finish();
+    // The debug panel's win, after LevelCompleted: every card onto its suit's foundation in
+    // rank order, rule-free (no moves, no points), and no history left. Its effects are
+    // the card moves; the view snaps to the piles rather than playing them.
+    Effects CollectAllByRank();
+
+    // The undo history's change notice (an undo button follows it).
+    void OnHistoryChanged(std::function<void()> notice) { step_buffer_system_.on_changed = std::move(notice); }
+    // Moves from now on cannot be undone, until RunningHistory (rescue and magic moves).
+    void DisableHistory() { step_buffer_system_.DisableBuffer(); }
+    void RunningHistory() { step_buffer_system_.RunningBuffer(); }
 
     // One robot move with its records, points and sounds. Draws and recycles go
     // through apply as taps on the stock, so their locks and the no-moves test hold.

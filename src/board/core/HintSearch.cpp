@@ -176,4 +176,67 @@ RobotMove HintSearch::robotMove(const Piles& piles, bool three_hand_mode) {
     return {9, {}};
 }
 
+bool HintSearch::StartNextPokerRunning(const Piles& piles) {
+    auto any_foundation = [&](CardId c) {
+        for (int f = 0; f < kFoundationCount; ++f)
+            if (piles.PokerAvailable(Foundation(f), c)) return true;
+        return false;
+    };
+    // 1. tableau to tableau (a whole pile onto an empty one does not count)
+    for (int t = 0; t < kTableauCount; ++t)
+        for (int s = 0; s < kTableauCount; ++s) {
+            const CardList& src = piles[Tableau(s)];
+            if (s == t || src.Empty()) continue;
+            CardId first = piles.FirstFaceUp(Tableau(s));
+            if (!first || !piles.PokerAvailable(Tableau(t), first)) continue;
+            if (first == src.Bottom() && piles[Tableau(t)].Empty()) continue;
+            return true;
+        }
+    // 2. tableau tops to the foundations
+    for (int s = 0; s < kTableauCount; ++s)
+        if (CardId top = piles[Tableau(s)].Top(); top && any_foundation(top)) return true;
+    // 3. the waste's top anywhere
+    if (CardId w = piles[kWaste].Top()) {
+        if (any_foundation(w)) return true;
+        for (int t = 0; t < kTableauCount; ++t)
+            if (piles.PokerAvailable(Tableau(t), w)) return true;
+    }
+    // 4. part of a run whose move frees a card for a foundation
+    for (int t = 0; t < kTableauCount; ++t)
+        for (int s = 0; s < kTableauCount; ++s) {
+            const CardList& src = piles[Tableau(s)];
+            if (s == t || src.Empty()) continue;
+            for (std::size_t i = 0; i < src.Size(); ++i) {
+                CardId c = src[i];
+                if (!piles.FaceUp(c) || !piles.PokerAvailable(Tableau(t), c)) continue;
+                if (i > 0 && piles.FaceUp(src[i - 1]) && any_foundation(src[i - 1])) return true;
+                break;  // only the lowest such card
+            }
+        }
+    // 5. a foundation top back onto the tableau under a pile's first face-up card
+    for (int s = 0; s < kTableauCount; ++s) {
+        CardId first = piles.FirstFaceUp(Tableau(s));
+        if (!first) continue;
+        for (int f = 0; f < kFoundationCount; ++f) {
+            CardId top = piles[Foundation(f)].Top();
+            if (!top || !LinkPoker(top, first)) continue;
+            for (int t = 0; t < kTableauCount; ++t)
+                if (piles.PokerAvailable(Tableau(t), top)) return true;
+            break;  // only the first such foundation
+        }
+    }
+    return false;
+}
+
+bool HintSearch::StartRound(const Piles& piles, bool three_hand_mode) {
+    if (StartNextPokerRunning(piles)) return false;
+    for (CardId c : piles.NextHandPokers(three_hand_mode)) {
+        for (int f = 0; f < kFoundationCount; ++f)
+            if (piles.PokerAvailable(Foundation(f), c)) return false;
+        for (int t = 0; t < kTableauCount; ++t)
+            if (piles.PokerAvailable(Tableau(t), c)) return false;
+    }
+    return true;
+}
+
 }  // namespace board

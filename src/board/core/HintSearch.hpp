@@ -37,6 +37,11 @@ public:
     static PileId SafeFoundation(const Piles& piles, PileId pile);
 
     static RobotMove robotMove(const Piles& piles, bool three_hand_mode);
+
+    // Some move of the hint groups exists on the board.
+    static bool StartNextPokerRunning(const Piles& piles);
+    // Stuck for good: no board move and no reachable stock or waste card fits anywhere.
+    static bool StartRound(const Piles& piles, bool three_hand_mode);
 };
 
 }  // namespace board

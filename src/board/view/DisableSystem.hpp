@@ -1,7 +1,8 @@
 #pragma once
-// The board's input locks as the template names them. The locks themselves live in the
-// rules core (board::DisableSystem); this component only lets the board's layout carry
-// the name and gives the view a read of the core's state.
+// The board's input locks as the template names them: the view of the core's
+// board::DisableSystem, whose name it shares. The locks themselves live in the core;
+// this component only lets the board's layout carry the name and gives the view a read
+// of the core's state.
 
 #include "board/core/DisableSystem.hpp"
 #include "engine/Component.hpp"

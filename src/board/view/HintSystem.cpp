@@ -255,7 +255,12 @@ mx::Routine HintSystem::HintPoker(SolitaireBoard* board, std::vector<NormalPoker
     co_await mx::WaitSeconds(kLiftSeconds);
     // 5.
     board = weak.Get();
-    if (!alive.Get() || !board || !board->game() || !to.Get()) co_return;
+    if (!alive.Get()) co_return;
+    if (!board || !board->game() || !to.Get()) {
+        // Nowhere left to glide to: the ghost goes rather than hang over the board.
+        mx::Destroy(ghost);
+        co_return;
+    }
     mx::DOLocalMove(ghost, to.Get()->HintPosition(ghost, board->game()->piles()),
                     static_cast<float>(kGlideSeconds));
     co_await mx::WaitSeconds(kGlideSeconds);

@@ -1,6 +1,6 @@
 #pragma once
-// The move counter's label on the board: shows the count the core keeps (the view
-// counts nothing itself). The component sits on the board's node; its label is found
+// The move counter's label on the board: the view of the core's board::MovesSystem, whose
+// name it shares; it shows the count the core keeps and counts nothing itself. The component sits on the board's node; its label is found
 // below it. Bound to one deal's core, which must outlive the binding (Unbind or Bind
 // again when the deal is replaced).
 

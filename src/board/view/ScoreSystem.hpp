@@ -1,6 +1,6 @@
 #pragma once
-// The score's label on the board and the floating "+n" / "-n" labels over a card. The
-// core holds the score and applies each change 0.25 s after its move; this component only
+// The score's label on the board and the floating "+n" / "-n" labels over a card: the view
+// of the core's board::ScoreSystem, whose name it shares. The core holds the score and applies each change 0.25 s after its move; this component only
 // shows it: every change starts its own count-up routine (a tenth of the gap each 0.02 s,
 // the last 10 one at a time; down one at a time), so changes close together move the label
 // faster. Sits on the board's node; bound to one deal's core, which must outlive the

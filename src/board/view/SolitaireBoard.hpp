@@ -5,8 +5,15 @@
 // taps and drags to the core, and runs the finish and the win sequence. One result per
 // deal goes out through game_call_event. Positions are reference pixels (board-local
 // unless said otherwise); times are seconds of game time. Main thread only.
+//
+// It hosts its parts: BoardDealAnimation starts the deal, BoardEffectPlayer plays the
+// core's effects, BoardDrag (a component on the same node) carries a dragged card,
+// BoardWinSequence ends the deal and BoardDebug serves the debug panel; the hint,
+// fast-mode and counter systems sit beside it. The core is read through const views
+// only; every change is a core command.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +25,10 @@
 #include "board/core/SolitaireResultEvent.hpp"
 #include "board/core/SolitaireStart.hpp"
 #include "board/view/AvailableSystem.hpp"
+#include "board/view/BoardDealAnimation.hpp"
+#include "board/view/BoardDebug.hpp"
+#include "board/view/BoardEffectPlayer.hpp"
+#include "board/view/BoardWinSequence.hpp"
 #include "board/view/ReplaySystem.hpp"
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
@@ -27,6 +38,7 @@
 class ActivitySystem;
 class AutoHintSystem;
 class AuxiliarySystem;
+class BoardDrag;
 class CollectStack;
 class DefaultStack;
 class DisableSystem;
@@ -56,9 +68,17 @@ public:
     static constexpr float kDragThreshold = 10;  // screen reference pixels
     static constexpr float kBarAway = -400;      // anchored y of the hidden button bar
     static constexpr float kBarSeconds = 0.25f;
-    static constexpr float kTableauBelowBar = 220;    // room kept between tableau and bar
-    static constexpr int kFlownCards = 37;            // cards that fly in; the rest appear
-    static constexpr float kDealBelowScreen = 0.05f;  // screen heights below the bottom edge
+    static constexpr float kTableauBelowBar = 220;  // room kept between tableau and bar
+
+    // Where the board's own sequences stand. They run a step behind the core's Phase: the
+    // deal animation still shows the tops turning after the core has started play, and the
+    // win sequence waits for the finish's collection and the bar's slide.
+    enum class Progress : std::uint8_t {
+        Dealing,    // the deal animation (or a snapshot's reveal) runs
+        Playing,    // it has ended
+        Finishing,  // a finish began: the auto-finish, the last card by a move, the debug win
+        Winning,    // the win sequence has begun; it runs once per deal
+    };
 
     EventBool start_play_event;
     std::array<NormalStack*, board::kTableauCount> normal_stacks{};
@@ -79,12 +99,11 @@ public:
     ActivitySystem* puzzle_system = nullptr;
     ActivitySystem* battle_pass_system = nullptr;
     SolitaireStart solitaire_start;
-    bool solitaire_playing = false;
-    bool solitaire_start_playing = false;
-    bool solitaire_completed = false;
     PlayScene* play_scene = nullptr;
     mx::Button* skip_animation_background = nullptr;
     mx::Node* skip_background = nullptr;
+    // The auto-finish offer is shown. Not the core's offer_shown(): in fast mode the
+    // board finishes at once instead of showing it.
     bool visable_level_completed = false;
     SolitaireResultEvent game_call_event;
     bool is_first_poker_completed = false;
@@ -99,8 +118,18 @@ public:
     // the board empty (one error line).
     void StartBoard(PlayScene* scene, const SolitaireStart& start,
                     std::function<void(const SolitaireResult&)> game_call);
+    // The deal is on the board and not yet won (the core may still be dealing).
+    bool solitaire_playing() const {
+        return game_ && (game_->phase() == board::Phase::Dealing || game_->phase() == board::Phase::Playing);
+    }
+    // The deal animation (or the restore) has ended; it stays so for the deal. Not the
+    // core's phase: the core starts play as the tops turn, which the animation still shows.
+    bool solitaire_start_playing() const { return progress_ != Progress::Dealing; }
+    // The won deal's result has been sent.
+    bool solitaire_completed() const { return game_ && game_->phase() == board::Phase::Won; }
+    Progress progress() const { return progress_; }
     // The deal is being played and its deal animation is over.
-    bool Available() const { return solitaire_playing && solitaire_start_playing; }
+    bool Available() const { return solitaire_playing() && solitaire_start_playing(); }
     void PlayerStart();
     void LevelFaild();
     int GetLayer() const;
@@ -116,13 +145,13 @@ public:
     void Resurrection();
     void PlayMagic(int number);
     void LevelReplay();
-    void DebugActivity();
+    void DebugActivity() { debug_.DebugActivity(); }
 
-    // --- completion ---
-    void LevelCompletedByAllPokerOpen();
-    void LevelCompletedByAllPokerCollect();
-    void LevelCompleted();
-    void DebugLevelCompleted();
+    // --- completion (BoardWinSequence) ---
+    void LevelCompletedByAllPokerOpen() { win_.LevelCompletedByAllPokerOpen(); }
+    void LevelCompletedByAllPokerCollect() { win_.LevelCompletedByAllPokerCollect(); }
+    void LevelCompleted() { win_.LevelCompleted(); }
+    void DebugLevelCompleted() { debug_.DebugLevelCompleted(); }
     // The undo button: idle hint, one step back, the all-face-up check, stock counter.
     void UndoPoker();
     // One card of the end-of-deal collection (the core picks it); false when none went up.
@@ -143,53 +172,41 @@ public:
     board::Game* game() { return game_ ? &*game_ : nullptr; }
     NormalPoker* Poker(board::CardId c) const { return c <= board::kCardCount ? pokers_[c] : nullptr; }
     DefaultStack* Stack(board::PileId p) const;
-    bool Dragging() const { return dragging_; }
+    bool Dragging() const;
     mx::Node* ButtonBar() const;
 
     void Update() override;
     void OnDestroy() override;
 
 private:
-    // Collect: a card the board sends up itself (fast mode, the finish), sparking like a tap.
-    enum class Cause { Tap, Drop, Undo, Auto, Collect };
+    friend class BoardDealAnimation;
+    friend class BoardDebug;
+    friend class BoardDrag;
+    friend class BoardEffectPlayer;
+    friend class BoardWinSequence;
+    using Cause = BoardEffectPlayer::Cause;
 
-    mx::Routine StartBoardRunning();
-    mx::Routine DealPokers();
     mx::Routine UpdateCollectNextLayoutSize();
-    mx::Routine LevelCompletedRunning();
-    mx::Routine LevelCollectedRunning();
-    mx::Routine LevelCompletedAnimationRunning(bool level_debug);
-    mx::Routine SkipAniamtion(bool level_debug, std::vector<mx::Weak<NormalPoker>> running_pokers);
-    mx::Routine DebugLevelCompletedRunning();
-    mx::Routine DragPoker(mx::Weak<NormalPoker> card, board::PileId pile, int finger, mx::Vec2 start);
-    void FinishLevel(const std::vector<mx::Weak<NormalPoker>>& cards, bool from_button);
 
     void Tap(NormalPoker* card, board::PileId pile);
-    void Drop(NormalPoker* card, board::PileId pile, const std::vector<NormalPoker*>& run);
-    void GoHome(NormalPoker* card, board::PileId pile, const std::vector<NormalPoker*>& run);
-    void Play(const board::Effects& fx, Cause cause);
-    void PlayMoves(const board::Effects& fx, std::size_t& i, Cause cause);
+    void Play(const board::Effects& fx, Cause cause) { effects_.Play(fx, cause); }
     void PlaySound(std::string_view key);
-    void SnapAll();
+    void SnapAll() { effects_.SnapAll(); }
     void IdleHint();
-    void ShowOffer();
-    void HideOffer(bool animated);
-    void SlideBarAway();
     void HandOverTokens(NormalPoker* card);
     void SendResult(const SolitaireResult& result);
     void CollectPokerViews();
     void FindLayout();
-    std::vector<DefaultStack*> Candidates(NormalPoker* card, bool tableau) const;
-    mx::Vec2 ScreenToLocal(const mx::Node* rect, mx::Vec2 screen) const;
 
     std::optional<board::Game> game_;
     std::array<NormalPoker*, board::kCardCount + 1> pokers_{};
-    std::array<std::uint8_t, board::kCardCount + 1> debug_tokens_{};
     std::function<void(const SolitaireResult&)> game_call_;
     mx::CanvasGroup* group_ = nullptr;
     mx::Node* next_remain_pokers_ = nullptr;  // the counter's text node
-    bool dragging_ = false;
-    bool win_started_ = false;
-    mx::RoutineHandle skip_routine_;
-    std::string deal_blocker_;
+    Progress progress_ = Progress::Dealing;
+    BoardDealAnimation deal_{*this};
+    BoardEffectPlayer effects_{*this};
+    BoardDrag* drag_ = nullptr;
+    BoardWinSequence win_{*this};
+    BoardDebug debug_{*this};
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The play clock's label and row on the board, and the swimming fish: once per deal, at
+// The play clock's label and row on the board, and the swimming fish: the view of the
+// core's board::TimingSystem, whose name it shares. Once per deal, at
 // the second the core picks, a fish crosses the screen right to left in 40 s; a tap asks
 // for a rewarded video and a watched one pays 40 coins. The core runs the clock and says
 // when the fish sets off; this component only shows them. Sits on the board's node;

@@ -18,11 +18,15 @@ HttpClient::HttpClient() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
     if (!multi_) log::Error("[Http] curl_multi_init failed: no request can be sent");
-    App::AddFrameHook(FramePhase::AfterInput, [this] { Poll(); });
 }
 
 bool HttpClient::Add(HttpRequest* request, void* easy) {
     if (!multi_ || !request) return false;
+    // Polled from the frame loop of the app that sends: its shutdown drops the hook.
+    if (hook_generation_ != App::HookGeneration()) {
+        hook_generation_ = App::HookGeneration();
+        App::AddFrameHook(FramePhase::AfterInput, [this] { Poll(); });
+    }
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy)) != CURLM_OK)
         return false;
     ++running_;

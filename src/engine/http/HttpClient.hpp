@@ -5,6 +5,7 @@
 // main thread. Made on first use and kept for the whole process. Main thread only.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace mx {
 
@@ -35,6 +36,7 @@ private:
     void* multi_ = nullptr;
     std::size_t running_ = 0;
     bool polling_ = false;
+    std::uint64_t hook_generation_ = 0;
 };
 
 }  // namespace mx

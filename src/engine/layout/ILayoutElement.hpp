@@ -20,6 +20,8 @@ public:
     virtual float MinHeight() const = 0;
     virtual float PreferredHeight() const = 0;
     virtual float FlexibleHeight() const = 0;
+    // The node stays out of its parent's layout altogether (LayoutElement's ignore_layout).
+    virtual bool IgnoreLayout() const { return false; }
 };
 
 }  // namespace mx

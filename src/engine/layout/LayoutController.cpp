@@ -45,9 +45,8 @@ namespace {
 void HashElements(LayoutController::Hasher& h, const Node* n) {
     for (std::size_t i = 0; i < n->ComponentCount(); ++i) {
         Component* c = n->GetComponentAt(i);
-        if (!c || c->IsPendingDestroy() || !c->IsActiveAndEnabled() || dynamic_cast<LayoutGroup*>(c))
-            continue;
-        if (auto* e = dynamic_cast<ILayoutElement*>(c)) {
+        if (!c || c->IsPendingDestroy() || !c->IsActiveAndEnabled() || c->IsLayoutGroup()) continue;
+        if (ILayoutElement* e = c->AsLayoutElement()) {
             h.Add(e->MinWidth());
             h.Add(e->PreferredWidth());
             h.Add(e->FlexibleWidth());

@@ -14,6 +14,7 @@ namespace mx {
 
 class LayoutController : public Component {
 public:
+    LayoutController() { layout_roles_ |= kLayoutController; }
     ~LayoutController() override;
 
     void OnEnable() override;
@@ -60,5 +61,10 @@ private:
     bool dirty_ = true;
     bool registered_ = false;
 };
+
+// The component as a layout controller, or null: a flag test and a static cast.
+inline LayoutController* AsLayoutController(Component* c) {
+    return c && c->IsLayoutController() ? static_cast<LayoutController*>(c) : nullptr;
+}
 
 }  // namespace mx

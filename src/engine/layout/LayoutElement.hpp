@@ -18,12 +18,15 @@ public:
     float flexible_height = -1;
     bool ignore_layout = false;
 
+    ILayoutElement* AsLayoutElement() override { return this; }
+
     float MinWidth() const override { return min_width; }
     float PreferredWidth() const override { return preferred_width; }
     float FlexibleWidth() const override { return flexible_width; }
     float MinHeight() const override { return min_height; }
     float PreferredHeight() const override { return preferred_height; }
     float FlexibleHeight() const override { return flexible_height; }
+    bool IgnoreLayout() const override { return ignore_layout; }
 };
 
 }  // namespace mx

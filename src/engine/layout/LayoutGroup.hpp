@@ -23,6 +23,9 @@ public:
     Padding padding;
     TextAnchor child_alignment = TextAnchor::UpperLeft;
 
+    LayoutGroup() { layout_roles_ |= kLayoutGroup; }
+    ILayoutElement* AsLayoutElement() override { return this; }
+
     float MinWidth() const override { return min_[0]; }
     float PreferredWidth() const override { return preferred_[0]; }
     float FlexibleWidth() const override { return flexible_[0]; }

@@ -1,6 +1,7 @@
 #include "engine/layout/LayoutRebuilder.hpp"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/App.hpp"
 #include "engine/Node.hpp"
@@ -14,7 +15,8 @@ namespace {
 struct State {
     std::vector<LayoutController*> controllers;
     std::size_t rebuilds = 0;
-    bool installed = false;
+    std::vector<Node*> roots;  // the pass's layout roots, kept for their capacity
+    std::uint64_t hook_generation = 0;
 };
 
 State& S() {
@@ -30,12 +32,23 @@ bool InLayout(const Node* n) {
     return n && n->ActiveInHierarchy() && !n->IsPendingDestroy();
 }
 
+// The component as T, read from its layout roles (no cast walks the class tree).
+template <class T>
+T* As(Component* c) {
+    if constexpr (std::is_same_v<T, ILayoutElement>)
+        return c->AsLayoutElement();
+    else if constexpr (std::is_same_v<T, LayoutGroup>)
+        return c->IsLayoutGroup() ? static_cast<LayoutGroup*>(c) : nullptr;
+    else
+        return AsLayoutController(c);
+}
+
 template <class T, class F>
 void ForEachOn(const Node* n, F&& f) {
     for (std::size_t i = 0; i < n->ComponentCount(); ++i) {
         Component* c = n->GetComponentAt(i);
         if (!Live(c)) continue;
-        if (auto* t = dynamic_cast<T*>(c)) f(*t);
+        if (T* t = As<T>(c)) f(*t);
     }
 }
 
@@ -74,8 +87,8 @@ bool HasGroup(const Node* n) {
 
 void LayoutRebuilder::Install() {
     State& s = S();
-    if (s.installed) return;
-    s.installed = true;
+    if (s.hook_generation == App::HookGeneration()) return;
+    s.hook_generation = App::HookGeneration();
     App::AddFrameHook(FramePhase::AfterRoutines, [] { RunPass(); });
 }
 
@@ -87,6 +100,11 @@ void LayoutRebuilder::Register(LayoutController* c) {
 
 void LayoutRebuilder::Unregister(LayoutController* c) {
     std::erase(S().controllers, c);
+}
+
+void LayoutRebuilder::Reset() {
+    S().controllers.clear();
+    S().rebuilds = 0;
 }
 
 std::size_t LayoutRebuilder::RebuildCount() {
@@ -110,7 +128,7 @@ void LayoutRebuilder::Rebuild(Node* root) {
         static void Run(const Node* n) {
             if (!InLayout(n)) return;
             for (std::size_t i = 0; i < n->ComponentCount(); ++i)
-                if (auto* c = dynamic_cast<LayoutController*>(n->GetComponentAt(i)); Live(c)) {
+                if (LayoutController* c = AsLayoutController(n->GetComponentAt(i)); Live(c)) {
                     c->fingerprint_ = c->Fingerprint();
                     c->dirty_ = false;
                 }
@@ -132,10 +150,13 @@ void LayoutRebuilder::MarkForRebuild(Node* node) {
 }
 
 void LayoutRebuilder::RunPass() {
-    std::vector<Node*> roots;
-    // A copy: nothing here should add or remove controllers, but a component's setter may.
-    auto list = S().controllers;
-    for (LayoutController* c : list) {
+    // Nothing is copied: a steady frame allocates nothing here. By index, with the size
+    // read each time, as a component's setter may add or remove controllers meanwhile.
+    auto& roots = S().roots;
+    roots.clear();
+    const auto& list = S().controllers;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        LayoutController* c = list[i];
         if (!Live(c) || !InLayout(c->node())) continue;
         if (!c->dirty_ && c->Fingerprint() == c->fingerprint_) continue;
         Node* root = LayoutRoot(c->node());

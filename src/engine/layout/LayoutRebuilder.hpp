@@ -24,8 +24,10 @@ public:
     // Layout roots rebuilt since start-up (a steady frame adds none).
     static std::size_t RebuildCount();
 
-    // Adds the frame hook once per process (the first enabled controller does it).
+    // Adds the frame hook once per app (the first enabled controller does it).
     static void Install();
+    // Forgets the controllers and the count (the app's shutdown).
+    static void Reset();
 
 private:
     friend class LayoutController;

@@ -22,7 +22,7 @@ void ForEachElement(const Node* node, F&& f) {
     for (std::size_t i = 0; i < node->ComponentCount(); ++i) {
         Component* c = node->GetComponentAt(i);
         if (!Live(c)) continue;
-        if (auto* e = dynamic_cast<ILayoutElement*>(c)) f(*e);
+        if (ILayoutElement* e = c->AsLayoutElement()) f(*e);
     }
 }
 
@@ -69,9 +69,10 @@ bool LayoutUtility::HasLayoutElement(const Node* node) {
 }
 
 bool LayoutUtility::IgnoresLayout(const Node* node) {
-    for (auto* e : node->GetComponents<LayoutElement>())
-        if (Live(e) && e->ignore_layout) return true;
-    return false;
+    // Read every frame by the layout's change check: no list, no cast.
+    bool ignored = false;
+    ForEachElement(node, [&ignored](const ILayoutElement& e) { ignored = ignored || e.IgnoreLayout(); });
+    return ignored;
 }
 
 std::vector<Node*> LayoutUtility::LayoutChildren(const Node* parent) {

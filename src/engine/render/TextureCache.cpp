@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/bundle/Sprite.hpp"
 
@@ -51,10 +52,20 @@ struct State {
     std::unordered_map<ResampledKey, ResampledEntry, ResampledHash> resampled;
     std::uint64_t frame = 0;
     std::size_t created = 0;
+    std::uint64_t app = 0;  // the app whose renderer made the textures held
 };
 
+// The cache of one app's renderer. Another app's renderer may lie at the same address;
+// the textures held were destroyed with the old one, so they are forgotten, not freed.
 State& S() {
     static State s;
+    const App* app = App::Current();
+    const std::uint64_t serial = app ? app->Serial() : 0;
+    if (serial != s.app && serial != 0) {
+        s.app = serial;
+        s.entries.clear();
+        s.resampled.clear();
+    }
     return s;
 }
 

@@ -30,9 +30,10 @@ TweenManager& TweenManager::Get() {
 }
 
 void TweenManager::HookIntoFrames() {
-    // Registered on first use, so a program without tweens pays nothing; the app's hook
-    // list lives as long as the process, as this manager does.
-    hooked_ = true;
+    // Registered on first use, so a program without tweens pays nothing; again for each
+    // app, whose shutdown drops the hooks.
+    if (hook_generation_ == App::HookGeneration()) return;
+    hook_generation_ = App::HookGeneration();
     App::AddFrameHook(FramePhase::AfterRoutines,
                       [this] { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
 }

@@ -23,7 +23,7 @@ public:
     // Takes ownership; the tween moves from the next Update on.
     template <class T>
     T& Add(std::shared_ptr<T> tween) {
-        if (!hooked_) HookIntoFrames();
+        HookIntoFrames();
         T& ref = *tween;
         tweens_.push_back(std::move(tween));
         return ref;
@@ -65,7 +65,7 @@ private:
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::function<float()> random_;
     bool updating_ = false;
-    bool hooked_ = false;
+    std::uint64_t hook_generation_ = 0;  // the app hooks' generation it is hooked into
 };
 
 }  // namespace mx

@@ -60,7 +60,7 @@ void Camera::ReleaseTarget() {
 
 Camera* Camera::FindUiCamera() {
     Node* n = Scene::FindRoot(kUiCameraName);
-    return n ? n->GetComponent<Camera>() : nullptr;
+    return static_cast<Camera*>(FindUiElement(n, UiKind::Camera));
 }
 
 Camera* Camera::EnsureUiCamera() {

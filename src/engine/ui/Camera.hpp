@@ -21,7 +21,7 @@ public:
     static constexpr std::string_view kUiCameraName = "UI Camera";
     static constexpr float kDefaultOrthographicSize = 9.6f;
 
-    Camera() : UiElement(UiKind::Other) {}
+    Camera() : UiElement(UiKind::Camera) {}
 
     float orthographic_size = kDefaultOrthographicSize;
     // Bit n set: nodes on layer n are drawn by this camera.

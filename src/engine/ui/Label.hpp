@@ -32,6 +32,7 @@ enum class TextAnchor {
 
 class Label : public Graphic, public ILayoutElement {
 public:
+    ILayoutElement* AsLayoutElement() override { return this; }
     const std::string& GetText() const { return text_; }
     void SetText(std::string_view text);
     const std::string& GetFont() const { return font_name_; }

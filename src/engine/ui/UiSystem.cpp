@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "engine/App.hpp"
@@ -21,6 +22,7 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/GraphicRaycaster.hpp"
 #include "engine/ui/SpriteRenderer.hpp"
+#include "engine/ui/UiElement.hpp"
 
 namespace mx {
 namespace {
@@ -46,8 +48,13 @@ struct Affine {
 
 // The same local matrix the node uses: scale, then rotation, then position.
 Affine Local(const Node& n) {
-    float rad = n.rotation_z * std::numbers::pi_v<float> / 180.f;
-    float cs = std::cos(rad), sn = std::sin(rad);
+    // Most nodes are not turned: no cosine and sine for them.
+    float cs = 1, sn = 0;
+    if (n.rotation_z != 0) {
+        const float rad = n.rotation_z * std::numbers::pi_v<float> / 180.f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     const float sx = n.scale.x * n.TurnScaleX();
     return {cs * sx, sn * sx, -sn * n.scale.y, cs * n.scale.y, n.position.x, n.position.y};
 }
@@ -100,6 +107,7 @@ struct Item {
     int order;
     int batch;
     bool additive = false;
+    std::uint32_t seq = 0;  // hierarchy order: ties in the sort keep it without a stable sort's buffer
 };
 
 struct Context {
@@ -116,15 +124,29 @@ struct Context {
     float turn = 0;  // summed vertical-axis turn, degrees
 };
 
+// An item's place in the draw order; seq is also its index as collected.
+struct SortKey {
+    int order;
+    int batch;
+    std::uint32_t seq;
+};
+
 struct Frame {
     std::vector<Item> items;
+    std::vector<SortKey> keys;  // sorted in place of the larger items, which follow
+    std::vector<Item> sorted;
     int next_batch = 0;
+    std::uint32_t next_seq = 0;
     std::size_t last_items = 0;
     std::size_t last_calls = 0;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    bool installed = false;
-    std::uint64_t app_serial = 0;  // the app the pointer state belongs to
+    std::uint64_t hook_generation = 0;  // the app hooks' generation it added its hooks in
+    std::uint64_t app_serial = 0;       // the app the pointer state belongs to
+    // Whether the renderer resizes copies slowly, and of which renderer of which app.
+    SDL_Renderer* renderer_known = nullptr;
+    std::uint64_t renderer_app = 0;
+    bool renderer_slow = false;
     Weak<Node> runtime;
     // The pass being collected: a target camera (null for the screen) and its culling mask.
     Camera* view = nullptr;
@@ -136,15 +158,20 @@ Frame& F() {
     return f;
 }
 
-void Visit(Node* node, Context ctx) {
+// The draw order is (order, batch, seq); `sink` takes each item as it is found, in
+// hierarchy order: the draw list keeps them to sort, the hit test only the topmost hit.
+template <class Sink>
+void Visit(Node* node, Context ctx, Sink& sink) {
     if (!node->ActiveInHierarchy() || node->IsPendingDestroy()) return;
     auto& f = F();
     const std::size_t count = node->ComponentCount();
+    bool has_canvas = false;
     // Structure first (canvas, groups, masks), whatever the component order.
     for (std::size_t i = 0; i < count; ++i) {
-        auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
+        UiElement* e = AsUiElement(node->GetComponentAt(i));
         if (!e || e->IsPendingDestroy() || e->Kind() != UiKind::Canvas) continue;
         auto* cv = static_cast<Canvas*>(e);
+        has_canvas = true;
         if (!cv->enabled) return;  // a switched-off canvas hides its whole tree
         if (!ctx.in_canvas) {
             cv->PlaceRoot();
@@ -170,11 +197,11 @@ void Visit(Node* node, Context ctx) {
         ((f.mask >> (static_cast<unsigned>(node->layer) & 31u)) & 1u) && !Node::TurnFacesAway(ctx.turn);
     auto world_cam = [&f] { return f.view ? f.view : Camera::EnsureUiCamera(); };
     for (std::size_t i = 0; i < count; ++i) {
-        auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
+        UiElement* e = AsUiElement(node->GetComponentAt(i));
         if (!e || e->IsPendingDestroy() || !e->enabled) continue;
         switch (e->Kind()) {
             case UiKind::Raycaster:
-                if (node->GetComponent<Canvas>()) ctx.raycaster = static_cast<GraphicRaycaster*>(e);
+                if (has_canvas) ctx.raycaster = static_cast<GraphicRaycaster*>(e);
                 break;
             case UiKind::CanvasGroup: {
                 auto* g = static_cast<CanvasGroup*>(e);
@@ -198,7 +225,7 @@ void Visit(Node* node, Context ctx) {
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        auto* e = dynamic_cast<UiElement*>(node->GetComponentAt(i));
+        UiElement* e = AsUiElement(node->GetComponentAt(i));
         if (!drawn) break;
         if (!e || e->IsPendingDestroy() || !e->enabled) continue;
         if (e->Kind() == UiKind::Graphic && static_cast<Graphic*>(e)->IsWorldRenderer()) {
@@ -206,24 +233,26 @@ void Visit(Node* node, Context ctx) {
             // Its own batch at its own order: in canvas space inside a canvas, else world
             // units through the camera. Takes no touches either way.
             Affine map = ctx.in_canvas ? screen : CameraMap(world_cam()) * ctx.world;
-            f.items.push_back({g, map, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, g->SortingOrder(),
-                               f.next_batch++, g->AdditiveBlend()});
+            sink(Item{g, map, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, g->SortingOrder(),
+                      f.next_batch++, g->AdditiveBlend(), f.next_seq++});
         } else if (e->Kind() == UiKind::Graphic && ctx.in_canvas) {
             auto* g = static_cast<Graphic*>(e);
-            f.items.push_back({g, screen, ctx.clip, ctx.clipped, ctx.alpha, ctx.raycaster, ctx.blocks,
-                               ctx.order, ctx.batch, g->AdditiveBlend()});
+            sink(Item{g, screen, ctx.clip, ctx.clipped, ctx.alpha, ctx.raycaster, ctx.blocks, ctx.order,
+                      ctx.batch, g->AdditiveBlend(), f.next_seq++});
         } else if (e->Kind() == UiKind::SpriteRenderer) {
             auto* sr = static_cast<SpriteRenderer*>(e);
             // A renderer is not UI: world units through the camera, its own batch.
             Affine cam = CameraMap(world_cam()) * ctx.world;
-            f.items.push_back({sr, cam, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, sr->sorting_order,
-                               f.next_batch++, sr->AdditiveBlend()});
+            sink(Item{sr, cam, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, sr->sorting_order,
+                      f.next_batch++, sr->AdditiveBlend(), f.next_seq++});
         }
     }
-    for (std::size_t i = 0; i < node->ChildCount(); ++i) Visit(node->GetChild(i), ctx);
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) Visit(node->GetChild(i), ctx, sink);
 }
 
-void Collect(Camera* view = nullptr) {
+// Every root in scene order, for a pass through `view` (null: the screen).
+template <class Sink>
+void Walk(Camera* view, Sink& sink) {
     auto& f = F();
     f.view = view;
     if (view) {
@@ -232,13 +261,25 @@ void Collect(Camera* view = nullptr) {
         Camera* ui = Camera::FindUiCamera();
         f.mask = ui ? ui->culling_mask : 0xFFFFFFFFu;
     }
-    f.items.clear();
     f.next_batch = 0;
+    f.next_seq = 0;
     for (std::size_t i = 0; i < Scene::RootCount(); ++i)
-        if (Node* root = Scene::GetRoot(i)) Visit(root, Context{});
-    std::stable_sort(f.items.begin(), f.items.end(), [](const Item& x, const Item& y) {
-        return x.order != y.order ? x.order < y.order : x.batch < y.batch;
+        if (Node* root = Scene::GetRoot(i)) Visit(root, Context{}, sink);
+}
+
+void Collect(Camera* view = nullptr) {
+    auto& f = F();
+    f.items.clear();  // keeps its capacity: a steady frame collects without allocating
+    auto keep = [&f](const Item& item) { f.items.push_back(item); };
+    Walk(view, keep);
+    f.keys.clear();
+    for (const Item& item : f.items) f.keys.push_back({item.order, item.batch, item.seq});
+    std::sort(f.keys.begin(), f.keys.end(), [](const SortKey& x, const SortKey& y) {
+        return std::tie(x.order, x.batch, x.seq) < std::tie(y.order, y.batch, y.seq);
     });
+    f.sorted.clear();
+    for (const SortKey& k : f.keys) f.sorted.push_back(f.items[k.seq]);
+    f.items.swap(f.sorted);
 }
 
 Uint8 To8(float v) {
@@ -273,15 +314,19 @@ bool QuadsOnly(const Mesh& mesh, const Affine& m) {
 
 // The software renderer resizes a copy per pixel, many times slower than it copies at
 // the same size; there, quads drawn resized take a resampled copy of their texture.
+// Asked once per renderer of an app: a renderer made where an earlier one lay in memory
+// has its address, and may be of another kind.
 bool ResizesSlowly(SDL_Renderer* r) {
-    static SDL_Renderer* known = nullptr;
-    static bool slow = false;
-    if (r != known) {
-        known = r;
+    auto& f = F();
+    const App* app = App::Current();
+    const std::uint64_t serial = app ? app->Serial() : 0;
+    if (r != f.renderer_known || serial != f.renderer_app) {
+        f.renderer_known = r;
+        f.renderer_app = serial;
         SDL_RendererInfo info{};
-        slow = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        f.renderer_slow = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
-    return slow;
+    return f.renderer_slow;
 }
 
 void DrawQuads(SDL_Renderer* r, const Mesh& mesh, const Affine& m, SDL_Texture* tex, Color tint, float alpha,
@@ -399,8 +444,8 @@ void CheckApp() {
 
 void UiSystem::Install() {
     auto& f = F();
-    if (f.installed) return;
-    f.installed = true;
+    if (f.hook_generation == App::HookGeneration()) return;
+    f.hook_generation = App::HookGeneration();
     App::AddFrameHook(FramePhase::AfterInput, [] {
         CheckApp();
         EventSystem::Process();
@@ -411,18 +456,42 @@ void UiSystem::Install() {
     });
 }
 
-Graphic* UiSystem::Raycast(Vec2 screen) {
-    Collect();
-    auto& items = F().items;
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (!it->graphic->raycast_target || !it->raycaster || !it->raycaster->enabled || !it->blocks)
-            continue;
-        if (it->clipped && !it->clip.Contains(screen)) continue;
+void UiSystem::Reset() {
+    F() = Frame{};
+}
+
+namespace {
+
+// The topmost hit in draw order, found during the walk itself: no list is kept or sorted.
+struct TopHit {
+    Vec2 screen;
+    Graphic* graphic = nullptr;
+    int order = 0, batch = 0;
+    std::uint32_t seq = 0;
+
+    void operator()(const Item& it) {
+        if (!it.graphic->raycast_target || !it.raycaster || !it.raycaster->enabled || !it.blocks) return;
+        if (graphic && std::tie(it.order, it.batch, it.seq) < std::tie(order, batch, seq)) return;
+        if (it.clipped && !it.clip.Contains(screen)) return;
         Affine inv;
-        if (!it->to_screen.Invert(inv)) continue;
-        if (it->graphic->HitTest(inv.Apply(screen))) return it->graphic;
+        if (!it.to_screen.Invert(inv) || !it.graphic->HitTest(inv.Apply(screen))) return;
+        graphic = it.graphic;
+        order = it.order;
+        batch = it.batch;
+        seq = it.seq;
     }
-    return nullptr;
+};
+
+}  // namespace
+
+// The scene as it stands now, walked once. The last frame's draw list would be cheaper but
+// is not the scene the pointer meets: end-of-frame routines (a dragged card follows the
+// finger there) and the frame's destroys run after it is collected, and transforms, sorting
+// orders and switches are plain fields that tell no one when they change.
+Graphic* UiSystem::Raycast(Vec2 screen) {
+    TopHit hit{screen};
+    Walk(nullptr, hit);
+    return hit.graphic;
 }
 
 namespace {
@@ -430,8 +499,12 @@ namespace {
 // Cameras with a render target, in hierarchy order.
 void TargetCameras(Node* node, std::vector<Camera*>& out) {
     if (!node->ActiveInHierarchy() || node->IsPendingDestroy()) return;
-    for (Camera* c : node->GetComponents<Camera>())
+    for (std::size_t i = 0; i < node->ComponentCount(); ++i) {
+        UiElement* e = AsUiElement(node->GetComponentAt(i));
+        if (!e || e->Kind() != UiKind::Camera || e->IsPendingDestroy()) continue;
+        auto* c = static_cast<Camera*>(e);
         if (c->enabled && c->HasTarget()) out.push_back(c);
+    }
     for (std::size_t i = 0; i < node->ChildCount(); ++i) TargetCameras(node->GetChild(i), out);
 }
 
@@ -578,12 +651,19 @@ void DrawItems(SDL_Renderer* renderer) {
             batch_clipped = item.clipped;
         }
         int base = static_cast<int>(f.vertices.size());
+        // A quad's corners share their colour: each colour is converted once in a row.
+        Color last_in;
+        SDL_Color last_out{};
+        bool have_last = false;
         for (const UiVertex& v : mesh.vertices) {
             Vec2 p = item.to_screen.Apply(v.position);
-            f.vertices.push_back({{p.x, kRefH - p.y},
-                                  {To8(v.color.r * tint.r), To8(v.color.g * tint.g), To8(v.color.b * tint.b),
-                                   To8(v.color.a * alpha)},
-                                  {v.uv.x, v.uv.y}});
+            if (!have_last || !(v.color == last_in)) {
+                last_in = v.color;
+                last_out = {To8(v.color.r * tint.r), To8(v.color.g * tint.g), To8(v.color.b * tint.b),
+                            To8(v.color.a * alpha)};
+                have_last = true;
+            }
+            f.vertices.push_back({{p.x, kRefH - p.y}, last_out, {v.uv.x, v.uv.y}});
         }
         for (int i : mesh.indices) f.indices.push_back(base + i);
     }

@@ -20,8 +20,10 @@ class Node;
 
 class UiSystem {
 public:
-    // Adds the frame hooks once per process: pointer events after input, drawing.
+    // Adds the frame hooks once per app: pointer events after input, drawing.
     static void Install();
+    // Forgets what the last frame collected (the app's shutdown).
+    static void Reset();
 
     // The first raycast-target graphic under a screen point (reference pixels, bottom-left
     // origin) whose canvas raycaster is on and whose canvas groups let touches through.

@@ -39,7 +39,7 @@ void EndlessTreasureConfig::RandomFish(int round_number) {
 }
 
 EndlessTreasureConfig EndlessTreasureHelper::ParseConfig(std::string_view text) {
-    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0, "endless treasure table"});
     EndlessTreasureConfig config;
     config.duration_days = reader.Row(0).Int(1);
     config.play_level = reader.Row(1).Int(1);

@@ -7,7 +7,7 @@
 #include "screens/StatisticsHelper.hpp"
 
 GashaponConfig GashaponHelper::ParseConfig(std::string_view text) {
-    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0, "gashapon.csv"});
     GashaponConfig config;
     config.play_level = mx::TableReader::ToInt(reader.Row(0).TrimmedCell(1));
     config.num = mx::TableReader::ToInt(reader.Row(1).TrimmedCell(1));

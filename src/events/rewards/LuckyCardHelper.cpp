@@ -57,9 +57,14 @@ std::optional<mx::DateTime> LuckyCardHelper::ParseTime(std::string_view text) {
     if (d.size() != 3) return std::nullopt;
     int year = 0, month = 0, day = 0;
     if (date.find_first_of("-/") == 4) {
-        year = d[0], month = d[1], day = d[2];
+        year = d[0];
+        month = d[1];
+        day = d[2];
     } else {
-        month = d[0], day = d[1], year = d[2];  // en-US order
+        // en-US order
+        month = d[0];
+        day = d[1];
+        year = d[2];
     }
 
     int hour = 0, minute = 0, second = 0;
@@ -74,7 +79,9 @@ std::optional<mx::DateTime> LuckyCardHelper::ParseTime(std::string_view text) {
         }
         const std::vector<int> t = Numbers(time, ":");
         if (t.size() < 2 || t.size() > 3) return std::nullopt;
-        hour = t[0], minute = t[1], second = t.size() == 3 ? t[2] : 0;
+        hour = t[0];
+        minute = t[1];
+        second = t.size() == 3 ? t[2] : 0;
         if (shift >= 0) {
             if (hour < 1 || hour > 12) return std::nullopt;
             hour = hour % 12 + shift;
@@ -85,7 +92,7 @@ std::optional<mx::DateTime> LuckyCardHelper::ParseTime(std::string_view text) {
 }
 
 LuckyCardConfig LuckyCardHelper::ParseConfig(std::string_view text) {
-    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0, "lucky_card_config.csv"});
     LuckyCardConfig config;
     const char* fault = nullptr;
     const auto start = ParseTime(reader.Row(0).Cell(1));

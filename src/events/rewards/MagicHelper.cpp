@@ -8,7 +8,7 @@
 
 void MagicHelper::ParseConfig(std::string_view text) {
     config = MagicConfig{};
-    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0, "magic_level_config.csv"});
     MagicConfig parsed;
     const char* fault = nullptr;
     for (std::size_t line = 3; line < reader.LineCount(); ++line) {

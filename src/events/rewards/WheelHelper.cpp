@@ -9,7 +9,7 @@
 void WheelHelper::ParseConfig(std::string_view text) {
     wheel_play_level = 0;
     normal_wheel_configs.clear();
-    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0, "wheel_config.csv"});
     std::vector<WheelConfig> slots;
     const char* fault = nullptr;
     for (std::size_t line = 2; line < reader.LineCount() && fault == nullptr; ++line) {

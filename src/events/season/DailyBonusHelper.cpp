@@ -25,7 +25,7 @@ DailyBonusRewardConfig ReadDay(const mx::TableRow& row) {
 }  // namespace
 
 DailyBonusConfig DailyBonusHelper::ParseConfig(std::string_view text) {
-    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0, "daily_bonus_config.csv"});
     const std::size_t needed = kFirstWeekLine + 2 * kDaysPerWeek;
     if (reader.LineCount() < needed) {
         mx::log::Errorf(

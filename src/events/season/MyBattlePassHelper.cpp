@@ -26,7 +26,7 @@ void BattlePassBigRewardConfig::RandomFish(int round_number) {
 }
 
 BattlePassConfig MyBattlePassHelper::ParseConfig(std::string_view text) {
-    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0, "battle pass table"});
     // Four settings, a blank, two big rewards, a header, then free and video rows in pairs.
     const std::size_t lines = reader.LineCount();
     if (lines < 10 || (lines - 8) % 2 != 0) {

@@ -9,7 +9,7 @@
 void MyChallengesHelper::ParseConfig(std::string_view text) {
     challenges_play_level = 0;
     reward_coins.reset();
-    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0, "challenges_config.csv"});
     if (reader.LineCount() < 4) {
         mx::log::Errorf("[Challenges] table has {} lines, 4 expected; the calendar has no trophies",
                         reader.LineCount());

@@ -20,7 +20,7 @@ int PuzzleConfig::TotalPieces() const {
 }
 
 PuzzleConfig PuzzleHelper::ParseConfig(std::string_view text) {
-    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Drop, mx::Trim::None, 0, "puzzle table"});
     PuzzleConfig config;
     config.duration_days = reader.Row(0).Int(1);
     config.interval_days = reader.Row(1).Int(1);

@@ -10,7 +10,7 @@
 #include "screens/StatisticsHelper.hpp"
 
 SaveFishConfig SaveFishHelper::ParseConfig(std::string_view text) {
-    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::None, 0, "save_fish_config.csv"});
     if (reader.LineCount() < 10) {
         mx::log::Errorf("[SaveFish] table has {} lines, 10 expected; the event stays closed",
                         reader.LineCount());
@@ -25,7 +25,8 @@ SaveFishConfig SaveFishHelper::ParseConfig(std::string_view text) {
     config.open_level = reader.Row(5).Int(1);
     const mx::TableRow targets = reader.Row(7);
     for (std::size_t c = 0; c < targets.CellCount(); ++c) {
-        // A text label in the line reads as 0 and is no target.
+        // A text label in the line is no target (and no unreadable number).
+        if (!targets.IsInt(c)) continue;
         if (const int target = targets.Int(c); target != 0) config.win_levels.push_back(target);
     }
     const mx::TableRow fishes = reader.Row(9);

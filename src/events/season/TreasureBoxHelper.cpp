@@ -13,7 +13,7 @@
 void TreasureBoxHelper::ParseConfig(std::string_view text) {
     treasure_box_configs.clear();
     treasure_box_config_home = TreasureBoxConfigHome{};
-    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::Cells, 0});
+    mx::TableReader reader(text, {mx::EmptyLines::Count, mx::Trim::Cells, 0, "treasure_box_config.csv"});
     std::vector<TreasureBoxConfig> tiers;
     const char* fault = nullptr;
     for (std::size_t line = 2; line < reader.LineCount() && fault == nullptr; ++line) {

@@ -207,10 +207,10 @@ TEST(Undo, HistoryNotifiesAndCanBeSwitchedOff) {
     Game g = StartGame(Position(l));
     int changes = 0;
     bool undo_enabled = false;
-    g.step_buffer_system().on_changed = [&] {
+    g.OnHistoryChanged([&] {
         ++changes;
         undo_enabled = g.step_buffer_system().HasBuffer();
-    };
+    });
     g.apply(Move::Tap(Tableau(0), C(0, 0)));
     EXPECT_EQ(changes, 4);  // marker, card, turned card, points
     EXPECT_TRUE(undo_enabled);
@@ -219,11 +219,11 @@ TEST(Undo, HistoryNotifiesAndCanBeSwitchedOff) {
     EXPECT_EQ(changes, 5);  // one notice for the whole step
     EXPECT_FALSE(undo_enabled);
 
-    g.step_buffer_system().DisableBuffer();  // a rescue's moves cannot be undone
+    g.DisableHistory();  // a rescue's moves cannot be undone
     Settle(g);
     g.apply(Move::Tap(Tableau(0), C(0, 0)));
     EXPECT_FALSE(g.step_buffer_system().HasBuffer());
-    g.step_buffer_system().RunningBuffer();
+    g.RunningHistory();
     Settle(g);
     g.apply(Move::Tap(Tableau(1), C(0, 1)));  // the two onto its ace
     EXPECT_TRUE(undo_enabled);
@@ -247,7 +247,7 @@ TEST(Undo, ScoreClampIsNotInverted) {
 
 TEST(Undo, RefusedWhileLockedEmptyOrFinished) {
     Layout l;
-    l.tableau[0] = {-C(2, 5), C(0, 0)};
+    l.tableau[0] = {-C(2, 6), -C(2, 5), C(0, 0)};
     Game g = StartGame(Position(l));
     EXPECT_FALSE(g.apply(Move::Undo()).accepted);  // nothing to undo
     g.apply(Move::Tap(Tableau(0), C(0, 0)));
@@ -255,7 +255,11 @@ TEST(Undo, RefusedWhileLockedEmptyOrFinished) {
     Settle(g);
     g.LevelCompleted();
     Settle(g);
-    g.step_buffer_system().AppendBuffer(StepBuffer::UserStep());  // a late push after the win's clear
+    // A late record after the win's clear: a rule-free step that uncovers a face-down card.
+    Effects fx;
+    ASSERT_TRUE(g.StepRemovePoker(Tableau(0), C(2, 5), fx));
+    g.StepAppendPoker(Tableau(1), C(2, 5), fx, Tableau(0));
+    ASSERT_TRUE(g.step_buffer_system().HasBuffer());
     EXPECT_FALSE(g.apply(Move::Undo()).accepted);
 }
 

@@ -108,7 +108,7 @@ void BoardTest::Start(const SolitaireStart& start) {
 void BoardTest::StartPlayable(const SolitaireStart& start) {
     Start(start);
     ASSERT_TRUE(app_.RunUntil([this] { return board_->Available(); }, 10, "board playable"))
-        << "core " << (board_->game() ? "made" : "refused") << " playing " << board_->solitaire_playing;
+        << "core " << (board_->game() ? "made" : "refused") << " playing " << board_->solitaire_playing();
     app_.Seconds(0.6);  // the start routine's last wait, and the flips
 }
 

@@ -92,12 +92,18 @@ TEST_F(BoardWinTest, LastCardByTapOrDragStartsTheWinHalfASecondLaterOnce) {
             TapCard(52);
         }
         ASSERT_EQ(Collected(), 52);
+        // Play ends with the last card; the deal is won only once its result is out.
+        EXPECT_FALSE(board_->solitaire_playing());
+        EXPECT_EQ(board_->progress(), SolitaireBoard::Progress::Finishing);
         const double t0 = mx::Time::GameTime();
         ASSERT_TRUE(app_.RunUntil([this] { return Heard("level_complete"); }, 3, "win"));
         EXPECT_NEAR(mx::Time::GameTime() - t0, 0.5, 0.05);
         board_->UndoPoker();  // the history is gone with the win
         EXPECT_EQ(Collected(), 52);
+        EXPECT_FALSE(board_->solitaire_completed());
         ASSERT_TRUE(app_.RunUntil([this] { return !results_.empty(); }, 10, "result"));
+        EXPECT_TRUE(board_->solitaire_completed());
+        EXPECT_TRUE(board_->solitaire_start_playing());
         app_.Seconds(2);
         EXPECT_EQ(Count("level_complete"), 1);
         EXPECT_EQ(results_.size(), 1u);

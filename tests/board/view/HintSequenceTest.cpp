@@ -206,6 +206,25 @@ TEST_F(HintSequenceTest, WithoutMovesTheStockIsShownOrTheDealIsLost) {
     EXPECT_FALSE(BannerShown());
 }
 
+// A deal that cannot start while a ghost is lifted leaves the ghost nowhere to glide:
+// it goes rather than hang over the board. The system's own per-frame check would end
+// the whole sequence first; with the system switched off only the glide's check is left.
+TEST_F(HintSequenceTest, AGhostWithNowhereToGlideIsDestroyed) {
+    StartPlayable(WasteAce());
+    board_->auto_hint_system->StopAutoHint();
+    Hint()->StartHint(board_);
+    app_.Frames(3);
+    mx::Weak<mx::Node> ghost(Ghost());
+    ASSERT_NE(ghost.Get(), nullptr);
+    Hint()->enabled = false;
+    SolitaireStart broken;  // no cards at all: the core refuses it
+    board_->StartBoard(nullptr, broken, {});
+    ASSERT_EQ(board_->game(), nullptr);
+    app_.Seconds(0.5);
+    EXPECT_EQ(ghost.Get(), nullptr);
+    EXPECT_EQ(Ghost(), nullptr);
+}
+
 TEST_F(HintSequenceTest, ASecondPressDoesNothingAndATapOrABoardChangeEndsTheSequence) {
     StartPlayable(WasteAce());
     ForgetSounds();

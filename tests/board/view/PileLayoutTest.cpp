@@ -73,8 +73,10 @@ TEST_F(PileLayout, TableauSpacingFromTheCoreState) {
         Put(source, board::Tableau(1), 20, 12, 0);
         ASSERT_TRUE(other->StartStack(1, source));
         std::vector<NormalPoker*> run = other->current_pokers;
-        for (NormalPoker* p : run)
-            after[board::Tableau(0)].PushBack(p->Card()), after.face_up[p->Card()] = true;
+        for (NormalPoker* p : run) {
+            after[board::Tableau(0)].PushBack(p->Card());
+            after.face_up[p->Card()] = true;
+        }
         other->Remove(std::span<NormalPoker* const>(run));
         stack->AppendPokers(run, after);
         app.Seconds(0.5);
