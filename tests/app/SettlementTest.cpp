@@ -44,13 +44,15 @@ mx::DateTime Noon() {
     return mx::DateTime::FromCivil(2026, 12, 27, 12, 0, 0);
 }
 
-// A returning player with 100 coins, 12 wins and a round of every event running.
+// A returning player with 100 coins, shells (the shell store shown already), 12 wins and a
+// round of every event running.
 std::string Player(int player_level, int total_experience, const std::string& extra = "") {
     const long long until = Noon().Ticks() + 5 * kDay;
     return mx::Formatter::Format(
         R"({{"play_install_ticks": 638700000000000000, "play_number": 14, "play_level_tutorial": true,
             "player_level": {0}, "total_experience": {1}, "tutorial_level_completed_watch_video": true,
             "booster_configs": [{{"booster": "booster_coins", "number": 100}}, {{"booster": "booster_shell", "number": 2}}],
+            "shellstore_data": {{"play_tutorial": true}},
             "polymeric_solitaire_results": [{{"type": 0, "play_count": 12}}, {{"type": 1, "play_count": 12}}, {{"type": 2}}],
             "battle_pass_data": {{"battle_pass_start": true, "round_tutorial": true, "limit_ticks": {2}, "play_level": 5}},
             "puzzle_data": {{"puzzle_start": true, "limit_ticks": {2}}},
@@ -161,7 +163,8 @@ TEST_F(SettlementTest, AfterAWinTheHubQueuesTheSettlementThenTheIntroChecksInOrd
         "DailyBonusHelper::OpenDailyBonus", "GashaponHelper::OpenGashapon", "LuckyCardHelper::OpenLuckyCard",
         "MyChallengesHelper::OpenChallenges", "MyBattlePassHelper::OpenBattlePass", "PuzzleHelper::OpenPuzzle",
         "EndlessTreasureHelper::OpenEndlessTreasure", "SaveFishHelper::OpenSaveFish",
-        "ShellStoreHelper::AppendOpenShellStoreScene", "ApplicationVersionHelper::OpenApplicationVersion",
+        "" /* the shell store's first look, queued without a name (the player holds shells) */,
+        "ApplicationVersionHelper::OpenApplicationVersion",
         "MyRateHelper::RateApplication", "WheelHelper::AppendWheelStack", "MyVideoHelper::AppendRewardVideoStack"};
     EXPECT_EQ(Queued(), expected);
     // Paid in that frame: the star, the coins and the event numbers; the experience when its

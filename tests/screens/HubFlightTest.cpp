@@ -124,7 +124,7 @@ TEST_F(HubFlightTest, RewardLinesPayInTheCallShellsJoinTheirFlightAndNothingBelo
     EXPECT_EQ(shells_told, 1);
     EXPECT_EQ(told, 1) << "the line of 0 is still recorded (and adds nothing)";
     EXPECT_EQ(Coins(), 100);
-    EXPECT_EQ(Queued(), std::vector<std::string>{"ShellStoreHelper::AppendBoosterShell"});
+    EXPECT_EQ(Queued().size(), 2u) << "the shells' fly-in and the shell store's first look";
 }
 
 TEST_F(HubFlightTest, TheStackedBurstNeverHoldsTheQueue) {

@@ -41,6 +41,7 @@
 #include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/LevelCompletedScene.hpp"
+#include "screens/LevelUpgradeScene.hpp"
 #include "screens/MyExperienceHelper.hpp"
 #include "screens/PlayScene.hpp"
 #include "screens/StoreHelper.hpp"
@@ -56,6 +57,7 @@ std::string GameRun::ReturningPlayer() {
   "play_level_tutorial": true,
   "player_level": 2,
   "booster_configs": [{"booster": "booster_coins", "number": 1250}, {"booster": "booster_shell", "number": 5}],
+  "shellstore_data": {"play_tutorial": true},
   "polymeric_solitaire_results": [{"type": 0, "play_count": 12}, {"type": 1, "play_count": 12},
                                   {"type": 2, "play_count": 0}]
 })";
@@ -186,6 +188,25 @@ bool GameRun::Collect(double bound_seconds) {
     }
     TapAt(app_, at);
     return RunUntilHub(bound_seconds);
+}
+
+bool GameRun::SettleOnHub(double bound_seconds) {
+    for (double t = 0; t < bound_seconds; t += 0.25) {
+        app_.Seconds(0.25);
+        BaseScene* top = MySceneManager::GetDefault()->GetTopScene();
+        if (auto* level_up = dynamic_cast<LevelUpgradeScene*>(top)) {
+            mx::Node* close = level_up->node()->Find(LevelUpgradeScene::kClosePath);
+            mx::Vec2 at;
+            if (close && level_up->GetGraphicRaycaster() && NodeScreenCenter(close, at)) TapAt(app_, at);
+            continue;
+        }
+        HomeScene* hub = Hub();
+        if (hub && top == hub && hub->GetGraphicRaycaster() && MyStackHelper::queued_stacks.empty() &&
+            MyStackHelper::stack_strings.empty())
+            return true;
+    }
+    ADD_FAILURE() << "the hub did not settle within " << bound_seconds << " s";
+    return false;
 }
 
 GameData GameRun::StoredRecord() const {

@@ -25,7 +25,8 @@ class Node;
 
 class GameRun {
 public:
-    // The returning player of the hub script: won deals, coins and shells, first win done.
+    // The returning player of the hub script: won deals, coins and shells (the shell store
+    // already shown to them), first win done.
     static std::string ReturningPlayer();
 
     explicit GameRun(mx::AppOptions options = {});
@@ -53,6 +54,9 @@ public:
     bool WinDeal(double bound_seconds = 40);
     // Taps the win screen's collect button, then frames until the hub.
     bool Collect(double bound_seconds = 10);
+    // Frames until the hub has paid a won deal and takes touches again; a level-up screen on
+    // the way is closed by its close button once it answers.
+    bool SettleOnHub(double bound_seconds = 30);
     // A tap at the node's centre through the raycast; false (and a failure) on a miss.
     bool Tap(std::string_view path);
     // The back key as the player presses it (busy keys hold it off), and one frame.
