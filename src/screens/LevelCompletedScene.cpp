@@ -150,8 +150,9 @@ void LevelCompletedScene::StartLevelCompleted(const SolitaireStart& solitaire_st
             TutorialInfo info;
             info.tutorial_button = button;
             info.tutorial_reminder = true;
-            info.tutorial_arrow_position = {0, 200, 0};
-            info.tutorial_arrow_angle = 180;
+            // From below, pointing up: above it would cover the video offer.
+            info.tutorial_arrow_position = {0, -160, 0};
+            info.tutorial_arrow_angle = 0;
             TutorialHelper::StartButtonTutorial(std::move(info));
         });
     }
