@@ -57,9 +57,9 @@ std::string Player(int player_level, int total_experience, const std::string& ex
             "battle_pass_data": {{"battle_pass_start": true, "round_tutorial": true, "limit_ticks": {2}, "play_level": 5}},
             "puzzle_data": {{"puzzle_start": true, "limit_ticks": {2}}},
             "lucky_card_data": {{"lucky_card_start": true, "limit_ticks": {2}}},
-            "save_fish_data": {{"save_fish_start": true, "real_end_ticks": {2}, "start_ticks": {3}}},
-            "treasure_box_data": {{"limit_ticks": {2}}}{4}}})",
-        player_level, total_experience, until, Noon().Ticks() - kDay, extra);
+            "save_fish_data": {{"save_fish_start": true, "real_end_ticks": {2}, "limit_ticks": {2}}},
+            "treasure_box_data": {{"_ticks": {2}}}{3}}})",
+        player_level, total_experience, until, extra);
 }
 
 // What a settled deal leaves in the record.
