@@ -1,7 +1,8 @@
 // A frame of the win screen while it opens (ribbons falling, fireworks going off, the
 // title, star and rows popping in), and of the hub while a won deal's coins fly into its
 // counter (12 icons, the amount and multiplier labels, the counter's pulse and count-up);
-// update, layout and the draw list to no target.
+// update, layout and the draw list to no target. And the levels a grant of experience
+// reaches.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,8 @@
 #include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/LevelCompletedScene.hpp"
+#include "events/TableAsset.hpp"
+#include "screens/MyExperienceHelper.hpp"
 #include "screens/PassLevelHelper.hpp"
 
 namespace {
@@ -116,5 +119,23 @@ void BM_HubCoinBurstFrame(benchmark::State& state) {
     Unload();
 }
 BENCHMARK(BM_HubCoinBurstFrame)->Unit(benchmark::kMicrosecond);
+
+// The levels a grant reaches, through the shipped bands: a grant of the largest size is
+// counted band by band, not level by level.
+void BM_HugeExperienceGrant(benchmark::State& state) {
+    benchapp::BenchApp bench;
+    Load();
+    if (auto bands = TableAsset::Text(MyExperienceHelper::kBandsTable))
+        MyExperienceHelper::level_experience_configs = MyExperienceHelper::ParseBands(*bands);
+    for (auto _ : state) {
+        int level = 0, total = 0;
+        MyExperienceHelper::Advance(level, total, 2147483647);
+        benchmark::DoNotOptimize(level);
+        benchmark::DoNotOptimize(total);
+    }
+    MyExperienceHelper::level_experience_configs.clear();
+    Unload();
+}
+BENCHMARK(BM_HugeExperienceGrant)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
