@@ -16,12 +16,15 @@
 #include "app/GameTypes.hpp"
 #include "app/SolitaireSplash.hpp"
 #include "board/view/RobotPlayer.hpp"
+#include "board/view/SolitaireBoard.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/ScriptRunner.hpp"
+#include "framework/MySceneManager.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "platform/Services.hpp"
+#include "screens/PlayScene.hpp"
 
 namespace {
 
@@ -66,6 +69,20 @@ bool SeedRecord(const std::filesystem::path& file, std::string& why) {
         return false;
     }
     return true;  // the cached record is read from the store at its first use, as in any run
+}
+
+// A script's `win-deal`: the deal in play is won at once, as the debug panel wins it; the
+// win then takes the player's way (the win screen, the hub's settlement).
+std::string WinDeal() {
+    for (BaseScene* s : MySceneManager::GetDefault()->GetScenes()) {
+        auto* play = dynamic_cast<PlayScene*>(s);
+        SolitaireBoard* board = play && !play->IsPendingDestroy() ? play->GetBoard() : nullptr;
+        if (!board) continue;
+        if (!board->Available()) return "the deal in play does not take moves yet";
+        board->DebugLevelCompleted();
+        return {};
+    }
+    return "no deal in play";
 }
 
 }  // namespace
@@ -132,12 +149,10 @@ int main(int argc, char** argv) {
 
     // A script that cannot be read ends the run before anything starts.
     mx::ScriptRunner script;
+    script.AddCommand("win-deal", &WinDeal);
     // `robot`: the robot plays the deal on the open play screen's board (until a debug
     // panel has the switch).
-    script.AddCommand("robot", [](mx::App&, std::string_view args) -> std::string {
-        if (!args.empty()) return "robot takes no arguments";
-        return RobotPlayer::ScriptCommand();
-    });
+    script.AddCommand("robot", &RobotPlayer::ScriptCommand);
     if (!script_file.empty()) {
         std::string error;
         if (!script.Load(script_file, error)) {

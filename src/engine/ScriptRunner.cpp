@@ -132,10 +132,10 @@ bool ScriptRunner::Parse(std::string_view text, std::string& error) {
             if (rest.empty()) return bad("expected a file");
             if (c.kind == Kind::Record && !leading) return bad("record comes before every other command");
             c.path = std::string(rest);
-        } else if (auto it = game_commands_.find(word); it != game_commands_.end()) {
+        } else if (game_commands_.contains(word)) {
             c.kind = Kind::Game;
-            c.name = std::string(word);
-            c.path = std::string(rest);
+            if (!rest.empty()) return bad("takes nothing after it");
+            c.path = std::string(word);
         } else {
             return bad("unknown command");
         }
@@ -143,10 +143,6 @@ bool ScriptRunner::Parse(std::string_view text, std::string& error) {
         commands_.push_back(std::move(c));
     }
     return true;
-}
-
-void ScriptRunner::AddCommand(std::string name, GameCommand handler) {
-    if (handler) game_commands_[std::move(name)] = std::move(handler);
 }
 
 bool ScriptRunner::NeedsDrawing() const {
@@ -272,14 +268,15 @@ std::string ScriptRunner::Execute(App& app, const Command& c, std::ostream& out)
             Dump(out);
             out.flush();
             return {};
-        case Kind::Game: {
-            auto it = game_commands_.find(c.name);
-            return it == game_commands_.end() ? "unknown command" : it->second(app, c.path);
-        }
         case Kind::Record:
             return "record comes before every other command";
         case Kind::Quit:
             return {};
+        case Kind::Game: {
+            const auto it = game_commands_.find(c.path);
+            if (it == game_commands_.end() || !it->second) return "the game has no command " + c.path;
+            return it->second();
+        }
     }
     return {};
 }

@@ -16,7 +16,7 @@
 //   dump                   the indented node tree with own and in-hierarchy active flags
 //   record FILE            leading lines only: seeds the data folder through a hook
 //   quit                   ends the script early
-//   NAME [ARGS]            a command the game added (AddCommand), such as `robot`
+//   WORD                   a command the game adds (AddCommand), without arguments
 //
 // A line it cannot read is an error before anything runs (Load); a command that fails
 // prints "marivex: script line N: <line>: <what is missing>" and the run ends with 1.
@@ -46,8 +46,7 @@ public:
         Kind kind = Kind::Quit;
         int line = 0;      // 1-based line in the script
         std::string text;  // the line as written, trimmed
-        std::string path;  // node path or file; a game command's arguments
-        std::string name;  // a game command's name
+        std::string path;  // node path or file; the word of a game command
         std::string expected;
         bool has_expected = false;
         double seconds = 0;
@@ -56,10 +55,6 @@ public:
     // Seeds the data folder from a `record` file before the first frame; false with the
     // reason (the run then ends with 2).
     using RecordHook = std::function<bool(const std::filesystem::path& file, std::string& why)>;
-    // A command of the game's own, given the text after its name: "" when it ran, else what
-    // went wrong (the line then fails). Added before the script is read.
-    using GameCommand = std::function<std::string(App& app, std::string_view args)>;
-    void AddCommand(std::string name, GameCommand handler);
 
     // False with a message naming the line when a line cannot be read.
     bool Load(const std::filesystem::path& file, std::string& error);
@@ -70,6 +65,10 @@ public:
     bool NeedsDrawing() const;
 
     void SetRecordHook(RecordHook hook) { record_hook_ = std::move(hook); }
+
+    // A command of the game's own, added before Load: "" when it ran, else what is missing.
+    using GameCommand = std::function<std::string()>;
+    void AddCommand(std::string word, GameCommand command) { game_commands_[std::move(word)] = std::move(command); }
 
     // Runs every command on the started app, frames included; does not shut it down.
     // 0 at the end or at `quit`, 1 when a command failed, 2 when a record could not be

@@ -2,7 +2,7 @@
 
 #include <sstream>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "UiTestScene.hpp"
@@ -87,6 +87,7 @@ protected:
 
     int Run(const std::string& script) {
         ScriptRunner runner;
+        for (const auto& [word, command] : game_commands) runner.AddCommand(word, command);
         std::string error;
         EXPECT_TRUE(runner.Parse(script, error)) << error;
         runner.SetRecordHook([this](const std::filesystem::path& file, std::string& why) {
@@ -102,6 +103,7 @@ protected:
     Node* late = nullptr;
     int clicks = 0;
     bool refuse_record = false;
+    std::vector<std::pair<std::string, ScriptRunner::GameCommand>> game_commands;
     std::string seeded;
     std::ostringstream out, err;
 };
@@ -184,6 +186,26 @@ TEST_F(ScriptRun, AwayRaisesPauseAndMovesRealTimeAndTheWallClock) {
     WallClock::SetSource({});
 }
 
+TEST_F(ScriptRun, TheGamesOwnCommandsRunInTheirPlaceAndNameWhatIsMissing) {
+    h.Frames(1);
+    int won = 0;
+    game_commands = {{"win-deal", [&] { return ++won == 1 ? std::string() : std::string("no deal in play"); }}};
+    EXPECT_EQ(Run("tap screen/ok\nwin-deal\nexpect screen/title\n"), 0) << err.str();
+    EXPECT_EQ(won, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Run("win-deal\ntap screen/ok\n"), 1);
+    EXPECT_EQ(err.str(), "marivex: script line 1: win-deal: no deal in play\n");
+    EXPECT_EQ(clicks, 1);
+
+    ScriptRunner runner;
+    runner.AddCommand("win-deal", [] { return std::string(); });
+    std::string error;
+    EXPECT_FALSE(runner.Parse("win-deal now", error));
+    EXPECT_EQ(error, "marivex: script line 1: win-deal now: takes nothing after it");
+    EXPECT_FALSE(ScriptRunner().Parse("win-deal", error));  // a runner the game added nothing to
+    EXPECT_EQ(error, "marivex: script line 1: win-deal: unknown command");
+}
+
 TEST_F(ScriptRun, DumpPrintsTheTreeWithBothActiveFlags) {
     h.Frames(1);
     EXPECT_EQ(Run("dump\n"), 0);
@@ -194,24 +216,3 @@ TEST_F(ScriptRun, DumpPrintsTheTreeWithBothActiveFlags) {
 }
 
 }  // namespace
-
-TEST_F(ScriptRun, GameCommandsRunWithTheirArgumentsAndFailByTheirAnswer) {
-    h.Frames(1);
-    ScriptRunner runner;
-    std::vector<std::string> seen;
-    runner.AddCommand("robot", [&](App&, std::string_view args) -> std::string {
-        seen.emplace_back(args);
-        return args == "fail" ? "no board" : "";
-    });
-    std::string error;
-    ASSERT_TRUE(runner.Parse("robot\nrobot quickly\ntap screen/ok\nrobot fail\ntap screen/ok\n", error)) << error;
-    EXPECT_EQ(runner.Run(h.App(), out, err), 1);
-    EXPECT_EQ(seen, (std::vector<std::string>{"", "quickly", "fail"}));
-    EXPECT_EQ(clicks, 1) << "the run ends at the failing line";
-    EXPECT_EQ(err.str(), "marivex: script line 4: robot fail: no board\n");
-
-    // A name nobody added is still an unknown command.
-    ScriptRunner plain;
-    EXPECT_FALSE(plain.Parse("robot\n", error));
-    EXPECT_NE(error.find("unknown command"), std::string::npos);
-}
