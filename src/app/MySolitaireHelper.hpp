@@ -6,7 +6,7 @@
 // waited step is bounded to 10 s of real time (not the ad steps, which end by their own
 // rules); one that runs over or throws is logged, stopped and its feature left empty, and
 // start-up goes on. Its deal half opens the play screen on a deal and routes the result:
-// a win goes back to the hub, a stuck deal is dealt again. Static; main thread only.
+// a win goes back to the hub, a stuck deal offers the rescue. Static; main thread only.
 
 #include <functional>
 #include <string>
@@ -29,6 +29,8 @@ public:
     static constexpr std::string_view kLoadingScene = "loading_scene";
     static constexpr std::string_view kHomeScene = "home_scene.prefab";
     static constexpr std::string_view kPlayScene = "play_scene.prefab";
+    static constexpr std::string_view kResurrectionScene = "resurrection_scene.prefab";
+    static constexpr std::string_view kReplayScene = "replay_default_scene.prefab";
     static constexpr int kDealCoins = 10;
     static constexpr int kDealExperience = 20;
 
@@ -58,7 +60,7 @@ public:
     // The loading screen of the running start-up, or null.
     static LoadingScene* CurrentLoadingScene() { return loading_scene_.Get(); }
 
-    // --- a deal and back (stand-ins until the win screen and settlement exist) ---
+    // --- a deal and back (the win goes straight home until the win screen exists) ---
     // A new normal deal with the rewards a win pays; false (logged) when there is nothing
     // to deal. action runs once, right after a win of this deal.
     static bool PlayNormalSoltaireLevel(std::function<void()> action);
@@ -69,6 +71,12 @@ public:
     // A won normal deal while the first-win flag is false: the flag, and the background
     // download once per run.
     static void FirstWin();
+
+    // A stuck deal: the rescue offer; a paid rescue moves a card, giving up offers the same
+    // deal or a new one, closing leaves the player on the board.
+    static void OfferResurrection(SolitaireBoard* board, const SolitaireStart& start,
+                                  std::function<void()> action);
+    static void OfferReplay(const SolitaireStart& start, std::function<void()> action);
 
     static void CheckSettlementData();
     static void AppendOpenStack();

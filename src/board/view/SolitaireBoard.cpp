@@ -479,12 +479,44 @@ void SolitaireBoard::Resurrection() {
 }
 
 void SolitaireBoard::PlayMagic(int number) {
-    if (resurrection_system) resurrection_system->PlayMagic(this, number);
+    if (!resurrection_system || !game_) return;
+    StopMagic();
+    if (play_scene)
+        magic_ = play_scene->StartRoutine(resurrection_system->PlayMagic(this, number));
+    else
+        magic_ = StartRoutine(resurrection_system->PlayMagic(this, number));
+}
+
+void SolitaireBoard::StopMagic() {
+    // The cards' own flights first, then the run, whose guard puts the cards in place.
+    if (resurrection_system) resurrection_system->Stop(this);
+    if (play_scene)
+        play_scene->StopRoutine(magic_);
+    else
+        StopRoutine(magic_);
+    magic_ = {};
 }
 
 void SolitaireBoard::LevelReplay() {
     // The replay puts the core back to its opening layout and into play, which
     // solitaire_playing and solitaire_completed read; without a snapshot nothing changes.
-    replay_system.LevelReplay(this);
+    if (!replay_system.LevelReplay(this)) return;
+    ReplayViews();
     LevelCompletedByAllPokerOpen();
+}
+
+void SolitaireBoard::ReplayViews() {
+    // The board's own sequences are back at play, with nothing left over from before:
+    // no drag, no finish offer, no blockers.
+    progress_ = Progress::Playing;
+    if (drag_) {
+        drag_->StopAllRoutines();
+        drag_->Reset();
+    }
+    if (visable_level_completed) win_.HideOffer(false);
+    visable_level_completed = false;
+    if (skip_background) skip_background->SetActive(false);
+    group_->interactable = true;
+    if (play_scene) play_scene->ClearGraphicRaycasters();
+    IdleHint();
 }
