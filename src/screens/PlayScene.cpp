@@ -99,15 +99,17 @@ void PlayScene::StartPlay(const SolitaireStart& solitaire_start, std::function<v
         return;
     }
     if (mx::Node* bar = Board(kBarPath)) bar->SetActive(false);
-    if (mx::Node* badge = Board(kBadgePath)) {
-        mx::Canvas* canvas = badge->GetComponent<mx::Canvas>();
-        mx::Node* main = node()->Find(kMainCanvasPath);
-        mx::Canvas* main_canvas = main ? main->GetComponent<mx::Canvas>() : nullptr;
-        if (canvas && main_canvas) {
-            canvas->override_sorting = true;
-            canvas->sorting_order = static_cast<std::int16_t>(main_canvas->sorting_order + 1);
-        }
-    }
+    mx::Node* main = node()->Find(kMainCanvasPath);
+    mx::Canvas* main_canvas = main ? main->GetComponent<mx::Canvas>() : nullptr;
+    auto raise = [main_canvas](mx::Node* n, int above) {
+        mx::Canvas* canvas = n ? n->GetComponent<mx::Canvas>() : nullptr;
+        if (!canvas || !main_canvas) return;
+        canvas->override_sorting = true;
+        canvas->sorting_order = static_cast<std::int16_t>(main_canvas->sorting_order + above);
+    };
+    raise(Board(kBadgePath), 1);
+    // The counters stay readable over cards in flight (drawn up to the board's layer + 53).
+    raise(Board(kCountersPath), kCountersAbove);
     if (mx::Node* panel = Board(kPanelPath)) panel->SetActive(false);
     // 3.
     PrepareMagic();

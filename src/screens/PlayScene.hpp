@@ -40,6 +40,8 @@ public:
     static constexpr std::string_view kSettingsPath = "default_layouts/btn_settings";
     static constexpr std::string_view kThemePath = "default_layouts/btn_theme";
     static constexpr std::string_view kBadgePath = "collect_next_layouts/next_layouts/next_remain_poker_background";
+    static constexpr std::string_view kCountersPath = "default_layouts/mode_layouts";
+    static constexpr int kCountersAbove = 60;
     static constexpr std::string_view kPanelPath = "magic_background";
     static constexpr std::string_view kPanelPlayPath = "magic_background/button_play";
     static constexpr std::string_view kPanelHelpPath = "magic_background/button_help";

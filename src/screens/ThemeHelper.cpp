@@ -37,6 +37,7 @@ mx::Routine ThemeHelper::Initialize() {
 }
 
 void ThemeHelper::ViewThemeScene(std::function<void()> close_action) {
-    (void)close_action;
+    // No theme screen yet: it "closes" at once, so whatever its opener paused comes back.
     Placeholder::WarnOnce("ThemeHelper::ViewThemeScene");
+    if (close_action) close_action();
 }

@@ -41,6 +41,19 @@ constexpr std::array<std::string_view, 4> kSuitShapes = {
     R"(<path d="M0,-50 Q16,-24 38,0 Q16,24 0,50 Q-16,24 -38,0 Q-16,-24 0,-50 Z"/>)",
 };
 
+// The corner index (image px). The rank's cap height is 0.73 of its font size.
+constexpr double kCornerFontSize = 100;
+constexpr double kCornerLeft = 14;
+constexpr double kCornerBaseline = 90;
+constexpr double kCornerPipX = 176;
+constexpr double kCornerPipY = 54;
+constexpr double kCornerPipSize = 66;
+// The middle band between the two corner strips.
+constexpr double kPipTop = 132;
+constexpr double kPipRows = 136;  // from the top row to the bottom row
+constexpr double kPipColumn = 58;
+constexpr double kPipSize = 40;
+
 constexpr std::array<std::string_view, 13> kRankText = {"A", "2", "3",  "4", "5", "6", "7",
                                                         "8", "9", "10", "J", "Q", "K"};
 
@@ -135,17 +148,20 @@ std::vector<Place> PipPlaces(int rank) {
     return places;
 }
 
-// The index in the top left corner: rank over a small suit. The bottom right one is this,
-// turned about the card's centre.
+// The index in the top left corner: a large rank with the suit's pip beside it, both in
+// the top strip that stays visible when face-up cards overlap in the tableau. At the card's
+// size on a 1080x1920 screen (165 of these 288 px wide) the rank stands about 42 px tall.
+// The bottom right one is this, turned about the card's centre.
 std::string Corner(int rank) {
     std::ostringstream out;
     out << "  <g id=\"corner\">\n";
     const std::string_view text = kRankText[static_cast<std::size_t>(rank)];
-    // "10" is squeezed so both digits fit the corner's width.
-    const std::string squeeze = text.size() > 1 ? " scale(0.78 1)" : "";
-    out << "    <text transform=\"translate(34 58)" << squeeze << "\" x=\"0\" y=\"0\" " << kFont
-        << R"( font-size="46" text-anchor="middle">)" << text << "</text>\n";
-    out << Pip(34, 86, 30, false);
+    // "10" is squeezed so both digits keep to the width of one wide letter.
+    const std::string squeeze = text.size() > 1 ? " scale(0.8 1)" : "";
+    out << "    <text transform=\"translate(" << Num(kCornerLeft) << ' ' << Num(kCornerBaseline) << ")" << squeeze
+        << "\" x=\"0\" y=\"0\" " << kFont << R"( font-size=")" << Num(kCornerFontSize)
+        << R"(" text-anchor="start">)" << text << "</text>\n";
+    out << Pip(kCornerPipX, kCornerPipY, kCornerPipSize, false);
     out << "  </g>\n";
     out << R"~(  <use xlink:href="#corner" transform="rotate(180 144 200)"/>)~"
         << "\n";
@@ -168,24 +184,25 @@ std::string CardArt::FaceSvg(int suit, int rank) {
     out << "  <g fill=\"" << colour << "\">\n";
     out << Corner(rank);
     if (rank == 0) {
-        out << "  <g>\n" << Pip(144, 200, 110, false) << "  </g>\n";
+        out << "  <g>\n" << Pip(144, 200, 120, false) << "  </g>\n";
     } else if (rank <= 9) {
         out << "  <g>\n";
         for (const Place& p : PipPlaces(rank)) {
-            out << Pip(144 + 54.0 * p.column, 100 + 200.0 * p.row, 44, p.row > 0.5);
+            out << Pip(144 + kPipColumn * p.column, kPipTop + kPipRows * p.row, kPipSize, p.row > 0.5);
         }
         out << "  </g>\n";
     } else {
-        // Jack, queen, king: the letter in a frame tinted with the suit's colour.
+        // Jack, queen, king: the letter in a frame tinted with the suit's colour, between
+        // the corner strips.
         const std::string_view tint = suit % 2 == 0 ? "#eef0f4" : "#fcebee";
-        out << "  <rect x=\"62\" y=\"70\" width=\"164\" height=\"260\" rx=\"10\" ry=\"10\" fill=\"" << tint
+        out << "  <rect x=\"62\" y=\"108\" width=\"164\" height=\"184\" rx=\"10\" ry=\"10\" fill=\"" << tint
             << "\" stroke=\"" << colour << "\" stroke-width=\"4\"/>\n";
-        out << R"(  <rect x="70" y="78" width="148" height="244" rx="6" ry="6" fill="none" stroke=")"
+        out << R"(  <rect x="70" y="116" width="148" height="168" rx="6" ry="6" fill="none" stroke=")"
             << colour << R"(" stroke-opacity="0.5" stroke-width="1.5"/>)"
             << "\n";
-        out << "  <text x=\"144\" y=\"242\" " << kFont << R"( font-size="120" text-anchor="middle">)"
+        out << "  <text x=\"144\" y=\"240\" " << kFont << R"( font-size="108" text-anchor="middle">)"
             << kRankText[static_cast<std::size_t>(rank)] << "</text>\n";
-        out << "  <g>\n" << Pip(144, 118, 40, false) << Pip(144, 282, 40, true) << "  </g>\n";
+        out << "  <g>\n" << Pip(144, 134, 30, false) << Pip(144, 266, 30, true) << "  </g>\n";
     }
     out << "  </g>\n</svg>\n";
     return out.str();
