@@ -8,11 +8,12 @@ RELEASE_DIR := build/release
 TEST_DIR    := build/test
 CLANG_DIR   := build/clang
 FUZZ_DIR    := build/fuzz
+TSAN_DIR    := build/tsan
 # Seconds each fuzz target runs in `make fuzz`; FUZZ_SECONDS=3600 for a long hunt.
 FUZZ_SECONDS ?= 10
 FUZZ_TARGETS := deal_lines table_reader saved_record undo_history template server_answer bundle
 
-.PHONY: all deps run sandbox test test-build test-clang test-shuffled bench fuzz deals build release clean format
+.PHONY: all deps run sandbox test test-build test-clang test-shuffled tsan bench fuzz deals build release clean format content-server
 
 all: release
 
@@ -27,8 +28,13 @@ release: deps $(RELEASE_DIR)/build.ninja
 
 build: release
 
+# The game with the local content server beside it (see tools/run_game.sh).
 run: release
-	./$(RELEASE_DIR)/marivex $(ARGS)
+	@bash tools/run_game.sh $(RELEASE_DIR) $(ARGS)
+
+# The build's content folder on 127.0.0.1:8788, as the game's content server.
+content-server: release
+	./$(RELEASE_DIR)/tools/content_server/content_server --folder $(RELEASE_DIR)/content --port 8788
 
 # One seeded deal in a window, to try the board by hand: ARGS="--seed 7 --three --left".
 sandbox: release
@@ -57,6 +63,14 @@ test-clang: deps $(CLANG_DIR)/build.ninja
 # another's leftovers fails here. SEED repeats an order (the seed is printed).
 test-shuffled: test-build
 	@bash tools/run_shuffled.sh $(TEST_DIR) $(SEED)
+
+# The thread tests under ThreadSanitizer, in their own build folder.
+$(TSAN_DIR)/build.ninja:
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_TSAN=ON -DMX_BUILD_BENCH=OFF
+
+tsan: deps $(TSAN_DIR)/build.ninja
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_threads
+	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -L threads -j $(JOBS)
 
 bench: release
 	@set -e; for b in $(RELEASE_DIR)/bench/*; do \

@@ -30,9 +30,9 @@ function(mx_library name)
   mx_warnings(${name})
 endfunction()
 
-# mx_test(NAME DIR tests-subfolder LIBS lib...): one GoogleTest program per folder.
+# mx_test(NAME DIR tests-subfolder LIBS lib... [LABELS label...]): one GoogleTest program per folder.
 function(mx_test name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -42,8 +42,13 @@ function(mx_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE MX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MX_DATA_DIR="${MX_DATA_DIR}")
   mx_warnings(${name})
+  set(labels "")
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
+  # Labels first: the properties reach ctest as one flat list of pairs.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ${labels} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # mx_bench(NAME SOURCES file... LIBS lib...)

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ make cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libbox2d-dev libzip-dev libsqlite3-dev libcurl4-openssl-dev
+  libbox2d-dev libzip-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
   libprotobuf-dev protobuf-compiler nlohmann-json3-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fonts-dejavu-core fonts-wqy-microhei

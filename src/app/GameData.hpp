@@ -140,6 +140,11 @@ public:
     std::string string_battle_pass_config;
     std::int64_t endless_time = 0;
     std::optional<SaveFishData> save_fish_data;
+    // The store transactions credited last, newest last, at most kKeptTransactions: a
+    // purchase the store delivers again (its finish lost to a kill) is known and not paid
+    // twice.
+    std::vector<std::string> purchasing_transactions;
+    static constexpr std::size_t kKeptTransactions = 64;
 
     static constexpr auto Fields() {
         using G = GameData;
@@ -229,7 +234,8 @@ public:
             serializer::Field{"string_endless_config", &G::string_endless_config},
             serializer::Field{"string_battle_pass_config", &G::string_battle_pass_config},
             serializer::Field{"endless_time", &G::endless_time},
-            serializer::Field{"save_fish_data", &G::save_fish_data}};
+            serializer::Field{"save_fish_data", &G::save_fish_data},
+            serializer::Field{"purchasing_transactions", &G::purchasing_transactions}};
     }
     bool operator==(const GameData&) const = default;
 };

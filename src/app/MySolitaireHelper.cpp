@@ -46,6 +46,7 @@
 #include "screens/ResurrectionScene.hpp"
 #include "screens/PlayScene.hpp"
 #include "screens/StatisticsHelper.hpp"
+#include "screens/StoreHelper.hpp"
 #include "screens/ThemeHelper.hpp"
 #include "services/ApplicationVersionHelper.hpp"
 #include "services/GamingServicesHelper.hpp"
@@ -66,8 +67,10 @@ std::string What(const std::exception_ptr& error) {
     }
 }
 
-// The purchase wrapper covers the screen while a purchase runs.
+// The purchase wrapper covers the screen while a purchase runs; the coin store credits
+// what it delivers, also a delivery left over from an earlier run, so it comes first.
 void StartPurchasing() {
+    StoreHelper::StartInitialized();
     PurchasingHelper* purchasing = PurchasingHelper::Get();
     purchasing->start_purchasing.AddListener([] {
         MySceneManager::GetFront()->Popup<BaseScene>("waiting_scene.prefab", &SceneEffects::ColorFadeInEffect,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <deque>
+#include <mutex>
 #include <string_view>
 
 #include "engine/DataFolder.hpp"
@@ -21,6 +22,8 @@
 #include "engine/bundle/AssetBundles.hpp"
 #include "engine/bundle/Resources.hpp"
 #include "engine/layout/LayoutRebuilder.hpp"
+#include "engine/threads/Dispatcher.hpp"
+#include "engine/threads/WorkerPool.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiSystem.hpp"
 
@@ -32,6 +35,9 @@ constexpr double kMaxFrameSeconds = 1.0 / 3.0;
 constexpr double kEpsilon = 1e-9;
 
 App* current_app = nullptr;
+// The running app's dispatcher, for other threads: they copy it under the lock.
+std::mutex dispatcher_mutex;
+std::shared_ptr<Dispatcher> current_dispatcher;
 volatile std::sig_atomic_t quit_signal = 0;
 
 extern "C" void OnQuitSignal(int) {
@@ -96,7 +102,8 @@ void InstallSignals() {
 
 void RestoreSignals() {
     if (!signals_installed) return;
-    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &old_quit[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
+        sigaction(kQuitSignals[i], &old_quit[i], nullptr);
     sigaction(SIGPIPE, &old_pipe, nullptr);
     signals_installed = false;
 }
@@ -116,6 +123,11 @@ App::App(AppOptions options) : options_(std::move(options)) {
 
 App::~App() {
     Shutdown();
+}
+
+std::shared_ptr<Dispatcher> App::MainDispatcher() {
+    std::lock_guard lock(dispatcher_mutex);
+    return current_dispatcher;
 }
 
 App* App::Current() {
@@ -219,6 +231,12 @@ bool App::Start() {
         last_frame_real_ = next_frame_due_ = Time::RealtimeSinceStartup();
     }
     current_app = this;
+    dispatcher_ = std::make_shared<Dispatcher>();
+    {
+        std::lock_guard lock(dispatcher_mutex);
+        current_dispatcher = dispatcher_;
+    }
+    pool_ = std::make_unique<WorkerPool>();
     running_ = true;
     log::Infof("[App] start: {} backend, data folder {}", options_.headless ? "headless" : "window",
                data_dir_.string());
@@ -448,6 +466,7 @@ void App::Frame() {
     }
     Time::BeginFrame(dt);
     ReadInput();
+    if (dispatcher_) dispatcher_->Pump(Time::GameTime());
     RunHooks(FramePhase::AfterInput);
     Scene::RunStarts();
     Scene::RunUpdates();
@@ -547,6 +566,18 @@ void App::Shutdown() {
         return;
     }
     log::Info("[App] quitting");
+    // Workers first: nothing may post into a scene that is going away.
+    if (pool_) pool_->Stop();
+    pool_.reset();
+    {
+        std::lock_guard lock(dispatcher_mutex);
+        current_dispatcher.reset();
+    }
+    if (dispatcher_) {
+        if (const std::size_t dropped = dispatcher_->Clear())
+            log::Infof("[Dispatcher] {} main-thread action(s) dropped at quit", dropped);
+        dispatcher_.reset();
+    }
     Scene::BroadcastQuit();
     ResetEngineState();
     // A store in memory has said so once; it has nothing to write to.
@@ -562,6 +593,24 @@ void App::Shutdown() {
     RestoreSignals();
     folder_.reset();
     running_ = false;
+    current_app = nullptr;
+}
+
+void App::Kill() {
+    if (!running_) return;
+    log::Info("[App] killed");
+    PreferenceStore::SetCurrent(nullptr);
+    prefs_.reset();
+    TweenManager::Get().Clear();
+    Scene::DestroyAll();
+    log::CloseFile();
+    CloseVideo();
+    Time::SetRealtimeSource({});
+    mx::Input::Instance().Reset();
+    RestoreSignals();
+    folder_.reset();
+    running_ = false;
+    quit_requested_ = false;
     current_app = nullptr;
 }
 

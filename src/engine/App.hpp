@@ -29,7 +29,9 @@ struct SDL_Surface;
 namespace mx {
 
 class DataFolder;
+class Dispatcher;
 class PreferenceStore;
+class WorkerPool;
 
 enum class FramePhase {
     AfterInput,     // after input is read, before starts (pumps: network, dispatcher)
@@ -45,7 +47,7 @@ struct AppOptions {
     int window_height = 960;
     int target_frame_rate = 60;
     std::optional<std::uint64_t> seed;
-    bool offscreen = false;       // headless: draw with the software renderer onto a surface
+    bool offscreen = false;  // headless: draw with the software renderer onto a surface
     // SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGUSR1 request a normal quit; SIGPIPE is ignored.
     bool handle_signals = false;
     DeviceProfile device;
@@ -81,6 +83,9 @@ public:
     // "[App] quit" logged, the lock released. Runs once. Asked for inside a frame,
     // it only requests the quit (Run then ends after the frame).
     void Shutdown();
+    // Ends the run as a killed process ends (tests): no quit calls, and storage keeps only
+    // what was saved before; the store is closed unsaved before the scene is torn down.
+    void Kill();
 
     // Lifecycle raisers (the window backend calls them on minimise and restore).
     void SetPaused(bool paused);
@@ -127,6 +132,12 @@ public:
     // Unique to this app in the process: an app made where an earlier one lay in memory
     // has the same address, so per-app caches key on this instead.
     std::uint64_t Serial() const { return serial_; }
+
+    // The main-thread dispatcher of the running app, from any thread; null when no app
+    // runs (an action posted then has nowhere to go). Pumped every frame after input.
+    static std::shared_ptr<mx::Dispatcher> MainDispatcher();
+    // The worker pool of the running app (main thread; made at Start, stopped at quit).
+    mx::WorkerPool* Workers() const { return pool_.get(); }
 
     // Hooks run every frame at their phase, in the order added; the id removes one. They
     // belong to the running app: Shutdown drops them all.
@@ -177,6 +188,8 @@ private:
     int screen_w_ = 0, screen_h_ = 0;
     float refresh_rate_ = 60;
     std::vector<std::pair<std::int64_t, int>> touch_fingers_;  // SDL finger id -> our finger id
+    std::shared_ptr<mx::Dispatcher> dispatcher_;
+    std::unique_ptr<mx::WorkerPool> pool_;
 };
 
 }  // namespace mx

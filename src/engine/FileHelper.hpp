@@ -18,6 +18,12 @@ public:
     // NUL bytes or a leading '/'. Sub-folders ("a/b.csv") are fine.
     static bool IsSafeRelativePath(std::string_view name);
 
+    // One plain file name from outside: only [A-Za-z0-9_.-], not "." or "..", at most 200
+    // bytes, so it can't leave its folder or name a hidden path part.
+    static bool IsPlainFileName(std::string_view name);
+    // The path itself is a symbolic link (lstat; a missing path is not).
+    static bool IsSymlink(const std::filesystem::path& path);
+
     // Creates the folder when missing and replaces the file with the text in one step.
     // Refuses an empty name or one with ".." parts (logged); true when written.
     static bool SaveText(std::string_view fileName, std::string_view content);

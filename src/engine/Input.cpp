@@ -37,6 +37,13 @@ bool Input::BackPressed() {
     return Instance().back_;
 }
 
+bool Input::TakeBack() {
+    Input& in = Instance();
+    const bool pressed = in.back_;
+    in.back_ = false;
+    return pressed;
+}
+
 const std::vector<Touch>& Input::Touches() {
     return Instance().touches_;
 }

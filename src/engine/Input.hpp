@@ -34,6 +34,9 @@ public:
     static bool PointerUp();    // went up this frame
     static Vec2 PointerPosition();
     static bool BackPressed();  // the back key went down this frame
+    // The press of this frame taken (a system dialog over the game answers it): true once,
+    // and BackPressed() reads false for the rest of the frame.
+    static bool TakeBack();
 
     // Every finger that is down now, in the order they went down; a finger lifted this
     // frame is no longer listed.

@@ -9,7 +9,6 @@
 #include "engine/Time.hpp"
 #include "engine/bundle/AssetBundles.hpp"
 #include "engine/bundle/ShippedData.hpp"
-#include "events/Placeholder.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/StreamAssetHelper.hpp"
 
@@ -64,11 +63,21 @@ bool AssetbundleHelper::IsAtLocal(std::string_view fileName) {
 bool AssetbundleHelper::LoadBundleNow(std::string_view name) {
     if (IsLoaded(name)) return true;
     if (!IsAtLocal(name)) return false;
-    mx::log::Warning("[Assetbundle] loading " + std::string(name));
-    std::filesystem::path file = DownloadFolder() / std::string(name);
+    mx::log::Warning("[Assetbundle]加载资源：" + std::string(name));
+    const std::filesystem::path downloads = DownloadFolder();
     std::error_code ec;
-    if (DownloadFolder().empty() || !std::filesystem::is_regular_file(file, ec)) file = ShippedPath(name);
-    return mx::AssetBundles::LoadFromFile(file, std::string(name)) != nullptr;
+    if (!downloads.empty() && std::filesystem::is_regular_file(downloads / std::string(name), ec) &&
+        !mx::FileHelper::IsSymlink(downloads / std::string(name))) {
+        if (mx::AssetBundles::LoadFromFile(downloads / std::string(name), std::string(name))) return true;
+        // A damaged download must not hide the shipped copy: it goes, with its stamp, and
+        // the next pass fetches it again.
+        mx::log::Errorf("[Assetbundle] the downloaded {} does not open; deleting it", name);
+        std::filesystem::remove(downloads / std::string(name), ec);
+        std::filesystem::remove(downloads / (std::string(name) + ".txt"), ec);
+    }
+    if (!StreamAssetHelper::Get().IsAtStreamAsset(PlatformHelper::GetBundleRootPath() + "/" + std::string(name)))
+        return false;
+    return mx::AssetBundles::LoadFromFile(ShippedPath(name), std::string(name)) != nullptr;
 }
 
 mx::Routine AssetbundleHelper::LoadingBundle(std::string string_asset_bundle) {
@@ -77,7 +86,14 @@ mx::Routine AssetbundleHelper::LoadingBundle(std::string string_asset_bundle) {
 }
 
 mx::Routine AssetbundleHelper::LoadingBundleWithAzure(std::string string_asset_bundle) {
-    while (!IsAtLocal(string_asset_bundle)) co_await mx::WaitSeconds(5);
+    while (!IsAtLocal(string_asset_bundle)) {
+        if (!CanComeThisRun(string_asset_bundle)) {
+            mx::log::Warningf("[Assetbundle] {} can't be downloaded in this run; going on without it",
+                              string_asset_bundle);
+            co_return;
+        }
+        co_await mx::WaitSeconds(5);
+    }
     co_await LoadingBundle(string_asset_bundle);
 }
 
@@ -86,6 +102,11 @@ mx::Routine AssetbundleHelper::LoadingBundleWithAzure(std::string string_asset_b
     if (there) *there = false;
     const double until = mx::Time::RealtimeSinceStartup() + std::max(0.0, limit_seconds);
     while (!IsAtLocal(string_asset_bundle)) {
+        if (!CanComeThisRun(string_asset_bundle)) {
+            mx::log::Warningf("[Assetbundle] {} can't be downloaded in this run; going on without it",
+                              string_asset_bundle);
+            co_return;
+        }
         const double left = until - mx::Time::RealtimeSinceStartup();
         if (left <= 0) {
             mx::log::Warningf("[Assetbundle] {} is not there after {} s; going on without it",
@@ -112,7 +133,3 @@ void AssetbundleHelper::UnloadAssetBundles(std::string_view string_starts_with, 
                 unloadAllLoadedObjects);
 }
 
-mx::Routine AssetbundleHelper::NetworkActivity() {
-    Placeholder::WarnOnce("AssetbundleHelper::NetworkActivity");
-    co_return;
-}

@@ -5,7 +5,9 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/Shadow.hpp"
 #include "framework/RichText.hpp"
+#include "framework/ScrollViewItemCulling.hpp"
 #include "framework/UICanvas3D.hpp"
+#include "framework/PanelComplexButton.hpp"
 #include "framework/UIComplex.hpp"
 #include "framework/UICurved.hpp"
 #include "framework/UIDragHandler.hpp"
@@ -63,6 +65,33 @@ std::vector<UITabItem> ItemsOf(const mx::TemplateValue& v) {
                 if (!tab.Complex) v.Warn("a tab item's Complex has no UIComplex");
             }
         if (item.contains("Object")) tab.Object = NestedRef(v, item["Object"]);
+        out.push_back(tab);
+    }
+    return out;
+}
+
+std::vector<ComplexButtonData> ComplexsOf(const mx::TemplateValue& v) {
+    std::vector<ComplexButtonData> out;
+    if (!v.Json().is_array()) {
+        v.Warn("expected a list of tabs");
+        return out;
+    }
+    for (const auto& item : v.Json()) {
+        if (!item.is_object()) {
+            v.Warn("a tab is not an object; skipped");
+            continue;
+        }
+        ComplexButtonData tab;
+        if (item.contains("complex"))
+            if (mx::Node* n = NestedRef(v, item["complex"])) {
+                tab.complex = n->GetComponent<UIComplex>();
+                tab.button = n->GetComponent<mx::Button>();
+                tab.rectTransform = n;
+            }
+        if (item.contains("button"))
+            if (mx::Node* n = NestedRef(v, item["button"])) tab.button = n->GetComponent<mx::Button>();
+        if (item.contains("rectTransform")) tab.rectTransform = NestedRef(v, item["rectTransform"]);
+        if (item.contains("banding_panel")) tab.banding_panel = NestedRef(v, item["banding_panel"]);
         out.push_back(tab);
     }
     return out;
@@ -126,6 +155,9 @@ void RegisterWidgetTypes() {
         .Property("IsDefault",
                   [](UIComplex& c, const TemplateValue& v) { c.IsDefault = v.Bool(c.IsDefault); });
     TemplateRegistry::Register<UIToggle>("UIToggle");
+    TemplateRegistry::Register<PanelComplexButton>("PanelComplexButton")
+        .Property("rectTransform", [](PanelComplexButton& c, const TemplateValue& v) { c.rectTransform = v.Ref(); })
+        .Property("complexs", [](PanelComplexButton& c, const TemplateValue& v) { c.complexs = ComplexsOf(v); });
     TemplateRegistry::Register<UITabView>("UITabView")
         .Property("items", [](UITabView& c, const TemplateValue& v) { c.items = ItemsOf(v); });
     TemplateRegistry::Register<UIRateStarItem>("UIRateStarItem");
@@ -167,6 +199,7 @@ void RegisterWidgetTypes() {
                   [](UIRoundLabel& c, const TemplateValue& v) { c.single_angle = v.Float(c.single_angle); })
         .Property("text", [](UIRoundLabel& c, const TemplateValue& v) { c.text = v.String(); });
     TemplateRegistry::Register<UIEmpty>("UIEmpty");
+    TemplateRegistry::Register<ScrollViewItemCulling>("ScrollViewItemCulling");
     TemplateRegistry::Register<UIRaycasts>("UIRaycasts");
     TemplateRegistry::Register<UIForceRenderRate>("UIForceRenderRate");
     TemplateRegistry::Register<UIImage>("UIImage").Property(

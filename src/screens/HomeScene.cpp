@@ -32,6 +32,7 @@
 #include "events/season/PuzzleHelper.hpp"
 #include "events/season/SaveFishHelper.hpp"
 #include "events/season/TreasureBoxHelper.hpp"
+#include "framework/BundleHelper.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/BackgroundHelper.hpp"
 #include "framework/LoaderHelper.hpp"
@@ -108,12 +109,6 @@ mx::Node* HomeScene::Title(std::string_view child) const {
     return title ? title->Find(child) : nullptr;
 }
 
-int HomeScene::SavedBoosterNumber(std::string_view booster) {
-    for (const BoosterConfig& c : GameData::Get().booster_configs)
-        if (c.booster == booster) return c.number;
-    return 0;
-}
-
 float HomeScene::LevelFill(int total_experience, int band) {
     if (band <= 0) return 0.f;
     return std::clamp(static_cast<float>(total_experience) / static_cast<float>(band), 0.f, 1.f);
@@ -153,7 +148,6 @@ void HomeScene::StartHome(const std::string& aquarium) {
     Bind(ButtonAt(Title(kTheme)), [this] { OpenTheme(); });
     // 3.
     UpdateLevelProgress();
-    RefreshCoins();
     // 4.
     if (MagicHelper::Available()) {
         play_background_ = play ? play->Find("magic_background") : nullptr;
@@ -316,12 +310,6 @@ void HomeScene::UpdateLevelProgress() {
     Bind(ButtonAt(Title(kCoins)), [] { StoreHelper::ShowStore(); });
 }
 
-void HomeScene::RefreshCoins() {
-    mx::Label* text = nullptr;
-    if (TransformExtension::FindType(Title(kCoins), "label", text))
-        text->SetText(mx::Formatter::Format("{0:N0}", SavedBoosterNumber("booster_coins")));
-}
-
 void HomeScene::BindButtons() {
     // 8.
     Bind(ButtonAt(node()->Find(kPlayPath)), [this] { StartDeal(); });
@@ -410,8 +398,10 @@ void HomeScene::ShowQuitMessage() {
 }
 
 void HomeScene::OpenSettings() {
-    // The opener loads the settings bundle and, on a low-tier device, hides what lies behind.
-    SettingScene::OpenSetting(nullptr, {});
+    // The settings live in their own bundle: the hub is held until it is there, and the
+    // opener, on a low-tier device, hides what lies behind.
+    BundleHelper::LoadingAssetBundle(std::string(SettingScene::kBundle),
+                                     [] { return static_cast<BaseScene*>(SettingScene::OpenSetting(nullptr, {})); });
 }
 
 void HomeScene::OpenTheme() {

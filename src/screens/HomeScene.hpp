@@ -62,8 +62,6 @@ public:
     static bool CatchUpMagic(MagicData& data, int max_number, std::int64_t now_ticks);
     // The level bar's fill: experience over the band, empty for a band of 0 or less.
     static float LevelFill(int total_experience, int band);
-    // The saved count of a booster (0 without an entry).
-    static int SavedBoosterNumber(std::string_view booster);
 
     // The title group or object at `child` below the title ("btn_settings", "left_layouts").
     mx::Node* Title(std::string_view child) const;
@@ -76,7 +74,6 @@ private:
     void ShowQuitMessage();
     void BindButtons();
     void RefreshFishBadge();
-    void RefreshCoins();
     void OpenSettings();
     void OpenTheme();
     void OpenShellStore();

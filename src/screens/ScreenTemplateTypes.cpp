@@ -6,9 +6,12 @@
 #include "screens/BoosterBehaviour.hpp"
 #include "screens/BoosterGetScene.hpp"
 #include "screens/LanguageScene.hpp"
+#include "screens/MessageFishScene.hpp"
 #include "screens/NumberUI.hpp"
 #include "screens/SettingScene.hpp"
+#include "screens/ShellStoreScene.hpp"
 #include "screens/StatisticsScene.hpp"
+#include "screens/ThemeScene.hpp"
 #include "screens/TutorialScene.hpp"
 #include "screens/PauseScene.hpp"
 #include "screens/ReplayScene.hpp"
@@ -40,8 +43,11 @@ void ScreenTemplateTypes::Register() {
     TemplateRegistry::Register<RewardScene>("RewardScene");
     TemplateRegistry::Register<LanguageScene>("LanguageScene");
     TemplateRegistry::Register<StatisticsScene>("StatisticsScene");
+    TemplateRegistry::Register<ThemeScene>("ThemeScene");
     TemplateRegistry::Register<BoosterGetScene>("BoosterGetScene");
     TemplateRegistry::Register<TutorialScene>("TutorialScene");
+    TemplateRegistry::Register<ShellStoreScene>("ShellStoreScene");
+    TemplateRegistry::Register<MessageFishScene>("MessageFishScene");
     TemplateRegistry::Register<RectangleTutorial>("RectangleTutorial");
     TemplateRegistry::Register<CircleTutorial>("CircleTutorial");
     RegisterCounter<StaticBoosterNumberUI>("StaticBoosterNumberUI", true);

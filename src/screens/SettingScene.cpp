@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameData.hpp"
+#include "app/MySolitaireHelper.hpp"
 #include "app/SystemInfoHelper.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
 #include "board/view/AutoHintSystem.hpp"
@@ -15,16 +16,17 @@
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/AudioHelper.hpp"
 #include "framework/BackgroundHelper.hpp"
+#include "framework/LoaderHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/SceneEffects.hpp"
 #include "framework/UIToggle.hpp"
 #include "platform/Services.hpp"
 #include "screens/LanguageScene.hpp"
+#include "screens/MessageScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "screens/PlayScene.hpp"
 #include "screens/SceneBinding.hpp"
-#include "screens/SettingMessage.hpp"
 #include "screens/StatisticsScene.hpp"
 #include "services/MyAdHelper.hpp"
 
@@ -46,6 +48,22 @@ template <class T>
 T* PopupScreen(std::string_view name) {
     return MySceneManager::GetDefault()->Popup<T>(name, &SceneEffects::ScaleFadeInEffect, {}, {},
                                                   BackgroundHelper::default_gray_color);
+}
+
+// A yes/no question on the message dialog; the answer closes nothing itself. Until the
+// play screen's dialog ships, the quit dialog's template (the same controls) asks.
+MessageScene* Ask(std::string_view template_name, std::string_view title_key, std::string_view message_key,
+                  std::string_view sure_key, std::string_view close_key, MessageScene::Answer answer) {
+    const std::string_view name =
+        LoaderHelper::IsAssetInMemory(template_name) ? template_name : SettingScene::kQuitMessage;
+    auto* message = PopupScreen<MessageScene>(name);
+    if (!message) {
+        mx::log::Errorf("[Setting] no message dialog {}; the question is not asked", name);
+        return nullptr;
+    }
+    message->StartMessage(Text(title_key), Text(message_key), Text(sure_key), Text(close_key),
+                          std::move(answer));
+    return message;
 }
 
 }  // namespace
@@ -86,7 +104,6 @@ void SettingScene::StartSetting(const SolitaireStart* solitaire_start, std::func
         deal_ = *solitaire_start;
         board_ = board;
     }
-    OnEscClick = nullptr;
     mx::Node* root = node();
     OnClick(root, "main_canvas/root/title_background/close_button", [this] { Close(); });
     BindSwitches();
@@ -170,22 +187,17 @@ void SettingScene::OnDrawModeChanged(bool three) {
     AskNewDeal();
 }
 
-void SettingScene::AskNewDeal() {
-    SettingMessage::Ask(
-        "message_box_scene.prefab", "start_new_game_title", "start_new_game_message", "btn_new_deal",
-        "btn_resume", [](bool yes) {
-            MySceneManager::GetDefault()->Close(&SceneEffects::ScaleFadeOutEffect, {}, {},
-                                                BackgroundHelper::default_gray_color);
-            if (!SystemInfoHelper::system_available) {
-                MyAquariumHelper::UpdateVisable(true);
-                SystemInfoHelper::RevertBackground();
-            }
-            if (!yes) return;
-            if (play_new_deal)
-                play_new_deal();
-            else
-                mx::log::Warning("[Setting] no game flow to deal a new deal in the new draw mode");
-        });
+MessageScene* SettingScene::AskNewDeal() {
+    return Ask(kNewDealMessage, "start_new_game_title", "start_new_game_message", "btn_new_deal",
+               "btn_resume", [](bool yes) {
+                   MySceneManager::GetDefault()->Close(&SceneEffects::ScaleFadeOutEffect, {}, {},
+                                                       BackgroundHelper::default_gray_color);
+                   if (!SystemInfoHelper::system_available) {
+                       MyAquariumHelper::UpdateVisable(true);
+                       SystemInfoHelper::RevertBackground();
+                   }
+                   if (yes) MySolitaireHelper::PlayNormalSoltaireLevel(nullptr);
+               });
 }
 
 bool SettingScene::OpenLink(std::string_view config_key) {
@@ -246,12 +258,10 @@ void SettingScene::BindButtons() {
     });
     OnClick(root, "main_canvas/root/Buttom_Btns/BtnExit", [] {
         ButtonSound();
-        SettingMessage::Ask("message_cancel_scene.prefab", "quit_game_title", "quit_game_message", "btn_sure",
-                            "btn_cancel", [](bool yes) {
-                                MySceneManager* manager = MySceneManager::GetDefault();
-                                manager->Close(&SceneEffects::ScaleFadeOutEffect, {}, {},
-                                               BackgroundHelper::default_gray_color);
-                                if (yes) manager->DelayDo(0.5, [] { PlatformHelper::ApplicationQuit(); });
-                            });
+        Ask(kQuitMessage, "quit_game_title", "quit_game_message", "btn_sure", "btn_cancel", [](bool yes) {
+            MySceneManager* manager = MySceneManager::GetDefault();
+            manager->Close(&SceneEffects::ScaleFadeOutEffect, {}, {}, BackgroundHelper::default_gray_color);
+            if (yes) manager->DelayDo(0.5, [] { PlatformHelper::ApplicationQuit(); });
+        });
     });
 }

@@ -14,6 +14,7 @@
 #include "engine/Weak.hpp"
 #include "framework/BaseScene.hpp"
 
+class MessageScene;
 class PlayScene;
 class SolitaireBoard;
 namespace mx {
@@ -26,6 +27,10 @@ public:
     static constexpr std::string_view kTemplate = "setting_scene";
     static constexpr std::string_view kContent = "main_canvas/root/scroll_view/viewport/content/";
     static constexpr std::string_view kMailSubject = "Marivex_com.marivex.classic";
+    // The questions are the message dialog: the draw-mode one on the play screen's
+    // template, quitting on the hub's quit dialog.
+    static constexpr std::string_view kNewDealMessage = "message_box_scene.prefab";
+    static constexpr std::string_view kQuitMessage = "message_cancel_scene.prefab";
 
     // The opener both settings buttons bind: loads the bundle, pops the screen on the
     // default layer (scale-and-fade-in, dimming 0.8) and starts it; on a low-tier device
@@ -40,9 +45,9 @@ public:
 
     void StartSetting(const SolitaireStart* solitaire_start, std::function<void()> close_action);
 
-    // What "yes" to a new deal in the new draw mode runs: the game flow's new deal. Empty
-    // until the game flow sets it (then only the dialog closes).
-    static inline std::function<void()> play_new_deal;
+    // The question over a deal whose draw mode the player changed: yes deals a new deal in
+    // the new mode, no keeps the running one. Either answer closes the question.
+    static MessageScene* AskNewDeal();
 
     // Opens the link a platform setting holds: https only, else nothing (warned).
     static bool OpenLink(std::string_view config_key);
@@ -52,7 +57,6 @@ private:
     void BindButtons();
     void Close();
     void OnDrawModeChanged(bool three);
-    void AskNewDeal();
     void ShowAgain();
 
     std::optional<SolitaireStart> deal_;  // the running deal's description (play screen only)

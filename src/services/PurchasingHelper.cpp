@@ -3,18 +3,26 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/GameData.hpp"
 #include "engine/Log.hpp"
 #include "engine/TableReader.hpp"
 #include "engine/Weak.hpp"
 #include "engine/bundle/TextAsset.hpp"
 #include "framework/LoaderHelper.hpp"
+#include "framework/LocalizationHelper.hpp"
+#include "framework/MemoryStringExtensions.hpp"
 #include "platform/Services.hpp"
 #include "services/GoogleApiHelper.hpp"
 #include "services/PurchasingData.hpp"
 
+namespace {
+
+constexpr std::string_view kTexts = "normal_regions";
+
+}  // namespace
+
 std::string PurchasingHelper::LoadingText() {
-    // Texts arrive with localization; a missing key shows itself.
-    return "ui_loading";
+    return LocalizationHelper::GetText(kTexts, "ui_loading");
 }
 
 std::vector<PurchasingInfo> PurchasingHelper::ParseTable(std::string_view text) {
@@ -32,6 +40,8 @@ std::vector<PurchasingInfo> PurchasingHelper::ParseTable(std::string_view text) 
         if (info.id.empty()) continue;
         info.store_id = std::string(row.RawCell(1));
         info.localizedPrice = mx::TableReader::ToFloat(row.TrimmedCell(2));
+        // The store account keeps the ad removal, so a new install can restore it.
+        info.consumable = info.id != kRemoveAds;
         rows.push_back(std::move(info));
     }
     return rows;
@@ -48,8 +58,8 @@ void PurchasingHelper::StartInitialized() {
     }
     std::vector<mx::platform::ProductDefinition> products;
     for (const auto& info : purchasingInfos) {
-        mx::log::Infof("[IAP] AddProduct({}, {})", info.id, "Consumable");
-        products.push_back({info.id, true, info.localizedPrice});
+        mx::log::Infof("[IAP] AddProduct({}, {})", info.id, info.consumable ? "Consumable" : "NonConsumable");
+        products.push_back({info.id, info.consumable, info.localizedPrice});
     }
     mx::Weak<PurchasingHelper> self = this;
     mx::platform::StoreListener listener;
@@ -74,6 +84,8 @@ void PurchasingHelper::OnInitialized() {
     controller = &mx::platform::Services::Store();
     extensions = controller;
     mx::log::Warning("In-app purchases are ready");
+    // A new install on an account that bought the ad removal gets it back, once a run.
+    if (!restored_ && !GameData::Get().purchasing_remove_ads) RestorePurchases();
 }
 
 void PurchasingHelper::OnInitializeFailed(const std::string& reason, const std::string& message) {
@@ -84,10 +96,27 @@ void PurchasingHelper::OnInitializeFailed(const std::string& reason, const std::
     }
 }
 
-void PurchasingHelper::Unavailable() {
-    // The toast of this text comes with the screens; until then the log shows its key.
-    mx::log::Info("[IAP] message_purchasing_unavailable");
+void PurchasingHelper::RestorePurchases() {
+    if (!controller) return;
+    restored_ = true;
+    controller->RestorePurchases([](bool done) {
+        if (done)
+            mx::log::Info("[IAP] purchases restored");
+        else
+            mx::log::Warning("[IAP] the store could not restore purchases");
+    });
+}
+
+void PurchasingHelper::EndAttempt() {
+    purchasing_ = false;
     completed_purchased.Invoke();
+}
+
+void PurchasingHelper::Unavailable() {
+    mx::log::Info("[IAP] message_purchasing_unavailable");
+    MemoryStringExtensions::showAsToast(
+        LocalizationHelper::GetText(kTexts, "message_purchasing_unavailable"));
+    EndAttempt();
 }
 
 void PurchasingHelper::AppendPurchasingListener(Handler handler) {
@@ -97,10 +126,17 @@ void PurchasingHelper::AppendPurchasingListener(Handler handler) {
 
 void PurchasingHelper::StartPurchase(const PurchasingItem& package, Handler handler) {
     mx::log::Warning("InnerStartPurchase-----");
+    if (purchasing_) {
+        // A second tap in the same moment must not charge twice.
+        mx::log::Warningf("[IAP] a purchase is under way; {} is refused", package.purchasing_identifier);
+        return;
+    }
+    purchasing_ = true;
     if (!controller || controller->Products().empty()) {
         Unavailable();
         return;
     }
+    const int attempt = ++attempt_;
     start_purchasing.Invoke();
     AppendPurchasingListener(std::move(handler));
     mx::Weak<PurchasingHelper> self = this;
@@ -115,32 +151,56 @@ void PurchasingHelper::StartPurchase(const PurchasingItem& package, Handler hand
         h->controller->InitiatePurchase(package.purchasing_identifier);
     });
     // Nothing can run on an inactive helper: the covered screen must not stay covered.
-    if (!started) Unavailable();
+    if (!started) {
+        Unavailable();
+        return;
+    }
+    DelayDo(mx::WaitRealSeconds(kCoverSeconds), [self, attempt, package] {
+        PurchasingHelper* h = self.Get();
+        if (!h || !h->purchasing_ || h->attempt_ != attempt) return;
+        // The store may still answer; its delivery is credited whenever it comes.
+        mx::log::Errorf("[IAP] the store has not answered the purchase of {} in {} s; the cover closes",
+                        package.purchasing_identifier, kCoverSeconds);
+        h->EndAttempt();
+    });
 }
 
 bool PurchasingHelper::ProcessPurchase(const mx::platform::StorePurchase& purchase) {
-    completed_purchased.Invoke();
-    try {
-        if (!inner_completed_purchased.HasListeners()) {
-            // Nobody to credit it in this run: the package stays in PurchasingData, not lost.
-            mx::log::Warningf("[IAP] {} delivered with no purchase handler; its package stays pending",
-                              purchase.product_id);
-        } else if (auto item = PurchasingData::Get().GetPackage(purchase.product_id)) {
-            inner_completed_purchased.Invoke(purchase.transaction_id, *item);
-        } else {
-            mx::log::Warningf("[IAP] {} delivered without a pending package; nothing credited",
-                              purchase.product_id);
-        }
-    } catch (const std::exception& e) {
-        mx::log::Errorf("[IAP] delivering {} failed: {}", purchase.product_id, e.what());
+    EndAttempt();
+    if (!credit_hook) {
+        mx::log::Errorf("[IAP] {} ({}) delivered with nothing to credit it; it stays with the store",
+                        purchase.product_id, purchase.transaction_id);
+        return false;
     }
-    return true;
+    PurchaseCredit credit;
+    try {
+        credit = credit_hook(purchase);
+    } catch (const std::exception& e) {
+        mx::log::Errorf("[IAP] crediting {} ({}) failed: {}; it stays with the store", purchase.product_id,
+                        purchase.transaction_id, e.what());
+        return false;
+    }
+    if (credit.credited) {
+        try {
+            if (inner_completed_purchased.HasListeners()) {
+                inner_completed_purchased.Invoke(purchase.transaction_id, *credit.credited);
+            } else if (unhandled_hook) {
+                unhandled_hook(purchase.transaction_id, *credit.credited);
+            }
+        } catch (const std::exception& e) {
+            // Paid and saved already: only the showing is lost.
+            mx::log::Errorf("[IAP] showing {} failed: {}", purchase.product_id, e.what());
+        }
+    }
+    return credit.finished;
 }
 
 void PurchasingHelper::OnPurchaseFailed(const std::string& product_id, const std::string& reason) {
     mx::log::Infof("[IAP] purchase of {} failed: {}", product_id, reason);
-    completed_purchased.Invoke();
+    EndAttempt();
     PurchasingData::Get().Clear(product_id);
+    // The account has it already: a restore delivers it again.
+    if (reason == "DuplicateTransaction") RestorePurchases();
 }
 
 std::string PurchasingHelper::GetLocalizedPrice(std::string_view id) const {

@@ -1,7 +1,7 @@
 #pragma once
 // One row of the product table "purchasing_config.csv": the product id, the store id
-// (kept, not used by the purchase flow), the product type (always consumable) and the
-// table's price in US dollars.
+// (kept, not used by the purchase flow), the product type (the ad removal is kept by the
+// store account; every coin pack is consumed) and the table's price in US dollars.
 
 #include <string>
 

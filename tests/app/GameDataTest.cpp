@@ -100,6 +100,7 @@ const std::vector<std::string> kKeys = {
     "string_battle_pass_config",
     "endless_time",
     "save_fish_data",
+    "purchasing_transactions",
 };
 
 // Gives every field of a record a distinct non-zero value, every optional a value and

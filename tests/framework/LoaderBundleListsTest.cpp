@@ -86,7 +86,7 @@ TEST_F(LoaderShippedBundles, LoadingTakesADownloadedCopyFirst) {
     EXPECT_TRUE(AssetbundleHelper::LoadBundleNow("local.assetbundle"));
     EXPECT_TRUE(AssetbundleHelper::LoadBundleNow("puzzle.assetbundle"));
     EXPECT_TRUE(
-        mx::log::RecentContains(mx::log::Level::Warning, "[Assetbundle] loading config.assetbundle"));
+        mx::log::RecentContains(mx::log::Level::Warning, "[Assetbundle]加载资源：config.assetbundle"));
     EXPECT_EQ(Text("c"), "downloaded config");
     EXPECT_EQ(Text("a"), "shipped local");
     EXPECT_EQ(Text("p"), "puzzle");

@@ -97,31 +97,60 @@ TEST_F(DeskFolder, AnalyticsAppendsOneLinePerCollectedEvent) {
     EXPECT_EQ(n, 2);
 }
 
-TEST_F(DeskFolder, StoreKeepsAPaidPurchaseAcrossARestartUntilItIsConsumed) {
+TEST_F(DeskFolder, StoreAccountKeepsPendingPurchasesOwnedProductsAndFreshTransactionIds) {
     PlatformTestClock clock;
-    Write("services.json", R"({"store": {"answer_seconds": 0}})");
+    Write("services.json", R"({"store": {"purchase": "buy", "answer_seconds": 0}})");
+    const std::vector<ProductDefinition> products{{"coins_1", true, 0.99f}, {"no_ads", false, 2.99f}};
+    std::vector<StorePurchase> delivered;
+    auto listener = [&delivered](bool finish) {
+        StoreListener l;
+        l.process_purchase = [&delivered, finish](const StorePurchase& p) {
+            delivered.push_back(p);
+            return finish;
+        };
+        return l;
+    };
     {
         DeskStore store(dir_);
-        StoreListener l;
-        l.process_purchase = [](const StorePurchase&) { return false; };  // killed before crediting
-        store.Initialize({{"coins_1", true, 0.99f}}, l);
+        store.Initialize(products, listener(false));  // the game dies before it finishes
         clock.Pump();
         store.InitiatePurchase("coins_1");
         clock.Pump();
     }
     ASSERT_NE(Read(DeskStore::kPendingFile).find("coins_1"), std::string::npos);
+    {
+        DeskStore again(dir_);
+        again.Initialize(products, listener(true));
+        clock.Pump();
+        again.InitiatePurchase("no_ads");
+        clock.Pump();
+    }
+    ASSERT_EQ(delivered.size(), 3u);
+    EXPECT_EQ(delivered[1], delivered[0]) << "delivered again after the restart";
+    EXPECT_NE(delivered[2].transaction_id, delivered[0].transaction_id) << "a new run's ids are new";
+    const auto account = nlohmann::json::parse(Read(DeskStore::kPendingFile));
+    EXPECT_EQ(account["pending"].size(), 0u);
+    ASSERT_EQ(account["owned"].size(), 1u);
+    EXPECT_EQ(account["owned"][0]["product_id"], "no_ads");
 
-    DeskStore again(dir_);
-    std::vector<std::string> delivered;
-    StoreListener l;
-    l.process_purchase = [&](const StorePurchase& p) {
-        delivered.push_back(p.product_id);
-        return true;
+    // A new install keeps this file: the ad removal comes back by a restore, not a new sale.
+    DeskStore third(dir_);
+    std::vector<std::string> failures;
+    StoreListener l = listener(true);
+    l.on_purchase_failed = [&failures](const std::string& id, const std::string& reason) {
+        failures.push_back(id + ":" + reason);
     };
-    again.Initialize({{"coins_1", true, 0.99f}}, l);
+    third.Initialize(products, l);
     clock.Pump();
-    EXPECT_EQ(delivered, std::vector<std::string>{"coins_1"});
-    EXPECT_EQ(nlohmann::json::parse(Read(DeskStore::kPendingFile))["pending"].size(), 0u);
+    third.InitiatePurchase("no_ads");
+    clock.Pump();
+    EXPECT_EQ(failures, std::vector<std::string>{"no_ads:DuplicateTransaction"});
+    bool restored = false;
+    third.RestorePurchases([&restored](bool ok) { restored = ok; });
+    clock.Pump();
+    EXPECT_TRUE(restored);
+    ASSERT_EQ(delivered.size(), 4u);
+    EXPECT_EQ(delivered[3], delivered[2]) << "restored with its first transaction id";
 }
 
 TEST_F(DeskFolder, BrokenSettingsAndPendingFilesAreReportedAndDefaultsUsed) {
@@ -131,7 +160,7 @@ TEST_F(DeskFolder, BrokenSettingsAndPendingFilesAreReportedAndDefaultsUsed) {
     DeskStore store(dir_);
     DeskAds ads(dir_);
     EXPECT_TRUE(store.unconsumed.empty());
-    EXPECT_EQ(store.purchase_answer, ScriptedStore::PurchaseAnswer::Buy);
+    EXPECT_EQ(store.purchase_answer, ScriptedStore::PurchaseAnswer::Ask);
     EXPECT_EQ(ads.consent_answer, ScriptedAds::ConsentAnswer::NotRequired);
     EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "services.json"));
     EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, DeskStore::kPendingFile));

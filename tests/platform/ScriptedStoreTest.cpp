@@ -112,3 +112,59 @@ TEST(ScriptedStore, PurchaseThatNeverAnswersStaysWithTheStore) {
     EXPECT_EQ(r.events, std::vector<std::string>{"init"});
     EXPECT_EQ(store.purchases_started, std::vector<std::string>{"coins_1"});
 }
+
+TEST(ScriptedStore, AFinishedNonConsumableStaysOwnedIsNotSoldTwiceAndComesBackByARestore) {
+    PlatformTestClock clock;
+    ScriptedStore store;
+    Recorder r;
+    store.Initialize({{"coins_1", true, 0.99f}, {"remove_ads", false, 2.5f}}, r.Listener());
+    clock.Pump();
+    store.InitiatePurchase("remove_ads");
+    store.InitiatePurchase("coins_1");
+    clock.Pump();
+    ASSERT_EQ(store.owned.size(), 1u);
+    EXPECT_EQ(store.owned[0].product_id, "remove_ads");
+    EXPECT_TRUE(store.unconsumed.empty());
+
+    store.InitiatePurchase("remove_ads");
+    clock.Pump();
+    EXPECT_EQ(r.events.back(), "failed:remove_ads:DuplicateTransaction");
+
+    r.events.clear();
+    bool done = false;
+    store.RestorePurchases([&done](bool ok) { done = ok; });
+    clock.Pump();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(r.events, std::vector<std::string>{"bought:remove_ads"}) << "consumables are not restored";
+}
+
+TEST(ScriptedStore, ALostFinishLeavesThePurchasePendingForTheSameAccountsNextStart) {
+    PlatformTestClock clock;
+    ScriptedStore first;
+    Recorder r;
+    first.lose_finish = true;
+    first.Initialize(Products(), r.Listener());
+    clock.Pump();
+    first.InitiatePurchase("coins_1");
+    clock.Pump();
+    ASSERT_EQ(r.events.back(), "bought:coins_1");
+    ASSERT_EQ(first.unconsumed.size(), 1u) << "the game said finished; the store never heard it";
+
+    ScriptedStore next;
+    next.TakeAccount(first);
+    std::vector<StorePurchase> again;
+    StoreListener l;
+    l.process_purchase = [&again](const StorePurchase& p) {
+        again.push_back(p);
+        return true;
+    };
+    next.Initialize(Products(), l);
+    clock.Pump();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0], first.unconsumed[0]) << "the same transaction";
+    EXPECT_TRUE(next.unconsumed.empty());
+    next.InitiatePurchase("coins_1");
+    clock.Pump();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_NE(again[1].transaction_id, again[0].transaction_id);
+}

@@ -224,13 +224,10 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         const char* path;
         const char* line;
     } cases[] = {
-        {"btn_theme_skin", "ThemeHelper::ViewThemeScene"},
         {"level_progress", "MyExperienceHelper::LevelUpgradeByManual"},
-        {"booster_coins", "StoreHelper::ShowStore"},
         {"reward_box/box", "TreasureBoxHelper::ViewTreasureBox"},
         {"left_layouts/btn_daily_bonus", "DailyBonusHelper::ViewDailyBonus"},
         {"left_layouts/btn_puzzle", "PuzzleHelper::ViewPuzzle"},
-        {"left_layouts/btn_shell_store", "ShellStoreScene::StartShellStore"},
         {"left_layouts/btn_reward_video", "MyVideoHelper::UpdateRewardVideoRunning"},
         {"right_layouts/btn_wheel", "WheelHelper::ViewWheel"},
         {"right_layouts/btn_battle_pass", "MyBattlePassHelper::ViewBattlePass"},

@@ -287,8 +287,12 @@ TEST_F(PlayScreenTest, PauseAndThemeAreReportedOnlyWhileTheBoardTakesInput) {
     EXPECT_EQ(steps.front(), "start_play");
     steps.clear();
     Click(kBoard + "default_layouts/btn_theme");
-    run.Harness().Seconds(0.2);
+    run.Harness().Seconds(0.6);
     EXPECT_EQ(steps, std::vector<std::string>{"start_theme"});
+    EXPECT_EQ(Count("theme_scene"), 1);
+    run.Back();  // the theme screen closes on the back key
+    run.Harness().Seconds(0.6);
+    ASSERT_EQ(Count("theme_scene"), 0);
     steps.clear();
     // A tap's card lock: nothing opens, nothing is reported.
     ASSERT_TRUE(run.Tap(kBoard + "collect_next_layouts/next_layouts/next_hide_pokers"));
@@ -342,10 +346,9 @@ TEST_F(PlayScreenNoVideoTest, RescueWithoutEnoughCoinsOpensTheStoreAndStays) {
     Charges(0);
     SolitaireBoard* board = StuckOnTheFlow();
     ASSERT_TRUE(board);
-    mx::log::ClearRecent();
     Click(kRescue + "button_booster_coins");
-    run.Harness().Seconds(0.5);
-    EXPECT_TRUE(mx::log::RecentContains("StoreHelper::ShowStore"));
+    run.Harness().Seconds(1);
+    EXPECT_EQ(Count("store_scene"), 1) << "the coin store";
     EXPECT_EQ(Count("resurrection_scene"), 1);
     EXPECT_EQ(BoosterHelper::GetBoosterNumber("booster_coins"), 24);
 }
@@ -478,29 +481,65 @@ TEST_F(PlayScreenTest, AReplayMidMagicLeavesRecordingOnAndTheCardsInPlace) {
 
 // ---------------------------------------------------------------- the small dialogs
 
-TEST_F(PlayScreenTest, MessageAndRewardDialogs) {
-    auto* message = MySceneManager::GetDefault()->Popup<MessageScene>("message_scene.prefab");
-    ASSERT_TRUE(message);
-    std::vector<bool> answers;
-    message->StartMessage("T", "M", [&](bool sure) { answers.push_back(sure); });
-    EXPECT_EQ(Text(kManager + "message_scene(Clone)/main_canvas/root/sure_button/label"), "");
-    EXPECT_EQ(Text(kManager + "message_scene(Clone)/main_canvas/root/close_button/label"), "");
-    EXPECT_EQ(Text(kManager + "message_scene(Clone)/main_canvas/root/background/title_label"), "T");
-    MySceneManager::GetDefault()->Close(message);
-    run.Harness().Seconds(0.6);
+TEST_F(PlayScreenTest, TheMessageDialogWithoutButtonTextsAnswersEachButton) {
+    const std::string root = kManager + "message_box_scene(Clone)/main_canvas/root/";
+    for (const auto& [button, sure] : {std::pair{"sure_button", true}, std::pair{"close_button", false},
+                                       std::pair{"title_background/close_button", false}}) {
+        SCOPED_TRACE(button);
+        auto* message = MySceneManager::GetDefault()->Popup<MessageScene>("message_box_scene.prefab");
+        ASSERT_TRUE(message);
+        std::vector<bool> answers;
+        message->StartMessage("T", "M", [&](bool yes) { answers.push_back(yes); });
+        EXPECT_EQ(Text(root + "sure_button/label"), "");
+        EXPECT_EQ(Text(root + "close_button/label"), "");
+        EXPECT_EQ(Text(root + "background/title_label"), "T");
+        EXPECT_EQ(Text(root + "message_label"), "M");
+        Click(root + button);
+        EXPECT_EQ(answers, std::vector<bool>{sure});
+        EXPECT_EQ(Count("message_box_scene"), 1) << "the opener closes it";
+        MySceneManager::GetDefault()->Close(message);
+        run.Harness().Seconds(0.6);
+    }
+}
 
-    auto* reward = MySceneManager::GetDefault()->Popup<RewardScene>("reward_scene.prefab");
-    ASSERT_TRUE(reward);
-    std::vector<int> paid;
-    reward->StartReward(150, [&](int n) { paid.push_back(n); });
-    const std::string root = kManager + "reward_scene(Clone)/main_canvas/root/";
-    EXPECT_EQ(Text(root + "booster_rewards/booster_rotation/number"), "x150");
-    Click(root + "close_button");  // inert until it has popped in
-    EXPECT_TRUE(paid.empty());
-    run.Harness().Seconds(1);
-    Click(root + "close_button");
-    Click(root + "close_button");
-    EXPECT_EQ(paid, std::vector<int>{150});
+TEST_F(PlayScreenTest, TheRewardDialogPaysItsAmountOrTwiceItAfterAWatchedVideo) {
+    run.services.ads->Script(mx::platform::AdFormat::Rewarded) = {
+        mx::platform::ScriptedAds::LoadAnswer::Loaded, 0, mx::platform::ScriptedAds::ShowAnswer::Earned, 0.5};
+    for (bool watch : {false, true}) {
+        SCOPED_TRACE(watch);
+        auto* reward = MySceneManager::GetDefault()->Popup<RewardScene>("reward_scene.prefab");
+        ASSERT_TRUE(reward);
+        // By the dialog's own node: a closed one may still hang under the manager.
+        const mx::Weak<RewardScene> dialog(reward);
+        auto number = [&] {
+            mx::Node* n = dialog.Get() ? dialog.Get()->node()->Find("main_canvas/root/booster_rewards/booster_rotation/number") : nullptr;
+            auto* label = n ? n->GetComponent<mx::Label>() : nullptr;
+            return label ? label->GetText() : "<none>";
+        };
+        auto press = [&](std::string_view button) {
+            mx::Node* n = dialog.Get() ? dialog.Get()->node()->Find(std::string("main_canvas/root/") + std::string(button)) : nullptr;
+            if (auto* b = n ? n->GetComponent<mx::Button>() : nullptr) b->onClick.Invoke();
+        };
+        std::vector<int> paid;
+        reward->StartReward(150, [&](int n) { paid.push_back(n); });
+        EXPECT_EQ(number(), "x150");
+        press("close_button");  // inert until it has popped in
+        EXPECT_TRUE(paid.empty());
+        run.Harness().Seconds(1);
+        if (watch) {
+            press("watch_button");
+            EXPECT_TRUE(run.Harness().RunUntil([&] { return number() == "x300"; }, 5, "the doubled number"));
+            press("close_button");  // paid: the buttons are inert again
+            EXPECT_TRUE(run.Harness().RunUntil([&] { return !paid.empty(); }, 5, "the answer"));
+            EXPECT_EQ(paid, std::vector<int>{300});
+        } else {
+            press("close_button");
+            press("close_button");
+            EXPECT_EQ(paid, std::vector<int>{150});
+        }
+        run.Harness().Seconds(0.6);
+        EXPECT_EQ(Count("reward_scene"), 0);
+    }
 }
 
 }  // namespace

@@ -155,12 +155,12 @@ TEST_F(RewardPopupTest, ShellsJoinACountedFlightOrQueueTheirOwn) {
     GameData::Get().remain_diamand = 3;
     ASSERT_TRUE(Ok(MyDirtyHelper::CollectBoosters({{"booster_shell", 5}}, nullptr)));
     EXPECT_EQ(GameData::Get().remain_diamand, 8);
-    EXPECT_FALSE(AppHarness::LogContains("ShellStoreHelper::AppendBoosterShell"));
+    EXPECT_TRUE(MyStackHelper::queued_stacks.empty()) << "they join the flight under way";
     h.Seconds(0.6);
     GameData::Get().remain_diamand = 0;
     ASSERT_TRUE(Ok(MyDirtyHelper::CollectBoosters({{"booster_shell", 5}}, nullptr)));
     EXPECT_EQ(Shells(), 10);
-    EXPECT_TRUE(AppHarness::LogContains("ShellStoreHelper::AppendBoosterShell"));
+    EXPECT_EQ(MyStackHelper::queued_stacks.size(), 2u) << "their flight, then the shell store's tutorial";
 }
 
 TEST_F(RewardPopupTest, TheLuckyCardFormPaysNoBoostersAndKeepsNothingPending) {
@@ -175,7 +175,7 @@ TEST_F(RewardPopupTest, TheLuckyCardFormPaysNoBoostersAndKeepsNothingPending) {
     EXPECT_EQ(Coins(), 100);
     EXPECT_EQ(Shells(), 0);
     EXPECT_TRUE(MyAquariumHelper::GetAquariumData().IsFishUnlock("2"));
-    EXPECT_TRUE(AppHarness::LogContains("ShellStoreHelper::AppendOpenShellStoreScene"));
+    EXPECT_EQ(MyStackHelper::queued_stacks.size(), 1u) << "the shell store's tutorial";
 }
 
 TEST_F(RewardPopupTest, WithoutThePopupTheRewardsWaitForTheNextStart) {

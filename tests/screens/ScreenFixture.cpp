@@ -25,19 +25,22 @@
 #include "screens/BoosterHelper.hpp"
 #include "screens/PlayScene.hpp"
 #include "screens/SettingScene.hpp"
+#include "screens/StoreHelper.hpp"
 #include "screens/TutorialHelper.hpp"
+#include "services/PurchasingData.hpp"
 #include "support/UiTap.hpp"
 
 namespace {
 
 void ForgetScreens() {
     GameData::ResetForTests();
+    PurchasingData::ResetForTests();
+    StoreHelper::ResetForTests();
     BoosterHelper::ResetForTests();
     TutorialHelper::ResetForTests();
     Placeholder::ResetForTests();
     MyStackHelper::ClearStack();
     LocalizationHelper::Clear();
-    SettingScene::play_new_deal = nullptr;
     StreamAssetHelper::ResetForTests();
     PlatformHelper::string_configs.reset();
 }

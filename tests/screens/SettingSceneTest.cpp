@@ -111,8 +111,6 @@ TEST_F(SettingSceneTest, TheDrawModeFromTheHubOnlyToasts) {
 
 TEST_F(SettingSceneTest, OverADrawOneDealTheDrawModeAsksBeforeANewDeal) {
     SolitaireBoard* board = Deal(false);
-    int new_deals = 0;
-    SettingScene::play_new_deal = [&] { ++new_deals; };
     SettingScene* s = Open(&board->solitaire_start);
     const std::string row = std::string(kContent) + "three_hand_mode_setting";
 
@@ -126,19 +124,11 @@ TEST_F(SettingSceneTest, OverADrawOneDealTheDrawModeAsksBeforeANewDeal) {
     EXPECT_EQ(Top(), s);
     EXPECT_TRUE(GameData::Get().three_hand_mode_setting) << "saved for the next deal";
     EXPECT_TRUE(board->Available());
-    EXPECT_EQ(new_deals, 0);
 
     // Back to the deal's own mode: nothing to ask.
     ASSERT_TRUE(Tap(s, row));
     EXPECT_EQ(Top(), s);
     EXPECT_FALSE(GameData::Get().three_hand_mode_setting);
-
-    ASSERT_TRUE(Tap(s, row));
-    question = Top();
-    h.Seconds(0.6);
-    ASSERT_TRUE(Tap(question, "main_canvas/root/sure_button"));
-    EXPECT_EQ(new_deals, 1);
-    EXPECT_TRUE(GameData::Get().three_hand_mode_setting);
 }
 
 TEST_F(SettingSceneTest, DealsThatDoNotOfferTheDrawModeHideItsSwitch) {
@@ -186,14 +176,15 @@ TEST_F(SettingSceneTest, LinksOpenOnlyWhatTheTableHoldsOverHttps) {
     EXPECT_TRUE(AppHarness::LogContains("no link is set for terms_url"));
 }
 
-TEST_F(SettingSceneTest, CloseRunsTheCloseActionOnceAndTheBackKeyPressesIt) {
+TEST_F(SettingSceneTest, TheBackKeyPressesCloseAndTheCloseActionRunsOnce) {
     int closed = 0;
     SettingScene* s = Open(nullptr, [&] { ++closed; });
     Back();
+    EXPECT_EQ(closed, 1) << "the back key pressed close";
     Back();
     ASSERT_TRUE(Tap(s, "main_canvas/root/title_background/close_button"));
     h.Seconds(0.6);
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(closed, 1) << "a second close while it fades does nothing";
     EXPECT_EQ(MySceneManager::GetDefault()->SceneCount(), 0);
 }
 

@@ -10,6 +10,8 @@ TEST_F(ServicesTest, GamingServicesStartInProductionAndAlwaysEnd) {
     services.gaming->start_ok = false;
     GamingServicesHelper::Initialize([&] { ++ended; });
     GamingServicesHelper::Initialize(nullptr);
+    EXPECT_EQ(ended, 0);  // the answers come back through the main-thread dispatcher
+    harness->Frames(1);
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(services.gaming->environments,
               (std::vector<std::string>{"production", "production", "production"}));

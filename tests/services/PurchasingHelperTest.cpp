@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,23 @@ PurchasingItem Coins(const char* product, int coins) {
 
 class PurchasingTest : public ServicesTest {
 protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        // A crediting that pays what was pending, for the plumbing; the coin store's own is
+        // tested with the store.
+        PurchasingHelper::credit_hook = [this](const mx::platform::StorePurchase& p) {
+            credited.push_back(p.transaction_id);
+            return PurchaseCredit{finish, PurchasingData::Get().GetPackage(p.product_id)};
+        };
+        PurchasingHelper::unhandled_hook = [this](const std::string&, const PurchasingItem& item) {
+            unhandled.push_back(item);
+        };
+    }
+    void TearDown() override {
+        PurchasingHelper::credit_hook = nullptr;
+        PurchasingHelper::unhandled_hook = nullptr;
+        ServicesTest::TearDown();
+    }
     PurchasingHelper& Store() { return *PurchasingHelper::Get(); }
     // Starts the store on the shipped table and counts the purchase events.
     void StartStore(const char* table = kTable) {
@@ -47,8 +65,11 @@ protected:
     }
     int starts = 0;
     int completions = 0;
+    bool finish = true;
     std::vector<PurchasingItem> delivered;
     std::vector<std::string> transactions;
+    std::vector<std::string> credited;
+    std::vector<PurchasingItem> unhandled;
 };
 
 TEST(PurchasingTable, RowsWithoutIdOrThreeCellsAreDroppedAndPricesAreLenient) {
@@ -117,6 +138,7 @@ TEST_F(PurchasingTest, PurchaseWithoutAStoreEndsAtOnceAndLeavesNoOverlay) {
     EXPECT_EQ(starts, 0);
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(AppHarness::LogContains("message_purchasing_unavailable"));
+    EXPECT_FALSE(Store().Purchasing()) << "the next tap may try again";
 }
 
 TEST_F(PurchasingTest, BoughtPackageReachesItsHandlerAndIsSavedWhileInStore) {
@@ -173,13 +195,68 @@ TEST_F(PurchasingTest, DeliveryTakesTheLastPendingPackageOfItsProduct) {
     EXPECT_EQ(PurchasingData::Get().packages[0].package, "booster_coins=10");
 }
 
-TEST_F(PurchasingTest, DeliveryWithNoHandlerKeepsThePackageForLater) {
+TEST_F(PurchasingTest, EveryDeliveryGoesToTheCreditingWhichDecidesWhetherTheStoreForgetsIt) {
     StartStore();
     PurchasingData::Get().PutPackage(Coins("coins_1", 50));
-    Store().ProcessPurchase({"coins_1", "txn-after-restart"});
+    // After a restart no purchase handler waits: the credit still happens and is shown.
+    EXPECT_TRUE(Store().ProcessPurchase({"coins_1", "txn-after-restart"}));
+    EXPECT_EQ(credited, std::vector<std::string>{"txn-after-restart"});
+    EXPECT_EQ(unhandled, std::vector<PurchasingItem>{Coins("coins_1", 50)});
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(PurchasingData::Get().packages.size(), 1u);
-    EXPECT_TRUE(AppHarness::LogContains("stays pending"));
+
+    finish = false;  // a credit that could not be saved
+    EXPECT_FALSE(Store().ProcessPurchase({"coins_1", "txn-2"}));
+
+    PurchasingHelper::credit_hook = [](const mx::platform::StorePurchase&) -> PurchaseCredit {
+        throw std::runtime_error("no table");
+    };
+    EXPECT_FALSE(Store().ProcessPurchase({"coins_1", "txn-3"}));
+    EXPECT_TRUE(AppHarness::LogContains("crediting coins_1 (txn-3) failed: no table"));
+
+    PurchasingHelper::credit_hook = nullptr;
+    EXPECT_FALSE(Store().ProcessPurchase({"coins_1", "txn-4"}));
+    EXPECT_TRUE(AppHarness::LogContains("it stays with the store"));
+}
+
+TEST_F(PurchasingTest, OnePurchaseAtATimeAndASilentStoreLetsTheCoverGoAfterAMinute) {
+    StartStore();
+    services.store->purchase_answer = ScriptedStore::PurchaseAnswer::NeverAnswers;
+    Buy(Coins("coins_1", 100));
+    Buy(Coins("coins_1", 100));  // the same frame: a double tap
+    harness->Seconds(1.5);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(services.store->purchases_started.size(), 1u);
+    EXPECT_TRUE(AppHarness::LogContains("a purchase is under way; coins_1 is refused"));
+
+    harness->RealSeconds(PurchasingHelper::kCoverSeconds - 5);
+    EXPECT_EQ(completions, 0);
+    harness->RealSeconds(6);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(Store().Purchasing());
+    EXPECT_TRUE(AppHarness::LogContains("has not answered the purchase of coins_1"));
+    // The store answers at last: the purchase is still paid.
+    Store().ProcessPurchase({"coins_1", "txn-late"});
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0], Coins("coins_1", 100));
+}
+
+TEST_F(PurchasingTest, TheAdRemovalIsKeptByTheAccountAndRestoredOnceWhileTheRecordLacksIt) {
+    StartStore();
+    EXPECT_TRUE(AppHarness::LogContains("[IAP] AddProduct(purchasing_remove_ads, NonConsumable)"));
+    EXPECT_EQ(services.store->restores, 1) << "the record has no ad removal";
+    ASSERT_EQ(services.store->registered.size(), 3u);
+    EXPECT_FALSE(services.store->registered[0].consumable);
+    EXPECT_TRUE(services.store->registered[1].consumable);
+
+    // The store says the account has it already: a restore brings it.
+    Store().OnPurchaseFailed(PurchasingHelper::kRemoveAds, "DuplicateTransaction");
+    EXPECT_EQ(services.store->restores, 2);
+
+    PurchasingHelper::Dispose();
+    harness->Frames(1);
+    GameData::Get().purchasing_remove_ads = true;
+    StartStore();
+    EXPECT_EQ(services.store->restores, 2) << "nothing to restore with the flag set";
 }
 
 TEST_F(PurchasingTest, PendingPackagesSurviveARestartAndAnUnreadableRecordIsKeptAside) {

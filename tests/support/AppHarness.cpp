@@ -77,6 +77,13 @@ void AppHarness::Restart() {
     StartApp();
 }
 
+void AppHarness::KillAndRestart() {
+    if (app_) app_->Kill();
+    app_.reset();
+    ForgetProcess();
+    StartApp();
+}
+
 void AppHarness::RealSeconds(double seconds) {
     auto frames = static_cast<int>(std::ceil(seconds / app_->FixedStep() - 1e-9));
     app_->Step(frames < 1 ? 1 : frames);

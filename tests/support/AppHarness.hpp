@@ -52,6 +52,8 @@ public:
     void Quit() { app_->Shutdown(); }
     // Quits, forgets what a process would forget, starts again on the same folder.
     void Restart();
+    // The same after a kill: no quit calls, and storage holds only what was saved before.
+    void KillAndRestart();
 
     static bool LogContains(std::string_view text);
 

@@ -1,6 +1,13 @@
 #include "support/GameRun.hpp"
 
+#include "framework/AssetbundleHelper.hpp"
+#include "framework/BundleHelper.hpp"
+#include "framework/LoomHelper.hpp"
+#include "screens/ThemeHelper.hpp"
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
@@ -27,10 +34,15 @@
 #include "framework/PlatformHelper.hpp"
 #include "framework/PlatformStringHelper.hpp"
 #include "platform/DeviceProfile.hpp"
+#include "platform/ScriptedStore.hpp"
 #include "platform/Services.hpp"
+#include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/PlayScene.hpp"
+#include "screens/StoreHelper.hpp"
+#include "screens/TutorialHelper.hpp"
 #include "services/FirebaseHelper.hpp"
+#include "services/PurchasingData.hpp"
 #include "support/UiTap.hpp"
 
 std::string GameRun::ReturningPlayer() {
@@ -49,6 +61,10 @@ void GameRun::ForgetProcess() {
     mx::TweenManager::Get().Clear();
     mx::AssetBundles::UnloadAll(true);
     GameData::ResetForTests();
+    PurchasingData::ResetForTests();
+    StoreHelper::ResetForTests();
+    BoosterHelper::ResetForTests();
+    TutorialHelper::ResetForTests();
     MySolitaireHelper::ResetForTests();
     MyAquariumHelper::ResetForTests();
     MyDecorationsHelper::ResetForTests();
@@ -58,11 +74,17 @@ void GameRun::ForgetProcess() {
     Placeholder::ResetForTests();
     MyStackHelper::ClearStack();
     MagicHelper::win_number = 0;
+    BoosterHelper::ResetForTests();
+    TutorialHelper::ResetForTests();
     SolutionHelper::lists = {};
     PlatformHelper::string_configs.reset();
     PlatformStringHelper::string_configs.clear();
     WindowSizeHelper::screen_size_source = nullptr;
     LocalizationHelper::Clear();
+    AssetbundleHelper::ResetProcess();
+    BundleHelper::ResetProcess();
+    LoomHelper::ResetProcess();
+    ThemeHelper::ResetProcess();
 }
 
 GameRun::GameRun(mx::AppOptions options) : app_(options) {
@@ -125,10 +147,60 @@ bool GameRun::Tap(std::string_view path) {
     return TapNode(app_, path);
 }
 
+void GameRun::Back() {
+    app_.Input().PressBack();
+    app_.Frames(1);
+}
+
+bool GameRun::LeaveDealForHub(double bound_seconds) {
+    const std::string board = "_Scene_Manager/default/play_scene(Clone)/main_canvas/root/solitaire_board/";
+    const std::string pause = "_Scene_Manager/default/pause_scene(Clone)/main_canvas/root/";
+    auto shown = [](const std::string& path) {
+        mx::Node* n = mx::Scene::Find(path);
+        return n && n->ActiveInHierarchy();
+    };
+    if (!app_.RunUntil([&] { return shown(board + "layout_buttons") || shown(board + "magic_background"); },
+                       bound_seconds, "the bar or the magic card"))
+        return false;
+    if (shown(board + "magic_background")) {
+        if (!Tap(board + "collect_next_layouts/next_layouts/next_hide_pokers")) return false;
+        if (!app_.RunUntil([&] { return shown(board + "layout_buttons"); }, bound_seconds, "the bar")) return false;
+    }
+    // The bar's slide-in, then a tap's locks.
+    app_.Seconds(0.5);
+    if (!Tap(board + "layout_buttons/btn_pause")) return false;
+    if (!app_.RunUntil([&] { return shown(pause + "button_layouts/button_home"); }, bound_seconds, "the pause dialog"))
+        return false;
+    app_.Seconds(0.6);  // its opening
+    if (!Tap(pause + "button_layouts/button_home")) return false;
+    // Rewards or a win streak at stake: their warning first, confirmed.
+    const std::string give_up = "_Scene_Manager/default/give_up_scene(Clone)/main_canvas/root/sure_button";
+    const std::string streak = "_Scene_Manager/default/magic_message_scene(Clone)/main_canvas/root/confirm_button";
+    app_.Seconds(0.5);
+    if (shown(give_up) && !Tap(give_up)) return false;
+    if (shown(streak) && !Tap(streak)) return false;
+    return RunUntilHub(bound_seconds);
+}
+
 void GameRun::Restart() {
+    mx::platform::ScriptedStore account;
+    account.TakeAccount(*services.store);
     app_.Quit();
     ForgetProcess();
     services = mx::platform::Services::UseScripted();
+    services.store->TakeAccount(account);
+    app_.Restart();
+    Start();
+}
+
+void GameRun::KillAndRestart(const std::function<void()>& while_dead) {
+    mx::platform::ScriptedStore account;
+    account.TakeAccount(*services.store);
+    app_.App().Kill();
+    ForgetProcess();
+    if (while_dead) while_dead();
+    services = mx::platform::Services::UseScripted();
+    services.store->TakeAccount(account);
     app_.Restart();
     Start();
 }

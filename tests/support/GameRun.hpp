@@ -46,9 +46,18 @@ public:
     SolitaireBoard* Board() const;
     // A tap at the node's centre through the raycast; false (and a failure) on a miss.
     bool Tap(std::string_view path);
-    // Quits, forgets the process, starts again on the same folder (fresh services), and the
-    // splash again.
+    // The back key as the player presses it (busy keys hold it off), and one frame.
+    void Back();
+    // Leaves the dealt deal for the hub as a player does: past the magic-card offer when it
+    // is up (a stock tap), then pause and Home, confirming a give-up or streak warning;
+    // false (and a failure) when a step is missing.
+    bool LeaveDealForHub(double bound_seconds = 10);
+    // Quits, forgets the process, starts again on the same folder (fresh services on the
+    // same store account: the phone's app store remembers what it sold), and the splash.
     void Restart();
+    // The same after a kill: no quit calls and no quit save. `while_dead` runs between the
+    // two processes (to delete the preference store, as a new install does).
+    void KillAndRestart(const std::function<void()>& while_dead = {});
 
     // What a new process starts without; also run by the harness between runs.
     static void ForgetProcess();

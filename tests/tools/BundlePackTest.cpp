@@ -88,9 +88,18 @@ TEST_F(BundlePackTest, RefusesTwoFilesForOneEntryAndPacksEmptyFolders) {
     EXPECT_EQ(bundle->EntryCount(), 0u);
 }
 
-// The build's own output: every content folder packed, listed once, and the shipped
-// configuration readable.
+// The build's own output: every content folder packed, listed at most once (shipped) or in
+// no list (served by the content server, for both bundle roots, and in its index), and the
+// shipped configuration readable.
 TEST(ShippedContentTest, EveryBundleIsPackedAndListedOnce) {
+    const fs::path content = kData / ".." / "content" / "1.0";
+    const auto index = [](const fs::path& file) {
+        auto bundle = mx::AssetBundle::Open(file, "asset_bundles.assetbundle");
+        std::string text;
+        if (bundle) bundle->ReadEntry(bundle->FindEntry("asset_bundles_2024_9.txt", nullptr), text);
+        return text;
+    };
+    const std::string shipped_index = index(kData / "asset_bundles.assetbundle");
     const auto local = StreamAssetHelper::ParseList(ReadFile(kData / "resources/builds_local.txt"));
     const auto both = StreamAssetHelper::ParseList(ReadFile(kData / "resources/builds_files_both.txt"));
     EXPECT_EQ(local, std::vector<std::string>{"local.assetbundle"});
@@ -102,9 +111,20 @@ TEST(ShippedContentTest, EveryBundleIsPackedAndListedOnce) {
         if (!dir.is_directory()) continue;
         const std::string name = dir.path().filename().string() + ".assetbundle";
         folders.insert(name);
-        EXPECT_EQ(listed.count(name), 1u) << name;
-        EXPECT_TRUE(mx::AssetBundle::Open(kData / name, name)) << name << " was not packed";
+        EXPECT_LE(listed.count(name), 1u) << name;
+        if (listed.count(name)) {
+            EXPECT_TRUE(mx::AssetBundle::Open(kData / name, name)) << name << " was not packed";
+            continue;
+        }
+        for (const char* root : {"Marivex-3d-Classic-GooglePlay", "Marivex-3d-Low-Memory-GooglePlay"}) {
+            EXPECT_TRUE(mx::AssetBundle::Open(content / root / name, name)) << name << " is not served for " << root;
+            EXPECT_NE(index(content / root / "asset_bundles.assetbundle").find(name + ","), std::string::npos)
+                << name << " is not in the server's index for " << root;
+        }
+        EXPECT_EQ(shipped_index.find(name + ","), std::string::npos) << name;
     }
+    for (const std::string& name : StreamAssetHelper::ParseList(ReadFile(kData / "resources/builds_files_both.txt")))
+        EXPECT_NE(shipped_index.find(name + ","), std::string::npos) << name << " is not in the shipped index";
     EXPECT_TRUE(folders.count("local.assetbundle"));
     EXPECT_TRUE(folders.count("config.assetbundle"));
     for (const std::string& name : both)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -14,15 +15,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kFrontBundle = "poker_fronts_012";
-constexpr std::string_view kFrontFolder = "themes/poker_fronts/012";
-constexpr std::string_view kBackBundle = "poker_backgrounds_001";
-constexpr std::string_view kBackFile = "themes/poker_backgrounds/001.svg";
-
-constexpr std::string_view kBlack = "#1b1d22";
-constexpr std::string_view kRed = "#c8102e";
-constexpr std::string_view kEdge = "#c3c7cf";
 constexpr std::string_view kFont = R"(font-family="DejaVu Sans" font-weight="bold")";
+
+// The look of one front: card body, edge, the four suits' colours, the court frames'
+// tints and the corner index's font size and pip (large print reads from across a table).
+struct FrontStyle {
+    std::string_view number;
+    std::string_view body;
+    std::string_view edge;
+    std::array<std::string_view, 4> suit;
+    std::array<std::string_view, 2> court_tint;  // dark suits, red suits
+    double corner_font;
+    double corner_pip;
+};
+
+constexpr std::array<FrontStyle, 6> kFronts = {{
+    {"012", "#ffffff", "#c3c7cf", {"#1b1d22", "#c8102e", "#1b1d22", "#c8102e"}, {"#eef0f4", "#fcebee"}, 100, 66},
+    // large print
+    {"013", "#ffffff", "#aeb4bf", {"#111317", "#c20e2b", "#111317", "#c20e2b"}, {"#eef0f4", "#fcebee"}, 112, 72},
+    // four colours: each suit its own
+    {"014", "#ffffff", "#c3c7cf", {"#1b1d22", "#c8102e", "#15803d", "#1d5fc4"}, {"#eef0f4", "#fcebee"}, 100, 66},
+    // sea glass
+    {"015", "#eaf6f2", "#7fb8ad", {"#16403c", "#c43c2c", "#16403c", "#c43c2c"}, {"#d6ede7", "#f6e0dc"}, 100, 66},
+    // night reef: light ink on a deep blue card, its edge light so it stands off a dark table
+    {"016", "#17223b", "#9db8e6", {"#e9f0fb", "#ff8a99", "#e9f0fb", "#ff8a99"}, {"#22335a", "#3a2440"}, 100, 66},
+    // coral
+    {"017", "#fff3ea", "#eea487", {"#2b2d42", "#e0482a", "#2b2d42", "#e0482a"}, {"#fde4d7", "#fbd7cc"}, 100, 66},
+}};
+
+// One back: the field, its pattern's colour, and the pattern.
+enum class Pattern { Lattice, Rings, Kelp, Stars };
+struct BackStyle {
+    std::string_view number;
+    std::string_view field;
+    std::string_view ink;
+    Pattern pattern;
+};
+
+constexpr std::array<BackStyle, 4> kBacks = {{
+    {"001", "#1c2f5e", "#4a68a8", Pattern::Lattice},
+    {"002", "#b8432a", "#f08a6c", Pattern::Rings},   // coral
+    {"003", "#1d5037", "#5fae76", Pattern::Kelp},    // kelp
+    {"004", "#1b4f7a", "#f3b24a", Pattern::Stars},  // starfish
+}};
+
+const FrontStyle& Front(std::string_view number) {
+    for (const auto& f : kFronts)
+        if (f.number == number) return f;
+    return kFronts[0];
+}
 
 // Suit outlines in a 100x100 box centred on the origin; a pip of size d is drawn at scale d / 100.
 constexpr std::array<std::string_view, 4> kSuitShapes = {
@@ -72,9 +113,6 @@ std::string Num(double value) {
     return text;
 }
 
-std::string_view SuitColour(int suit) {
-    return suit % 2 == 0 ? kBlack : kRed;
-}
 
 std::string SvgOpen() {
     std::ostringstream out;
@@ -84,9 +122,9 @@ std::string SvgOpen() {
     return out.str();
 }
 
-std::string CardBody() {
-    return R"(  <rect x="2" y="2" width="284" height="396" rx="18" ry="18" fill="#ffffff" stroke=")" +
-           std::string(kEdge) + "\" stroke-width=\"3\"/>\n";
+std::string CardBody(std::string_view body = "#ffffff", std::string_view edge = "#c3c7cf") {
+    return R"(  <rect x="2" y="2" width="284" height="396" rx="18" ry="18" fill=")" + std::string(body) +
+           "\" stroke=\"" + std::string(edge) + "\" stroke-width=\"3\"/>\n";
 }
 
 // One pip of the suit defined as "#suit", centred at (x, y), size px wide, upside down on request.
@@ -150,18 +188,20 @@ std::vector<Place> PipPlaces(int rank) {
 
 // The index in the top left corner: a large rank with the suit's pip beside it, both in
 // the top strip that stays visible when face-up cards overlap in the tableau. At the card's
-// size on a 1080x1920 screen (165 of these 288 px wide) the rank stands about 42 px tall.
-// The bottom right one is this, turned about the card's centre.
-std::string Corner(int rank) {
+// size on a 1080x1920 screen (165 of these 288 px wide) a rank of font size 100 stands
+// about 42 px tall. The bottom right one is this, turned about the card's centre.
+std::string Corner(int rank, const FrontStyle& style) {
     std::ostringstream out;
     out << "  <g id=\"corner\">\n";
     const std::string_view text = kRankText[static_cast<std::size_t>(rank)];
+    // The layout is drawn for font size 100; a larger print grows it from the top left.
+    const double k = style.corner_font / kCornerFontSize;
     // "10" is squeezed so both digits keep to the width of one wide letter.
     const std::string squeeze = text.size() > 1 ? " scale(0.8 1)" : "";
-    out << "    <text transform=\"translate(" << Num(kCornerLeft) << ' ' << Num(kCornerBaseline) << ")" << squeeze
-        << "\" x=\"0\" y=\"0\" " << kFont << R"( font-size=")" << Num(kCornerFontSize)
+    out << "    <text transform=\"translate(" << Num(kCornerLeft) << ' ' << Num(kCornerBaseline * k) << ")" << squeeze
+        << "\" x=\"0\" y=\"0\" " << kFont << R"( font-size=")" << Num(style.corner_font)
         << R"(" text-anchor="start">)" << text << "</text>\n";
-    out << Pip(kCornerPipX, kCornerPipY, kCornerPipSize, false);
+    out << Pip(kCornerPipX * k, kCornerPipY * k, style.corner_pip, false);
     out << "  </g>\n";
     out << R"~(  <use xlink:href="#corner" transform="rotate(180 144 200)"/>)~"
         << "\n";
@@ -175,14 +215,31 @@ std::string CardArt::FaceName(int suit, int rank) {
 }
 
 std::string CardArt::FaceSvg(int suit, int rank) {
-    const std::string colour(SuitColour(suit));
+    return FaceSvg("012", suit, rank);
+}
+
+std::vector<std::string> CardArt::Fronts() {
+    std::vector<std::string> out;
+    for (const auto& f : kFronts) out.emplace_back(f.number);
+    return out;
+}
+
+std::vector<std::string> CardArt::Backs() {
+    std::vector<std::string> out;
+    for (const auto& b : kBacks) out.emplace_back(b.number);
+    return out;
+}
+
+std::string CardArt::FaceSvg(std::string_view front, int suit, int rank) {
+    const FrontStyle& style = Front(front);
+    const std::string colour(style.suit[static_cast<std::size_t>(suit)]);
     std::ostringstream out;
     out << SvgOpen();
     out << "  <defs>\n    <g id=\"suit\">" << kSuitShapes[static_cast<std::size_t>(suit)]
         << "</g>\n  </defs>\n";
-    out << CardBody();
+    out << CardBody(style.body, style.edge);
     out << "  <g fill=\"" << colour << "\">\n";
-    out << Corner(rank);
+    out << Corner(rank, style);
     if (rank == 0) {
         out << "  <g>\n" << Pip(144, 200, 120, false) << "  </g>\n";
     } else if (rank <= 9) {
@@ -194,7 +251,7 @@ std::string CardArt::FaceSvg(int suit, int rank) {
     } else {
         // Jack, queen, king: the letter in a frame tinted with the suit's colour, between
         // the corner strips.
-        const std::string_view tint = suit % 2 == 0 ? "#eef0f4" : "#fcebee";
+        const std::string_view tint = style.court_tint[static_cast<std::size_t>(suit % 2)];
         out << "  <rect x=\"62\" y=\"108\" width=\"164\" height=\"184\" rx=\"10\" ry=\"10\" fill=\"" << tint
             << "\" stroke=\"" << colour << "\" stroke-width=\"4\"/>\n";
         out << R"(  <rect x="70" y="116" width="148" height="168" rx="6" ry="6" fill="none" stroke=")"
@@ -209,8 +266,13 @@ std::string CardArt::FaceSvg(int suit, int rank) {
 }
 
 std::string CardArt::FacePrefab(int suit, int rank) {
+    return FacePrefab("012", suit, rank);
+}
+
+std::string CardArt::FacePrefab(std::string_view front, int suit, int rank) {
     const std::string name = FaceName(suit, rank);
-    const std::string sprite = "assets/builds/" + std::string(kFrontFolder) + "/textures/" + name + ".png";
+    const std::string sprite =
+        "assets/builds/themes/poker_fronts/" + std::string(front) + "/textures/" + name + ".png";
     nlohmann::ordered_json doc;
     doc["name"] = name;
     doc["rect"] = {{"size", {kDesignWidth, kDesignHeight}}};
@@ -219,7 +281,14 @@ std::string CardArt::FacePrefab(int suit, int rank) {
 }
 
 std::string CardArt::BackSvg() {
-    // A navy field with a light lattice, inside the white border every card has.
+    return BackSvg("001");
+}
+
+std::string CardArt::BackSvg(std::string_view back) {
+    BackStyle style = kBacks[0];
+    for (const auto& b : kBacks)
+        if (b.number == back) style = b;
+    // A coloured field with its pattern, inside the white border every card has.
     constexpr int left = 20, top = 20, width = 248, height = 360, step = 24;
     std::ostringstream out;
     out << SvgOpen();
@@ -227,16 +296,49 @@ std::string CardArt::BackSvg() {
         << width << "\" height=\"" << height << "\" rx=\"10\" ry=\"10\"/></clipPath>\n  </defs>\n";
     out << CardBody();
     out << "  <rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << width << "\" height=\"" << height
-        << R"(" rx="10" ry="10" fill="#1c2f5e"/>)"
+        << R"(" rx="10" ry="10" fill=")" << style.field << "\"/>\n";
+    out << R"~(  <g clip-path="url(#field)" stroke=")~" << style.ink << R"~(" stroke-width="3" fill="none">)~"
         << "\n";
-    out << R"~(  <g clip-path="url(#field)" stroke="#4a68a8" stroke-width="3" fill="none">)~"
-        << "\n";
-    // Both diagonals, every `step` px along the top edge, far enough out to cover the corners.
-    for (int x = left - height; x <= left + width; x += step) {
-        out << "    <line x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x + height << "\" y2=\""
-            << top + height << "\"/>\n";
-        out << "    <line x1=\"" << x + height << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\""
-            << top + height << "\"/>\n";
+    switch (style.pattern) {
+        case Pattern::Lattice:
+            // Both diagonals, every `step` px along the top edge, far enough out to cover the corners.
+            for (int x = left - height; x <= left + width; x += step) {
+                out << "    <line x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x + height << "\" y2=\""
+                    << top + height << "\"/>\n";
+                out << "    <line x1=\"" << x + height << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\""
+                    << top + height << "\"/>\n";
+            }
+            break;
+        case Pattern::Rings:
+            // Coral polyps: rings in offset rows.
+            for (int row = 0; row * 30 <= height + 30; ++row)
+                for (int col = -1; col * 36 <= width + 36; ++col)
+                    out << "    <circle cx=\"" << left + col * 36 + (row % 2) * 18 << "\" cy=\"" << top + row * 30
+                        << "\" r=\"11\"/>\n";
+            break;
+        case Pattern::Kelp:
+            // Kelp fronds: waving vertical strands.
+            for (int x = left + 8; x <= left + width; x += 26) {
+                out << "    <path d=\"M" << x << "," << top + height;
+                for (int y = top + height; y > top - 40; y -= 40)
+                    out << " q" << ((y / 40) % 2 ? 14 : -14) << ",-20 0,-40";
+                out << "\"/>\n";
+            }
+            break;
+        case Pattern::Stars:
+            // Starfish: five-armed stars in offset rows.
+            for (int row = 0; row * 52 <= height + 52; ++row)
+                for (int col = -1; col * 56 <= width + 56; ++col) {
+                    const double cx = left + col * 56 + (row % 2) * 28, cy = top + row * 52;
+                    out << "    <path d=\"";
+                    for (int k = 0; k < 10; ++k) {
+                        const double r = k % 2 ? 7 : 17;
+                        const double a = -1.5707963 + k * 0.6283185;
+                        out << (k ? " L" : "M") << Num(cx + r * std::cos(a)) << "," << Num(cy + r * std::sin(a));
+                    }
+                    out << " Z\"/>\n";
+                }
+            break;
     }
     out << "  </g>\n";
     out << R"(  <rect x="28" y="28" width="232" height="344" rx="6" ry="6" fill="none" stroke="#ffffff" )"
@@ -248,16 +350,22 @@ std::string CardArt::BackSvg() {
 
 std::vector<CardArt::File> CardArt::Files() {
     std::vector<File> files;
-    files.reserve(52 * 2 + 1);
-    const std::string front = std::string(kFrontBundle) + "/" + std::string(kFrontFolder);
-    for (int suit = 0; suit < 4; ++suit) {
-        for (int rank = 0; rank < 13; ++rank) {
-            const std::string name = FaceName(suit, rank);
-            files.push_back({front + "/textures/" + name + ".svg", FaceSvg(suit, rank)});
-            files.push_back({front + "/prefabs/" + name + ".prefab", FacePrefab(suit, rank)});
+    files.reserve(kFronts.size() * 52 * 2 + kBacks.size());
+    for (const auto& style : kFronts) {
+        const std::string n(style.number);
+        const std::string front = "poker_fronts_" + n + "/themes/poker_fronts/" + n;
+        for (int suit = 0; suit < 4; ++suit) {
+            for (int rank = 0; rank < 13; ++rank) {
+                const std::string name = FaceName(suit, rank);
+                files.push_back({front + "/textures/" + name + ".svg", FaceSvg(n, suit, rank)});
+                files.push_back({front + "/prefabs/" + name + ".prefab", FacePrefab(n, suit, rank)});
+            }
         }
     }
-    files.push_back({std::string(kBackBundle) + "/" + std::string(kBackFile), BackSvg()});
+    for (const auto& style : kBacks) {
+        const std::string n(style.number);
+        files.push_back({"poker_backgrounds_" + n + "/themes/poker_backgrounds/" + n + ".svg", BackSvg(n)});
+    }
     return files;
 }
 

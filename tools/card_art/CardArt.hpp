@@ -1,11 +1,12 @@
 #pragma once
-// The card art of front "012" and back "001": 52 face SVGs, their 52 face templates and the
-// back SVG, as files below the generated bundles folder (the packer turns the SVGs into PNG).
+// The card art of fronts "012".."017" and backs "001".."004": 52 face SVGs and their 52 face
+// templates per front, one SVG per back, as files below the generated bundles folder (the packer turns the SVGs into PNG).
 // Images are 288x400 px, twice the 144x200 design-px card. Everything is plain text made
 // without clocks or randomness, so every run gives the same bytes.
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CardArt {
@@ -25,6 +26,12 @@ public:
     static std::string FaceSvg(int suit, int rank);
     static std::string FacePrefab(int suit, int rank);
     static std::string BackSvg();
+    // The same for one front ("012".."017") or back ("001".."004") style.
+    static std::string FaceSvg(std::string_view front, int suit, int rank);
+    static std::string FacePrefab(std::string_view front, int suit, int rank);
+    static std::string BackSvg(std::string_view back);
+    static std::vector<std::string> Fronts();
+    static std::vector<std::string> Backs();
 
     // The 52 textures, the 52 templates and the back, in a fixed order.
     static std::vector<File> Files();

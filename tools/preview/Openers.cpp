@@ -8,14 +8,26 @@
 #include "engine/Node.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/ScrollRect.hpp"
 #include "framework/MySceneManager.hpp"
+#include "framework/SceneEffects.hpp"
+#include "framework/UIEffectHelper.hpp"
+#include "platform/DeskStoreSheet.hpp"
+#include "platform/Services.hpp"
+#include "screens/BoosterHelper.hpp"
 #include "screens/LanguageScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
-#include "screens/SettingMessage.hpp"
 #include "screens/SettingScene.hpp"
+#include "screens/ShellStoreHelper.hpp"
+#include "screens/ShellStoreScene.hpp"
 #include "screens/StatisticsHelper.hpp"
 #include "screens/StatisticsScene.hpp"
+#include "screens/StoreHelper.hpp"
+#include "screens/ThemeHelper.hpp"
+#include "screens/ThemeScene.hpp"
 #include "screens/TutorialHelper.hpp"
+#include "services/PurchasingHelper.hpp"
 
 namespace preview {
 namespace {
@@ -40,14 +52,106 @@ mx::Node* TopNode(std::string_view path) {
     return top ? top->node()->Find(path) : nullptr;
 }
 
+// The coin store on a scripted app store that has started, with 100 coins.
+void StartStore() {
+    mx::platform::Services::UseScripted();
+    BoosterHelper::RecordBooster(BoosterHelper::kCoins, 100, 1, true);
+    StoreHelper::StartInitialized();
+    PurchasingHelper::Get()->StartInitialized();
+    StoreHelper::ShowStore();
+}
+
+// The shell store with `shells` shells and the fish table read.
+ShellStoreScene* OpenShellStore(int shells = 40) {
+    MyAquariumHelper::LoadTables();
+    BoosterHelper::RecordBooster(BoosterHelper::kShell, shells, 1, true);
+    auto* store = MySceneManager::GetDefault()->Popup<ShellStoreScene>(
+        ShellStoreScene::kTemplate, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+    if (store) store->StartShellStore({});
+    return store;
+}
+
+// Asks for the last fish on sale once the store has opened; `confirm` presses the dialog's
+// buy, with too few shells.
+void BuyFirstFish(bool confirm) {
+    ShellStoreScene* store = OpenShellStore(confirm ? 10 : 40);
+    if (!store) return;
+    mx::Weak<ShellStoreScene> weak(store);
+    mx::Tweens::DelayedCall(0.6f, [weak, confirm] {
+        ShellStoreScene* s = weak.Get();
+        const auto fishes = ShellStoreHelper::GetShellBuyUnlockFishes();
+        if (!s || fishes.empty()) return;
+        s->OnClickBuy(fishes.back());
+        if (!confirm) return;
+        mx::Tweens::DelayedCall(0.6f, [] {
+            if (mx::Node* sure = TopNode("main_canvas/root/sure_button"))
+                if (auto* b = sure->GetComponent<mx::Button>()) b->onClick.Invoke();
+        });
+    });
+}
+
 mx::Node* SettingsNode(std::string_view path) {
     SettingScene* settings = SettingScene::OpenSetting(nullptr, {});
     return settings ? settings->node()->Find(path) : nullptr;
 }
 
+// The theme screen for a player who owns the defaults and one prize back; `tab` is the
+// strip button to press after it opens (empty: the fronts tab it opens on).
+void OpenTheme(std::string_view tab) {
+    ThemeHelper::LoadTables();
+    ThemeHelper::ApplyDefaults();
+    GameData::Get().poker_backgrounds.push_back("3");
+    ThemeHelper::ViewThemeScene({});
+    if (tab.empty()) return;
+    std::string path = "main_canvas/root/buttom_background/button_layouts/" + std::string(tab);
+    mx::Tweens::DelayedCall(0.1f, [path] {
+        if (mx::Node* button = TopNode(path))
+            if (auto* b = button->GetComponent<mx::Button>()) b->onClick.Invoke();
+    });
+}
+
+// Every front side by side as the tableau fans them (each card 62 px below the last, the
+// board's face-up spacing), to judge the corners at the board's size.
+void ShowFronts() {
+    mx::Node* layer = UIEffectHelper::Get(UIEffectHelper::kTopOrder)->node();
+    const char* fronts[] = {"012", "013", "014", "015", "016", "017"};
+    const int cards[] = {1, 23, 37, 51, 13, 19, 36};
+    for (int f = 0; f < 6; ++f) {
+        const std::string path = std::string("Assets/Builds/themes/poker_fronts/") + fronts[f] + "/prefabs";
+        for (int i = 0; i < 7; ++i) {
+            auto face = ThemeHelper::PokerFront(path, cards[i]);
+            if (!face) continue;
+            mx::Node* card = face->Instantiate(layer);
+            card->position = {-430.f + f * 172.f, 700.f - i * 62.f - (f % 2) * 500.f, 0};
+        }
+    }
+}
+
 const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
     static const std::map<std::string, std::function<void()>, std::less<>> openers{
         {"settings", [] { SettingScene::OpenSetting(nullptr, {}); }},
+        {"theme", [] { OpenTheme({}); }},
+        {"fronts", [] { ShowFronts(); }},
+        {"theme-backs", [] { OpenTheme("theme_poker_background_btn"); }},
+        {"theme-animations", [] { OpenTheme("theme_animation_btn"); }},
+        // A front still on its way: the bar shows the download half done.
+        {"theme-downloading",
+         [] {
+             OpenTheme({});
+             mx::Tweens::DelayedCall(1.0f, [] {
+                 mx::Node* content = TopNode("main_canvas/root/theme_poker_front_view/viewport/content");
+                 for (std::size_t i = 0; content && i < content->ChildCount(); ++i) {
+                     mx::Node* item = content->GetChild(i);
+                     auto* ui = item->GetComponent<ThemeItemUI>();
+                     if (!ui || ui->Identifier() != "16") continue;
+                     ui->StopAllRoutines();
+                     if (mx::Node* f = item->Find("poker_front")) f->SetActive(false);
+                     if (mx::Node* l = item->Find("loading")) l->SetActive(true);
+                     if (mx::Node* p = item->Find("loading/progress"))
+                         if (auto* image = p->GetComponent<mx::Image>()) image->SetFillAmount(0.45f);
+                 }
+             });
+         }},
         {"statistics",
          [] {
              SampleStatistics();
@@ -74,11 +178,32 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
              MyDirtyHelper::CollectBoostersByMultiple({{"booster_coins", 200}}, 2, nullptr, true);
          }},
         {"help", [] { MyDirtyHelper::ViewTutorialScene(true, nullptr); }},
+        {"store", [] { StartStore(); }},
+        {"store-packs",
+         [] {
+             StartStore();
+             mx::Tweens::DelayedCall(0.8f, [] {
+                 if (mx::Node* view = TopNode("main_canvas/root/store_scroll_view"))
+                     if (auto* scroll = view->GetComponent<mx::ScrollRect>())
+                         scroll->SetVerticalNormalizedPosition(0);
+             });
+         }},
+        {"store-sheet",
+         [] {
+             StartStore();
+             mx::platform::DeskStoreSheet::Show("marivex_coins_pack_3", "$4.99", nullptr);
+         }},
+        {"shell-store", [] { OpenShellStore(); }},
+        {"shell-confirm", [] { BuyFirstFish(false); }},
+        {"shell-not-enough", [] { BuyFirstFish(true); }},
+        {"shell-help",
+         [] {
+             if (ShellStoreScene* store = OpenShellStore()) store->OnClickHelp();
+         }},
         {"draw-mode",
          [] {
              SettingScene::OpenSetting(nullptr, {});
-             SettingMessage::Ask("message_box_scene.prefab", "start_new_game_title", "start_new_game_message",
-                                 "btn_new_deal", "btn_resume", nullptr);
+             SettingScene::AskNewDeal();
          }},
         {"tutorial",
          [] {

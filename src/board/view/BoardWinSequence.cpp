@@ -12,7 +12,6 @@
 #include "board/view/NormalPoker.hpp"
 #include "board/view/NormalStack.hpp"
 #include "board/view/SolitaireBoard.hpp"
-#include "board/view/ThemeWinAnimation.hpp"
 #include "engine/Node.hpp"
 #include "engine/tween/NodeTweens.hpp"
 #include "engine/ui/Button.hpp"
@@ -20,6 +19,7 @@
 #include "framework/LocalizationLabel.hpp"
 #include "framework/MyAudioHelper.hpp"
 #include "framework/TransformExtension.hpp"
+#include "screens/ThemeHelper.hpp"
 
 using Progress = SolitaireBoard::Progress;
 using Cause = BoardEffectPlayer::Cause;
@@ -132,7 +132,7 @@ mx::Routine BoardWinSequence::LevelCompletedAnimationRunning(bool level_debug) {
     for (CollectStack* f : b.collect_stacks)
         for (NormalPoker* p : f->current_pokers) cards.emplace_back(p);
     skip_routine_ = b.StartRoutine(SkipAniamtion(level_debug, cards));
-    co_await ThemeWinAnimation::LevelCompletedAnimationRunning(&b, cards);
+    co_await ThemeHelper::LevelCompletedAnimationRunning(&b, cards);
     FinishLevel(cards, false);
 }
 
