@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/GameData.hpp"
+#include "app/MySolitaireHelper.hpp"
 #include "app/SystemInfoHelper.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
 #include "board/view/AutoHintSystem.hpp"
@@ -95,7 +96,9 @@ void PlayScene::StartPlay(const SolitaireStart& solitaire_start, std::function<v
     // 2.
     SolitaireBoard* board = GetBoard();
     if (!board) {
-        mx::log::Error("[Play] the play screen has no board; the deal is not started");
+        // Nothing to play on: the player goes back to the hub rather than a blank screen.
+        mx::log::Error("[Play] the play screen has no board; the deal is not started and the hub opens");
+        MySolitaireHelper::ReturnHome(false);
         return;
     }
     if (mx::Node* bar = Board(kBarPath)) bar->SetActive(false);

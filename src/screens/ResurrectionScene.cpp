@@ -1,5 +1,6 @@
 #include "screens/ResurrectionScene.hpp"
 
+#include <memory>
 #include <utility>
 
 #include "board/view/ActivitySystem.hpp"
@@ -96,11 +97,15 @@ void ResurrectionScene::OnGiveUp() {
     }
     if (is_show_other) {
         // Closing the warning keeps the streak: the reset and the answer ride on its confirm.
+        // Giving up stays on this screen, so the confirmed warning closes with the offer.
         mx::Weak<ResurrectionScene> self(this);
-        MagicHelper::CreateMessage([self] {
+        auto warning = std::make_shared<mx::Weak<BaseScene>>();
+        *warning = MagicHelper::CreateMessage([self, warning] {
             ResurrectionScene* s = self.Get();
             if (!s || s->answered_) return;
             MagicHelper::ResetWinNumber();
+            if (BaseScene* w = warning->Get())
+                MySceneManager::GetDefault()->Close(w, &SceneEffects::ScaleFadeOutEffect);
             s->Finish(ResurrectionResult::GiveUp);
         });
         return;

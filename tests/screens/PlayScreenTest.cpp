@@ -18,6 +18,7 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/bundle/AssetBundles.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
@@ -251,6 +252,94 @@ TEST_F(PlayScreenTest, TheFirstDealOffersOnlyReplayAndOpensTheHelpPages) {
     EXPECT_NEAR(replay->position.y, 0, 1);
 }
 
+TEST_F(PlayScreenTest, PauseShowsTheButtonsTheDealAllowsInARowWithoutGaps) {
+    Charges(0);
+    SolitaireBoard* board = PlayFromHub();
+    ASSERT_TRUE(board);
+    const SolitaireStart dealt = board->solitaire_start;
+    const struct {
+        bool new_deal, home;
+    } cases[] = {{true, true}, {false, true}, {false, false}};  // normal, daily challenge, first deal
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.new_deal) + std::to_string(c.home));
+        SolitaireStart start = dealt;
+        start.button_new_deal = c.new_deal;
+        start.button_home = c.home;
+        MySolitaireHelper::PlayNormalSoltaireLevel(start, nullptr);
+        ASSERT_TRUE(AwaitDeal());
+        ASSERT_TRUE(run.Tap(kBoard + "layout_buttons/btn_pause"));
+        run.Harness().Seconds(0.6);
+        const std::string row = kPause + "button_layouts/";
+        EXPECT_TRUE(Shown(row + "button_replay"));
+        EXPECT_EQ(Shown(row + "button_new_deal"), c.new_deal);
+        EXPECT_EQ(Shown(row + "button_home"), c.home);
+        // The shown buttons stand evenly about the row's middle.
+        std::vector<float> ys;
+        for (const char* b : {"button_replay", "button_new_deal", "button_home"})
+            if (Shown(row + b)) ys.push_back(At(row + b)->position.y);
+        EXPECT_NEAR(ys.front(), -ys.back(), 1);
+        if (ys.size() == 3) {
+            EXPECT_NEAR(ys[1], 0, 1);
+        }
+    }
+}
+
+TEST_F(PlayScreenTest, TheBackKeyPausesThePlayScreenAndClosesThePause) {
+    Charges(0);
+    SolitaireBoard* board = PlayFromHub();
+    ASSERT_TRUE(board);
+    // Under a tap's card lock the key does nothing, as the button would.
+    ASSERT_TRUE(run.Tap(kBoard + "collect_next_layouts/next_layouts/next_hide_pokers"));
+    run.Back();
+    EXPECT_EQ(Count("pause_scene"), 0);
+    run.Harness().Seconds(0.5);
+    steps.clear();
+    run.Back();
+    run.Harness().Seconds(0.6);
+    EXPECT_EQ(Count("pause_scene"), 1);
+    EXPECT_EQ(steps, std::vector<std::string>{"start_pause"});
+    run.Back();
+    run.Harness().Seconds(0.6);
+    EXPECT_EQ(Count("pause_scene"), 0);
+    EXPECT_EQ(run.Board(), board) << "the deal goes on";
+}
+
+TEST_F(PlayScreenTest, WithoutTheirTemplatesNoDialogOpensAndThePlayerStaysOnTheDeal) {
+    Charges(0);
+    MySolitaireHelper::PlayNormalSoltaireLevel(StuckDeal(), nullptr);
+    SolitaireBoard* board = AwaitDeal();
+    ASSERT_TRUE(board);
+    for (const auto& bundle : mx::AssetBundles::GetAllLoadedAssetBundles())
+        if (bundle->Name() == "common.assetbundle") {
+            mx::AssetBundles::Unload(bundle, false);
+            break;
+        }
+    mx::log::ClearRecent();
+    ASSERT_TRUE(run.Tap(kBoard + "layout_buttons/btn_pause"));
+    run.Harness().Seconds(0.5);
+    EXPECT_EQ(Count("pause_scene"), 0);
+    EXPECT_TRUE(AppHarness::LogContains("pause_scene.prefab cannot be opened"));
+    ASSERT_TRUE(run.Tap(kBoard + "layout_buttons/btn_hint"));  // stuck: the loss
+    run.Harness().Seconds(1);
+    EXPECT_EQ(Count("resurrection_scene"), 0);
+    EXPECT_TRUE(AppHarness::LogContains("resurrection_scene.prefab cannot be opened"));
+    EXPECT_EQ(run.Board(), board);
+    // The replay offer alone: the same.
+    MySolitaireHelper::OfferReplay(board->solitaire_start, nullptr);
+    EXPECT_TRUE(AppHarness::LogContains("replay_default_scene.prefab cannot be opened"));
+    EXPECT_EQ(run.Board(), board);
+}
+
+TEST_F(PlayScreenTest, APlayScreenWithoutABoardGoesBackToTheHub) {
+    mx::Node* bare = mx::Node::Create("play_scene(Clone)");
+    auto* play = bare->AddComponent<PlayScene>();
+    ASSERT_TRUE(MySceneManager::GetDefault()->Navigation<PlayScene>(bare, {}, {}, 0));
+    mx::log::ClearRecent();
+    play->StartPlay(StuckDeal(), nullptr, nullptr);
+    EXPECT_TRUE(AppHarness::LogContains("the play screen has no board"));
+    EXPECT_TRUE(run.RunUntilHub(5));
+}
+
 // ---------------------------------------------------------------- controls and locks
 
 TEST_F(PlayScreenTest, UndoWorksUnderTheDragLockWhileTheOtherControlsWait) {
@@ -406,6 +495,62 @@ TEST_F(PlayScreenTest, AScriptedVideoIsTheOnlyWayWhenLoaded) {
     }
 }
 
+TEST_F(PlayScreenTest, GiveUpWithAStreakWarnsFirstClosingKeepsItAndANewDealFollows) {
+    Charges(0);
+    SolitaireBoard* board = StuckOnTheFlow();
+    ASSERT_TRUE(board);
+    MagicHelper::win_number = 4;
+    ASSERT_TRUE(run.Tap(kRescue + "button_give_up"));
+    run.Harness().Seconds(0.5);
+    ASSERT_TRUE(Shown(kWarning + "resume_button")) << "nothing at stake but the streak: its warning";
+    ASSERT_TRUE(run.Tap(kWarning + "resume_button"));
+    run.Harness().Seconds(0.6);
+    EXPECT_EQ(MagicHelper::GetWinNumber(), 4);
+    EXPECT_EQ(Count("resurrection_scene"), 1) << "still offered";
+    EXPECT_EQ(Count("replay_default_scene"), 0);
+    ASSERT_TRUE(run.Tap(kRescue + "button_give_up"));
+    run.Harness().Seconds(0.5);
+    ASSERT_TRUE(run.Tap(kWarning + "confirm_button"));
+    run.Harness().Seconds(0.6);
+    EXPECT_EQ(MagicHelper::GetWinNumber(), 0);
+    EXPECT_EQ(Count("magic_message_scene"), 0) << "the warning goes with the offer";
+    EXPECT_EQ(Count("resurrection_scene"), 0);
+    ASSERT_TRUE(Shown(kReplay + "cancel_button"));
+    const int started = GameData::Get().play_number;
+    ASSERT_TRUE(run.Tap(kReplay + "cancel_button"));
+    SolitaireBoard* fresh = AwaitDeal();
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, board);
+    EXPECT_EQ(GameData::Get().play_number, started + 1) << "a new deal";
+    EXPECT_EQ(fresh->game()->piles().FoundationCardCount(), 0);
+}
+
+TEST_F(PlayScreenNoVideoTest, OneRescueOfferAtATimeAndNoPaymentForARescueThatCannotRun) {
+    BoosterHelper::RecordBooster("booster_coins", 60 - BoosterHelper::GetBoosterNumber("booster_coins"), 1, false);
+    Charges(0);
+    SolitaireBoard* board = StuckOnTheFlow();
+    ASSERT_TRUE(board);
+    // The loss reported again while the offer is up: still one offer.
+    board->LevelFaild();
+    board->LevelFaild();
+    run.Harness().Seconds(0.5);
+    EXPECT_EQ(Count("resurrection_scene"), 1);
+    // A rescue already on its way (a second request is ignored): paying now would buy nothing.
+    board->Resurrection();
+    board->Resurrection();
+    run.Harness().Frames(1);
+    ASSERT_TRUE(board->resurrection_system->resurrection_running);
+    mx::log::ClearRecent();
+    Click(kRescue + "button_booster_coins");
+    run.Harness().Frames(2);
+    EXPECT_EQ(BoosterHelper::GetBoosterNumber("booster_coins"), 60) << "nothing spent";
+    EXPECT_TRUE(AppHarness::LogContains("nothing is spent"));
+    ASSERT_TRUE(run.Harness().RunUntil([&] { return !board->resurrection_system->resurrection_running; }, 5));
+    run.Harness().Seconds(0.6);
+    EXPECT_EQ(Count("resurrection_scene"), 0) << "answered Cancel";
+    EXPECT_EQ(board->game()->piles().FoundationCardCount(), 9) << "one card up, not two";
+}
+
 // ---------------------------------------------------------------- the magic card
 
 TEST_F(PlayScreenTest, MagicCardFromFullChargesSendsTheAcesUp) {
@@ -460,6 +605,37 @@ TEST_F(PlayScreenTest, MagicBelowFullKeepsTheRechargeClockAndAMoveWithdrawsTheOf
     run.Harness().Seconds(0.25);
     EXPECT_TRUE(Shown(kBoard + "layout_buttons"));
     EXPECT_EQ(GameData::Get().magic_data->number, 1);
+}
+
+TEST_F(PlayScreenTest, ACardTheTableCannotGiveIsNotOfferedAndAMissingPictureFallsBack) {
+    const struct {
+        MagicItemConfig card;
+        bool offered;
+        std::string warning;
+    } cases[] = {
+        {{"spark", 0, 0}, false, "no magic card for a streak of 0"},
+        {{"nowhere", 0, 1}, true, "no picture"},
+        {{"spark", 0, 20}, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card.identifier + std::to_string(c.card.remove_number));
+        MagicHelper::config.magic_item_configs = {c.card};
+        Charges(3);
+        mx::log::ClearRecent();
+        MySolitaireHelper::PlayNormalSoltaireLevel(nullptr);
+        SolitaireBoard* board = AwaitDeal();
+        ASSERT_TRUE(board);
+        EXPECT_EQ(Shown(kBoard + "magic_background"), c.offered);
+        EXPECT_EQ(Shown(kBoard + "layout_buttons"), !c.offered);
+        if (!c.warning.empty()) {
+            EXPECT_TRUE(AppHarness::LogContains(c.warning));
+        }
+        EXPECT_EQ(GameData::Get().magic_data->number, 3) << "nothing spent";
+        if (c.offered) {
+            ASSERT_TRUE(run.Play()->OfferedMagic());
+            EXPECT_LE(run.Play()->OfferedMagic()->remove_number, 13);
+        }
+    }
 }
 
 TEST_F(PlayScreenTest, AReplayMidMagicLeavesRecordingOnAndTheCardsInPlace) {

@@ -31,7 +31,10 @@ bool ReplaySystem::LevelReplay(SolitaireBoard* board) {
     if (board->score_system) board->score_system->Replay();
     if (board->hint_system) board->hint_system->StopHint();
     if (board->auto_hint_system) board->auto_hint_system->StopAutoHint();
-    if (board->auxiliary_system) board->auxiliary_system->StopAllRoutines();
+    if (board->auxiliary_system) {
+        board->auxiliary_system->StopAllRoutines();
+        board->auxiliary_system->duration = AuxiliarySystem::kFirstWait;
+    }
     board->StopMagic();
     // 2.-4. Every card from wherever it is onto its opening pile, face as recorded.
     const board::Piles& piles = board->game()->piles();

@@ -76,19 +76,23 @@ const MagicItemConfig* MagicHelper::GetMagicItemConfig(int streak) {
     return chosen;
 }
 
-void MagicHelper::CreateMessage(const std::function<void()>& action) {
+BaseScene* MagicHelper::CreateMessage(const std::function<void()>& action) {
     const GameData& data = GameData::Get();
     if (!Available() || win_number <= 0 || !data.play_level_tutorial || !data.magic_data) {
         if (action) action();
-        return;
+        return nullptr;
     }
+    // One warning at a time: a second tap while it opens asks nothing more.
+    static mx::Weak<BaseScene> open;
+    if (BaseScene* shown = open.Get(); shown && !shown->IsPendingDestroy()) return nullptr;
     MySceneManager* manager = MySceneManager::GetDefault();
     BaseScene* scene = manager->Popup<BaseScene>(kMessageScene, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
     if (!scene) {
         // Without the warning the player can't confirm: the streak and the deal stay.
         mx::log::Errorf("[Magic] {} cannot be opened; nothing is given up", kMessageScene);
-        return;
+        return nullptr;
     }
+    open = scene;
     mx::Node* root = scene->node();
     mx::Weak<BaseScene> weak(scene);
     auto rebind = [root](std::string_view path, std::function<void()> click) {
@@ -108,4 +112,5 @@ void MagicHelper::CreateMessage(const std::function<void()>& action) {
     rebind("main_canvas/root/confirm_button", [once] {
         if (auto a = std::exchange(*once, nullptr)) a();
     });
+    return scene;
 }

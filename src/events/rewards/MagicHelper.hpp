@@ -9,6 +9,8 @@
 #include "engine/Routine.hpp"
 #include "events/rewards/MagicConfig.hpp"
 
+class BaseScene;
+
 class MagicHelper {
 public:
     static inline MagicConfig config;
@@ -36,5 +38,6 @@ public:
     // The warning before an action that ends the streak, when one is at stake (the feature
     // open, a streak, the first deal won, charges recorded): its confirm runs the action
     // (once; the popup stays), close and resume keep the streak. Otherwise the action now.
-    static void CreateMessage(const std::function<void()>& action);
+    // The warning opened, or null (the action ran at once, or one is open already).
+    static BaseScene* CreateMessage(const std::function<void()>& action);
 };
