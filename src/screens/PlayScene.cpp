@@ -203,7 +203,8 @@ mx::Routine PlayScene::LogScreenRunning() {
 
 void PlayScene::OnStartPlay(bool reverse_clone_data) {
     // 1. The very first deal opens the help pages.
-    if (!reverse_clone_data && GameData::Get().play_number <= 1) MyDirtyHelper::ViewTutorialScene(true, nullptr);
+    if (!reverse_clone_data && GameData::Get().play_number <= 1)
+        MyDirtyHelper::ViewTutorialScene(true, nullptr);
     // 2. 3.
     if (magic_item_ && OfferableCharges())
         ShowPanel();
@@ -246,7 +247,8 @@ void PlayScene::UseMagic() {
     // 1.
     const std::string blocker = AppendGraphicRaycaster();
     // 2. 3. Leaving the full count starts the recharge clock.
-    if (charges->number >= MagicHelper::GetConfig().max_number) charges->last_time = MySystemHelper::Now().Ticks();
+    if (charges->number >= MagicHelper::GetConfig().max_number)
+        charges->last_time = MySystemHelper::Now().Ticks();
     charges->number = std::max(0, charges->number - 1);
     GameData::SaveAtEndOfFrame();
     // 4.
@@ -306,8 +308,8 @@ void PlayScene::OnPause() {
     if (!AllLocks() || !board) return;
     if (pause_.Get()) return;  // one pause dialog at a time
     if (board::Game* game = board->game()) game->PauseTiming();
-    PauseScene* pause = MySceneManager::GetDefault()->Popup<PauseScene>(kPauseScene, &SceneEffects::ScaleFadeInEffect,
-                                                                        {}, {}, 0.8f);
+    PauseScene* pause = MySceneManager::GetDefault()->Popup<PauseScene>(
+        kPauseScene, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
     if (!pause) {
         mx::log::Errorf("[Play] {} cannot be opened; the deal goes on", kPauseScene);
         return;

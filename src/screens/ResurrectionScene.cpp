@@ -41,8 +41,9 @@ void ResurrectionScene::StartResurrection(SolitaireBoard* solitaire_board, Answe
     rewards_.clear();
     if (solitaire_board) {
         if (solitaire_board->puzzle_system && solitaire_board->puzzle_system->RewardNumber() > 0)
-            rewards_.emplace_back("level_reward_puzzle",
-                                  mx::Formatter::Format("x{0}", solitaire_board->puzzle_system->RewardNumber()));
+            rewards_.emplace_back(
+                "level_reward_puzzle",
+                mx::Formatter::Format("x{0}", solitaire_board->puzzle_system->RewardNumber()));
         if (solitaire_board->battle_pass_system && solitaire_board->battle_pass_system->RewardNumber() > 0)
             rewards_.emplace_back(
                 "level_reward_battle_pass",
@@ -90,7 +91,8 @@ void ResurrectionScene::OnGiveUp() {
     if (!rewards_.empty()) {
         mx::Node* pointer = node()->Find(kPointerPath);
         if (pointer)
-            MyDirtyHelper::CreateBoostersMessage(pointer, Text("give_up_message"), rewards_, {}, kTipTemplate);
+            MyDirtyHelper::CreateBoostersMessage(pointer, Text("give_up_message"), rewards_, {},
+                                                 kTipTemplate);
         rewards_.clear();
         is_show_other = false;
         return;

@@ -45,7 +45,8 @@ const std::string kRescue = kManager + "resurrection_scene(Clone)/main_canvas/ro
 const std::string kReplay = kManager + "replay_default_scene(Clone)/main_canvas/root/";
 const std::string kWarning = kManager + "magic_message_scene(Clone)/main_canvas/root/";
 const std::string kGiveUp = kManager + "give_up_scene(Clone)/main_canvas/root/";
-const std::string kPlayButton = kManager + "home_scene(Clone)/main_canvas/root/bottom_pannel/background/play_button";
+const std::string kPlayButton =
+    kManager + "home_scene(Clone)/main_canvas/root/bottom_pannel/background/play_button";
 
 constexpr int C(int suit, int rank) {
     return suit * 13 + rank + 1;
@@ -59,11 +60,13 @@ SolitaireStart StuckDeal() {
     s.button_home = true;
     s.button_new_deal = true;
     s.collect_pokers = std::vector<std::vector<int>>(4);
-    for (int suit = 0; suit < 4; ++suit) s.collect_pokers[static_cast<std::size_t>(suit)] = {C(suit, 0), C(suit, 1)};
+    for (int suit = 0; suit < 4; ++suit)
+        s.collect_pokers[static_cast<std::size_t>(suit)] = {C(suit, 0), C(suit, 1)};
     const int tops[7] = {C(0, 4), C(0, 6), C(0, 8), C(0, 10), C(2, 4), C(2, 6), C(2, 8)};
     std::vector<int> rest;
     for (int n = 1; n <= 52; ++n) {
-        const bool placed = (n - 1) % 13 < 2 || std::find(std::begin(tops), std::end(tops), n) != std::end(tops);
+        const bool placed =
+            (n - 1) % 13 < 2 || std::find(std::begin(tops), std::end(tops), n) != std::end(tops);
         if (!placed) rest.push_back(-n);
     }
     s.normal_pokers = std::vector<std::vector<int>>(7);
@@ -124,7 +127,8 @@ protected:
         EXPECT_TRUE(run.Harness().RunUntil(
             [&] {
                 SolitaireBoard* b = run.Board();
-                return b && b->Available() && (Shown(kBoard + "layout_buttons") || Shown(kBoard + "magic_background"));
+                return b && b->Available() &&
+                       (Shown(kBoard + "layout_buttons") || Shown(kBoard + "magic_background"));
             },
             20, "the deal"));
         run.Harness().Seconds(0.3);
@@ -404,7 +408,8 @@ protected:
 };
 
 TEST_F(PlayScreenNoVideoTest, RescueWithCoins) {
-    BoosterHelper::RecordBooster("booster_coins", 30 - BoosterHelper::GetBoosterNumber("booster_coins"), 1, false);
+    BoosterHelper::RecordBooster("booster_coins", 30 - BoosterHelper::GetBoosterNumber("booster_coins"), 1,
+                                 false);
     ASSERT_EQ(BoosterHelper::GetBoosterNumber("booster_coins"), 30);
     Charges(0);
     run.Harness().Seconds(0.1);
@@ -431,7 +436,8 @@ TEST_F(PlayScreenNoVideoTest, RescueWithCoins) {
 }
 
 TEST_F(PlayScreenNoVideoTest, RescueWithoutEnoughCoinsOpensTheStoreAndStays) {
-    BoosterHelper::RecordBooster("booster_coins", 24 - BoosterHelper::GetBoosterNumber("booster_coins"), 1, false);
+    BoosterHelper::RecordBooster("booster_coins", 24 - BoosterHelper::GetBoosterNumber("booster_coins"), 1,
+                                 false);
     Charges(0);
     SolitaireBoard* board = StuckOnTheFlow();
     ASSERT_TRUE(board);
@@ -472,14 +478,15 @@ TEST_F(PlayScreenTest, GiveUpWithTokensAtStakeTipsFirstThenOffersTheReplay) {
 
 TEST_F(PlayScreenTest, AScriptedVideoIsTheOnlyWayWhenLoaded) {
     Charges(0);
-    for (auto answer : {mx::platform::ScriptedAds::ShowAnswer::NotEarned, mx::platform::ScriptedAds::ShowAnswer::Earned}) {
+    for (auto answer :
+         {mx::platform::ScriptedAds::ShowAnswer::NotEarned, mx::platform::ScriptedAds::ShowAnswer::Earned}) {
         SCOPED_TRACE(static_cast<int>(answer));
         SolitaireBoard* board = StuckOnTheFlow();
         ASSERT_TRUE(board);
         EXPECT_TRUE(Shown(kRescue + "button_video"));
         EXPECT_FALSE(Shown(kRescue + "button_booster_coins")) << "hidden even with coins";
-        run.services.ads->Script(mx::platform::AdFormat::Rewarded) = {mx::platform::ScriptedAds::LoadAnswer::Loaded, 0,
-                                                                      answer, 0.5};
+        run.services.ads->Script(mx::platform::AdFormat::Rewarded) = {
+            mx::platform::ScriptedAds::LoadAnswer::Loaded, 0, answer, 0.5};
         const int coins = BoosterHelper::GetBoosterNumber("booster_coins");
         ASSERT_TRUE(run.Tap(kRescue + "button_video"));
         run.Harness().RealSeconds(2);
@@ -526,7 +533,8 @@ TEST_F(PlayScreenTest, GiveUpWithAStreakWarnsFirstClosingKeepsItAndANewDealFollo
 }
 
 TEST_F(PlayScreenNoVideoTest, OneRescueOfferAtATimeAndNoPaymentForARescueThatCannotRun) {
-    BoosterHelper::RecordBooster("booster_coins", 60 - BoosterHelper::GetBoosterNumber("booster_coins"), 1, false);
+    BoosterHelper::RecordBooster("booster_coins", 60 - BoosterHelper::GetBoosterNumber("booster_coins"), 1,
+                                 false);
     Charges(0);
     SolitaireBoard* board = StuckOnTheFlow();
     ASSERT_TRUE(board);
@@ -688,12 +696,18 @@ TEST_F(PlayScreenTest, TheRewardDialogPaysItsAmountOrTwiceItAfterAWatchedVideo) 
         // By the dialog's own node: a closed one may still hang under the manager.
         const mx::Weak<RewardScene> dialog(reward);
         auto number = [&] {
-            mx::Node* n = dialog.Get() ? dialog.Get()->node()->Find("main_canvas/root/booster_rewards/booster_rotation/number") : nullptr;
+            mx::Node* n =
+                dialog.Get()
+                    ? dialog.Get()->node()->Find("main_canvas/root/booster_rewards/booster_rotation/number")
+                    : nullptr;
             auto* label = n ? n->GetComponent<mx::Label>() : nullptr;
             return label ? label->GetText() : "<none>";
         };
         auto press = [&](std::string_view button) {
-            mx::Node* n = dialog.Get() ? dialog.Get()->node()->Find(std::string("main_canvas/root/") + std::string(button)) : nullptr;
+            mx::Node* n =
+                dialog.Get()
+                    ? dialog.Get()->node()->Find(std::string("main_canvas/root/") + std::string(button))
+                    : nullptr;
             if (auto* b = n ? n->GetComponent<mx::Button>() : nullptr) b->onClick.Invoke();
         };
         std::vector<int> paid;

@@ -38,7 +38,8 @@ TEST(PlayScreenshotTest, MidGameMatchesItsPicture) {
     ASSERT_TRUE(start);
     MySolitaireHelper::PlayNormalSoltaireLevel(*start, nullptr);
     ASSERT_TRUE(run.RunUntilPlay());
-    ASSERT_TRUE(run.Harness().RunUntil([&] { return run.Board() && run.Board()->Available(); }, 20, "the deal"));
+    ASSERT_TRUE(
+        run.Harness().RunUntil([&] { return run.Board() && run.Board()->Available(); }, 20, "the deal"));
     run.Harness().Seconds(0.5);
     const std::string stock =
         "_Scene_Manager/default/play_scene(Clone)/main_canvas/root/solitaire_board/collect_next_layouts/"

@@ -4,22 +4,22 @@
 #include <map>
 
 #include "app/GameData.hpp"
+#include "app/MySolitaireHelper.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
+#include "board/view/SolitaireBoard.hpp"
 #include "engine/Node.hpp"
+#include "engine/Random.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ScrollRect.hpp"
+#include "events/rewards/MagicHelper.hpp"
 #include "framework/MySceneManager.hpp"
+#include "framework/MySystemHelper.hpp"
 #include "framework/SceneEffects.hpp"
 #include "framework/UIEffectHelper.hpp"
 #include "platform/DeskStoreSheet.hpp"
 #include "platform/Services.hpp"
-#include "app/MySolitaireHelper.hpp"
-#include "board/view/SolitaireBoard.hpp"
-#include "engine/Random.hpp"
-#include "events/rewards/MagicHelper.hpp"
-#include "framework/MySystemHelper.hpp"
 #include "screens/BoosterHelper.hpp"
 #include "screens/LanguageScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
@@ -156,9 +156,11 @@ void AfterDeal(std::function<void(SolitaireBoard*)> then) {
 void OpenRescue(bool video) {
     // A loaded video is what the rescue offers first.
     if (video && !GoogleAdHelper::Get()->admobRewardedAd)
-        GoogleAdHelper::Get()->admobRewardedAd = std::make_unique<AdmobRewardedAd>([](double, std::function<void()>) {});
+        GoogleAdHelper::Get()->admobRewardedAd =
+            std::make_unique<AdmobRewardedAd>([](double, std::function<void()>) {});
     OpenPlay();
-    AfterDeal([](SolitaireBoard* b) { MySolitaireHelper::OfferResurrection(b, b->solitaire_start, nullptr); });
+    AfterDeal(
+        [](SolitaireBoard* b) { MySolitaireHelper::OfferResurrection(b, b->solitaire_start, nullptr); });
 }
 
 mx::Node* SettingsNode(std::string_view path) {
@@ -211,7 +213,7 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
                      if (SolitaireBoard* b = PlayBoard()) b->OnStockClick();
                  });
          }},
-        // A paid rescue under way: run with --seconds 5.4 to catch the wand over its card.
+        // A paid rescue under way: run with --seconds 5.2 to catch the wand over its card.
         {"play-rescue-wand",
          [] {
              OpenPlay();
@@ -232,7 +234,8 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
         {"replay",
          [] {
              OpenPlay();
-             AfterDeal([](SolitaireBoard* b) { MySolitaireHelper::OfferReplay(b->solitaire_start, nullptr); });
+             AfterDeal(
+                 [](SolitaireBoard* b) { MySolitaireHelper::OfferReplay(b->solitaire_start, nullptr); });
          }},
         // The streak warning of Replay on pause with a streak of 3.
         {"magic-warning",
@@ -248,8 +251,8 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
          }},
         {"reward",
          [] {
-             auto* reward = MySceneManager::GetDefault()->Popup<RewardScene>("reward_scene.prefab",
-                                                                             &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+             auto* reward = MySceneManager::GetDefault()->Popup<RewardScene>(
+                 "reward_scene.prefab", &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
              if (reward) reward->StartReward(150, nullptr);
          }},
         {"settings", [] { SettingScene::OpenSetting(nullptr, {}); }},

@@ -73,7 +73,8 @@ void ScoreSystem::FloatLabel(int points, mx::Vec3 world) {
     UIEffectHelper* overlay = UIEffectHelper::Get(UIEffectHelper::kTopOrder);
     const double now = mx::Time::GameTime();
     const mx::Vec2 at = overlay ? overlay->node()->InverseTransformPoint(world.xy()) : world.xy();
-    std::erase_if(floating_, [now](const Floating& f) { return !f.toast.Get() || now - f.started > kMergeSeconds; });
+    std::erase_if(floating_,
+                  [now](const Floating& f) { return !f.toast.Get() || now - f.started > kMergeSeconds; });
     int rows = 0;
     for (Floating& f : floating_) {
         if (std::fabs(f.at.x - at.x) > kSamePlace || std::fabs(f.at.y - at.y) > kSamePlace) continue;

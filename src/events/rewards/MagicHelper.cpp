@@ -8,9 +8,9 @@
 #include "engine/Node.hpp"
 #include "engine/TableReader.hpp"
 #include "engine/ui/Button.hpp"
+#include "events/TableAsset.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/SceneEffects.hpp"
-#include "events/TableAsset.hpp"
 #include "screens/StatisticsHelper.hpp"
 
 void MagicHelper::ParseConfig(std::string_view text) {
@@ -86,7 +86,8 @@ BaseScene* MagicHelper::CreateMessage(const std::function<void()>& action) {
     static mx::Weak<BaseScene> open;
     if (BaseScene* shown = open.Get(); shown && !shown->IsPendingDestroy()) return nullptr;
     MySceneManager* manager = MySceneManager::GetDefault();
-    BaseScene* scene = manager->Popup<BaseScene>(kMessageScene, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+    BaseScene* scene =
+        manager->Popup<BaseScene>(kMessageScene, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
     if (!scene) {
         // Without the warning the player can't confirm: the streak and the deal stay.
         mx::log::Errorf("[Magic] {} cannot be opened; nothing is given up", kMessageScene);
@@ -103,7 +104,8 @@ BaseScene* MagicHelper::CreateMessage(const std::function<void()>& action) {
         b->onClick.AddListener(std::move(click));
     };
     auto close = [weak] {
-        if (BaseScene* s = weak.Get()) MySceneManager::GetDefault()->Close(s, &SceneEffects::ScaleFadeOutEffect);
+        if (BaseScene* s = weak.Get())
+            MySceneManager::GetDefault()->Close(s, &SceneEffects::ScaleFadeOutEffect);
     };
     rebind("main_canvas/root/title_background/close_button", close);
     rebind("main_canvas/root/resume_button", close);

@@ -139,7 +139,8 @@ TEST_F(CounterBoard, LabelsStartingTogetherAtOnePlaceMergeOrStack) {
     auto texts = [overlay] {
         std::vector<std::string> out;
         for (std::size_t i = 0; i < overlay->ChildCount(); ++i)
-            if (mx::Node* c = overlay->GetChild(i); !c->IsPendingDestroy() && c->name.starts_with("play_score_label"))
+            if (mx::Node* c = overlay->GetChild(i);
+                !c->IsPendingDestroy() && c->name.starts_with("play_score_label"))
                 out.push_back(c->GetComponentInChildren<mx::Label>(true)->GetText());
         return out;
     };
