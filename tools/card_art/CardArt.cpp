@@ -88,7 +88,6 @@ constexpr double kCornerLeft = 14;
 constexpr double kCornerBaseline = 90;
 constexpr double kCornerPipX = 176;
 constexpr double kCornerPipY = 54;
-constexpr double kCornerPipSize = 66;
 // The middle band between the two corner strips.
 constexpr double kPipTop = 132;
 constexpr double kPipRows = 136;  // from the top row to the bottom row
