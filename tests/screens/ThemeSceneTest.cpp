@@ -147,7 +147,8 @@ TEST_F(ThemeSceneTest, BuyingAnAnimationSpendsCoinsIsKeptAcrossARestartAndFliesT
     // Too few coins: the store opens and nothing changes.
     TapItem(items[2]);
     run.Harness().Seconds(1);
-    EXPECT_NE(mx::Scene::Find("_Scene_Manager/default/store_scene(Clone)"), nullptr) << "the coin store";
+    const BaseScene* store = MySceneManager::GetDefault()->GetTopScene();
+    EXPECT_TRUE(store && store->node()->name == "store_scene(Clone)");
     EXPECT_EQ(d.poker_animations_unlock.size(), 2u);
     EXPECT_EQ(BoosterHelper::GetBoosterNumber(BoosterHelper::kCoins), 100);
 
