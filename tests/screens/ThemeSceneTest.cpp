@@ -146,7 +146,9 @@ TEST_F(ThemeSceneTest, BuyingAnAnimationSpendsCoinsIsKeptAcrossARestartAndFliesT
     EXPECT_TRUE(items[2]->node()->Find("default/booster_coins")->ActiveSelf());  // spiral is next
     // Too few coins: the store opens and nothing changes.
     TapItem(items[2]);
-    EXPECT_TRUE(AppHarness::LogContains("StoreHelper::ShowStore"));
+    run.Harness().Seconds(1);
+    const BaseScene* store = MySceneManager::GetDefault()->GetTopScene();
+    EXPECT_TRUE(store && store->node()->name == "store_scene(Clone)");
     EXPECT_EQ(d.poker_animations_unlock.size(), 2u);
     EXPECT_EQ(BoosterHelper::GetBoosterNumber(BoosterHelper::kCoins), 100);
 
