@@ -6,6 +6,8 @@
 #include "screens/BoosterBehaviour.hpp"
 #include "screens/BoosterGetScene.hpp"
 #include "screens/LanguageScene.hpp"
+#include "screens/LevelCompletedScene.hpp"
+#include "screens/LevelUpgradeScene.hpp"
 #include "screens/MessageFishScene.hpp"
 #include "screens/NumberUI.hpp"
 #include "screens/SettingScene.hpp"
@@ -38,6 +40,8 @@ void ScreenTemplateTypes::Register() {
     TemplateRegistry::Register<ThemeScene>("ThemeScene");
     TemplateRegistry::Register<BoosterGetScene>("BoosterGetScene");
     TemplateRegistry::Register<TutorialScene>("TutorialScene");
+    TemplateRegistry::Register<LevelCompletedScene>("LevelCompletedScene");
+    TemplateRegistry::Register<LevelUpgradeScene>("LevelUpgradeScene");
     TemplateRegistry::Register<ShellStoreScene>("ShellStoreScene");
     TemplateRegistry::Register<MessageFishScene>("MessageFishScene");
     TemplateRegistry::Register<RectangleTutorial>("RectangleTutorial");

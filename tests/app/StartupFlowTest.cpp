@@ -148,14 +148,12 @@ TEST(StartupFlowTest, ANewPlayerGoesFromLoadingToTheFirstDealAndItsWinToTheHub) 
     EXPECT_TRUE(LoadingShown());
     ASSERT_TRUE(run.RunUntilPlay());
     EXPECT_EQ(run.Hub(), nullptr);
-    SolitaireBoard* board = run.Board();
     ASSERT_TRUE(
         run.Harness().RunUntil([&] { return run.Board() && run.Board()->Available(); }, 20, "the deal"));
     EXPECT_FALSE(LoadingShown());
     EXPECT_FALSE(GameData::Get().play_level_tutorial);
-    board = run.Board();
-    board->DebugLevelCompleted();
-    ASSERT_TRUE(run.RunUntilHub(40));
+    ASSERT_TRUE(run.WinDeal());
+    ASSERT_TRUE(run.Collect());
     EXPECT_TRUE(GameData::Get().play_level_tutorial);
     EXPECT_EQ(StatisticsHelper::PlayWinNumber(), 1);
 
@@ -175,8 +173,8 @@ TEST(StartupFlowTest, AWinOfAnyLaterNormalDealSetsTheFirstWinFlag) {
     ASSERT_TRUE(run.Harness().RunUntil(
         [&] { return run.Board() && run.Board()->Available() && run.Board()->solitaire_start_playing(); }, 20,
         "the second deal"));
-    run.Board()->DebugLevelCompleted();
-    ASSERT_TRUE(run.RunUntilHub(40));
+    ASSERT_TRUE(run.WinDeal());
+    ASSERT_TRUE(run.Collect());
     EXPECT_TRUE(GameData::Get().play_level_tutorial);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ScrollRect.hpp"
+#include "events/TableAsset.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/SceneEffects.hpp"
 #include "framework/UIEffectHelper.hpp"
@@ -19,6 +20,10 @@
 #include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/LanguageScene.hpp"
+#include "screens/LevelCompletedScene.hpp"
+#include "screens/LevelRewardHelper.hpp"
+#include "screens/LevelUpgradeScene.hpp"
+#include "screens/MyExperienceHelper.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "screens/SettingScene.hpp"
 #include "screens/ShellStoreHelper.hpp"
@@ -56,6 +61,43 @@ HomeScene* OpenHub() {
     auto* hub = MySceneManager::GetDefault()->Navigation<HomeScene>("home_scene.prefab");
     if (hub) hub->StartHome(MyAquariumHelper::play_string_aquarium);
     return hub;
+}
+
+// A won deal that pays every reward, as the win screen shows it (the video offered).
+void OpenWinScreen() {
+    SolitaireStart start;
+    start.coin = 10;
+    start.exp = 20;
+    start.battle_pass_reward_number = 4;
+    start.puzzle_reward_number = 1;
+    start.lucky_card_number = 1;
+    start.save_fish_number = 1;
+    const SolitaireResult result{0, false, true, 118, 3725, 7420};
+    auto* win = MySceneManager::GetDefault()->Navigation<LevelCompletedScene>(LevelCompletedScene::kTemplate,
+                                                                            &SceneEffects::ScaleFadeInEffect);
+    if (!win) return;
+    GameData::Get().tutorial_level_completed_watch_video = true;
+    win->StartLevelCompleted(start, result, nullptr);
+    if (mx::Node* video = win->node()->Find(LevelCompletedScene::kVideoPath)) video->SetActive(true);
+}
+
+// The level track and bands as start-up reads them, the player at player_level.
+void LevelTrack(int player_level, int total_experience) {
+    MyAquariumHelper::LoadTables();
+    MyDecorationsHelper::LoadTables();
+    if (auto rows = TableAsset::Text(LevelRewardHelper::kRewardsTable))
+        LevelRewardHelper::AppendRows(LevelRewardHelper::ParseRows(*rows));
+    if (auto bands = TableAsset::Text(MyExperienceHelper::kBandsTable))
+        MyExperienceHelper::level_experience_configs = MyExperienceHelper::ParseBands(*bands);
+    GameData::Get().player_level = player_level;
+    GameData::Get().total_experience = total_experience;
+}
+
+void OpenLevelUp(int player_level) {
+    LevelTrack(player_level, 0);
+    auto* screen = MySceneManager::GetDefault()->Popup<LevelUpgradeScene>(
+        MyExperienceHelper::kLevelUpgradeScene, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+    if (screen) screen->StartAutomatic(LevelRewardHelper::GetLevelRewardConfigs(player_level + 1, 1), false);
 }
 
 // A node of the top screen of the default layer.
@@ -190,6 +232,20 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
              MyDirtyHelper::CollectBoostersByMultiple({{"booster_coins", 200}}, 2, nullptr, true);
          }},
         {"help", [] { MyDirtyHelper::ViewTutorialScene(true, nullptr); }},
+        {"win", [] { OpenWinScreen(); }},
+        // The level-up to level 4, which opens its chest; and to level 2, which pays coins.
+        {"level-up", [] { OpenLevelUp(3); }},
+        {"level-up-coins", [] { OpenLevelUp(1); }},
+        {"level-view",
+         [] {
+             LevelTrack(2, 30);
+             MyExperienceHelper::LevelUpgradeByManual();
+         }},
+        {"level-soon",
+         [] {
+             LevelTrack(30, 0);
+             MyExperienceHelper::LevelUpgradeByManual();
+         }},
         {"store", [] { StartStore(); }},
         {"store-packs",
          [] {
