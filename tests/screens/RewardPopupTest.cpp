@@ -175,7 +175,8 @@ TEST_F(RewardPopupTest, TheLuckyCardFormPaysNoBoostersAndKeepsNothingPending) {
     EXPECT_EQ(Coins(), 100);
     EXPECT_EQ(Shells(), 0);
     EXPECT_TRUE(MyAquariumHelper::GetAquariumData().IsFishUnlock("2"));
-    EXPECT_EQ(MyStackHelper::queued_stacks.size(), 1u) << "the shell store's tutorial";
+    EXPECT_EQ(MyStackHelper::queued_stacks.size(), 2u) << "the fish's swim-in and the shell store's tutorial";
+    EXPECT_EQ(MyAquariumHelper::view_fishes, std::vector<std::string>{"2"});
 }
 
 TEST_F(RewardPopupTest, WithoutThePopupTheRewardsWaitForTheNextStart) {

@@ -23,6 +23,7 @@
 #include "platform/DeskStoreSheet.hpp"
 #include "platform/Services.hpp"
 #include "screens/BoosterHelper.hpp"
+#include "screens/HomeScene.hpp"
 #include "screens/LanguageScene.hpp"
 #include "screens/LevelCompletedScene.hpp"
 #include "screens/LevelRewardHelper.hpp"
@@ -58,6 +59,16 @@ void SampleStatistics() {
                                     {base + 3 * day, false, true, 88, 3725, 7420},
                                     {base + 9 * day, true, true, 121, 402, 5120}};
     for (const SolitaireResult& r : wins) StatisticsHelper::LevelCompleted(r);
+}
+
+// The hub on the saved aquarium, with the catalogue and decorations read.
+HomeScene* OpenHub() {
+    MyAquariumHelper::LoadTables();
+    MyDecorationsHelper::LoadTables();
+    MyAquariumHelper::LoadAquarium(nullptr);
+    auto* hub = MySceneManager::GetDefault()->Navigation<HomeScene>("home_scene.prefab");
+    if (hub) hub->StartHome(MyAquariumHelper::play_string_aquarium);
+    return hub;
 }
 
 // A won deal that pays every reward, as the win screen shows it (the video offered).
@@ -430,6 +441,20 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
          [] {
              MyDirtyHelper::ShowGiveup({{"level_reward_puzzle", "x2"}, {"level_reward_battle_pass", "x3"}},
                                        nullptr);
+         }},
+        // The hub once its entrance has played: the first full tank's tip, and another
+        // aquarium's decoration arriving in the collection book.
+        {"hub-fish-full",
+         [] {
+             if (OpenHub()) mx::Tweens::DelayedCall(0.6f, [] { MyAquariumHelper::FishInBox("3"); });
+         }},
+        {"hub-decoration",
+         [] {
+             if (!OpenHub()) return;
+             mx::Tweens::DelayedCall(0.6f, [] {
+                 if (const DecorationConfig* bell = MyDecorationsHelper::GetDecorationConfig("sunken_bell"))
+                     MyAquariumHelper::UnlockDecoration(*bell, nullptr);
+             });
          }},
     };
     return openers;
