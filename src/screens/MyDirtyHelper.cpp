@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/GameData.hpp"
 #include "app/MyStackHelper.hpp"
@@ -474,5 +476,29 @@ mx::Routine MyDirtyHelper::ParticleSystemRunning(BaseScene* base_scene, float pa
                 ParticleSystemHelper::Instantiate(fireworks[k], scene->node(), points[k], order))
             firework->scale = {0.6f, 0.6f, 0.6f};
         co_await between;
+    }
+}
+
+int MyDirtyHelper::LayerIndex(std::string_view layer_name) {
+    // The game's render layers; the cameras' culling masks name them by these numbers.
+    static constexpr std::pair<std::string_view, int> kLayers[] = {{"Default", 0}, {"UI", 5}, {"aquarium_layer", 8}};
+    for (const auto& [name, index] : kLayers)
+        if (name == layer_name) return index;
+    return -1;
+}
+
+void MyDirtyHelper::UpdateLayer(mx::Node* node, std::string_view layer_name) {
+    if (!node) return;
+    const int layer = LayerIndex(layer_name);
+    if (layer < 0) {
+        mx::log::Warningf("[Layer] no render layer \"{}\"; {} keeps its layer", layer_name, node->name);
+        return;
+    }
+    std::vector<mx::Node*> pending{node};
+    while (!pending.empty()) {
+        mx::Node* n = pending.back();
+        pending.pop_back();
+        n->layer = layer;
+        for (std::size_t i = 0; i < n->ChildCount(); ++i) pending.push_back(n->GetChild(i));
     }
 }
