@@ -23,7 +23,8 @@ void OrderByZUI::Sort() {
     const bool sorted = std::is_sorted(children.begin(), children.end(),
                                        [](const Child& a, const Child& b) { return a.z > b.z; });
     if (sorted) return;
-    std::stable_sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.z > b.z; });
+    std::stable_sort(children.begin(), children.end(),
+                     [](const Child& a, const Child& b) { return a.z > b.z; });
     for (std::size_t i = 0; i < children.size(); ++i) children[i].node->SetSiblingIndex(static_cast<int>(i));
 }
 

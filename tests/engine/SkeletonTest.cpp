@@ -47,10 +47,10 @@ std::shared_ptr<const Sprite> Sheet() {
     return std::make_shared<const Sprite>("sheet", std::shared_ptr<SDL_Surface>(s, SDL_FreeSurface));
 }
 
-std::shared_ptr<const SkeletonData> Parse(std::string_view json, std::string_view file = "test.skeleton.json") {
-    return SkeletonData::Parse(json, file, [](std::string_view name) {
-        return name == "sheet.png" ? Sheet() : nullptr;
-    });
+std::shared_ptr<const SkeletonData> Parse(std::string_view json,
+                                          std::string_view file = "test.skeleton.json") {
+    return SkeletonData::Parse(json, file,
+                               [](std::string_view name) { return name == "sheet.png" ? Sheet() : nullptr; });
 }
 
 SkeletalGraphic* MakeGraphic(Node* parent = nullptr) {
@@ -106,7 +106,9 @@ TEST(Skeleton, PosesAtSetTimes) {
         SCOPED_TRACE(c.name);
         SkeletalGraphic* g = MakeGraphic();
         ASSERT_TRUE(g->SetAnimation(0, c.track0, true));
-        if (c.track1) ASSERT_TRUE(g->SetAnimation(1, c.track1, true));
+        if (c.track1) {
+            ASSERT_TRUE(g->SetAnimation(1, c.track1, true));
+        }
         g->Step(c.seconds);
         EXPECT_NEAR(TailDegrees(*g), c.tail_degrees, 0.01f);
         EXPECT_NEAR(g->BoneLocalPosition("body")->y, c.body_y, 0.01f);
@@ -248,11 +250,14 @@ TEST(Skeleton, BoneWorldPositionFollowsAMirroredScaledParent) {
 TEST(Skeleton, BadDataIsRefusedWithItsFileAndTheGraphicStaysStill) {
     AppHarness app;
     std::string many_bones = R"({"sheet": "sheet.png", "bones": [{"name": "b0"})";
-    for (int i = 1; i < 65; ++i) many_bones += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b0"})";
+    for (int i = 1; i < 65; ++i)
+        many_bones += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b0"})";
     many_bones += "]}";
-    std::string many_keys = R"({"sheet": "sheet.png", "bones": [{"name": "b"}], "animations": {"a": {"duration": 5000,
+    std::string many_keys =
+        R"({"sheet": "sheet.png", "bones": [{"name": "b"}], "animations": {"a": {"duration": 5000,
         "bones": {"b": {"rotate": [)";
-    for (int i = 0; i < 4097; ++i) many_keys += (i ? ", " : "") + std::string(R"({"time": )") + std::to_string(i) + "}";
+    for (int i = 0; i < 4097; ++i)
+        many_keys += (i ? ", " : "") + std::string(R"({"time": )") + std::to_string(i) + "}";
     many_keys += "]}}}}}";
     struct Case {
         const char* name;
@@ -260,15 +265,18 @@ TEST(Skeleton, BadDataIsRefusedWithItsFileAndTheGraphicStaysStill) {
         const char* says;
     };
     const Case cases[] = {
-        {"unknown parent", R"({"sheet": "sheet.png", "bones": [{"name": "a", "parent": "ghost"}]})", "unknown parent"},
-        {"cycle", R"({"sheet": "sheet.png", "bones": [{"name": "a", "parent": "b"}, {"name": "b", "parent": "a"}]})",
+        {"unknown parent", R"({"sheet": "sheet.png", "bones": [{"name": "a", "parent": "ghost"}]})",
+         "unknown parent"},
+        {"cycle",
+         R"({"sheet": "sheet.png", "bones": [{"name": "a", "parent": "b"}, {"name": "b", "parent": "a"}]})",
          "cycle"},
         {"missing region",
          R"({"sheet": "sheet.png", "bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "region": "nope"}]})",
          "missing region"},
         {"too many bones", many_bones, "more than 64"},
         {"too many keys", many_keys, "more than 4096 keys"},
-        {"keys out of order", R"({"sheet": "sheet.png", "bones": [{"name": "a"}], "animations": {"x": {"duration": 1,
+        {"keys out of order",
+         R"({"sheet": "sheet.png", "bones": [{"name": "a"}], "animations": {"x": {"duration": 1,
             "bones": {"a": {"rotate": [{"time": 0.5}, {"time": 0.2}]}}}}})",
          "out of time order"},
         {"no sheet", R"({"sheet": "other.png", "bones": [{"name": "a"}]})", "missing"},

@@ -217,9 +217,12 @@ TEST_F(CorruptionTest, DamagedCatalogueStillAnswersQueries) {
             Serve(name, Corrupt(Content(std::string("config/config/") + name), rng));
         }
         MyAquariumHelper::LoadTables();
-        std::string loaded = "none";
-        MyAquariumHelper::LoadAquarium([&](const std::string& id) { loaded = id; });
-        EXPECT_NE(loaded, "none");
+        // The choice is made at once (the load itself runs on the aquarium's routine host).
+        MyAquariumHelper::LoadAquarium(nullptr);
+        const auto& aquariums = MyAquariumHelper::aquarium_configs;
+        EXPECT_EQ(MyAquariumHelper::play_string_aquarium,
+                  aquariums.empty() ? std::string() : aquariums.front().string_aquarium)
+            << "seed " << seed;
         MyAquariumHelper::CollectionRewardAble();
         MyAquariumHelper::GetUniqueFishes();
         for (const FishConfig& fish : MyAquariumHelper::GetFishConfigInAquarium()) {

@@ -493,12 +493,13 @@ struct Ink {
 std::string PathEl(const std::string& d, const std::string& fill, const std::string& stroke, double sw,
                    const std::string& extra = {}) {
     std::string s = "<path d=\"" + d + "\" fill=\"" + fill + "\"";
-    if (!stroke.empty()) s += " stroke=\"" + stroke + "\" stroke-width=\"" + N(sw) + "\" stroke-linejoin=\"round\"";
+    if (!stroke.empty())
+        s += " stroke=\"" + stroke + "\" stroke-width=\"" + N(sw) + "\" stroke-linejoin=\"round\"";
     return s + extra + "/>\n";
 }
 
-std::string VerticalGradient(const std::string& id, const Rgb& top, const Rgb& mid, const Rgb& bottom, double y0,
-                             double y1) {
+std::string VerticalGradient(const std::string& id, const Rgb& top, const Rgb& mid, const Rgb& bottom,
+                             double y0, double y1) {
     return "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" + N(y0) +
            "\" x2=\"0\" y2=\"" + N(y1) + "\"><stop offset=\"0\" stop-color=\"" + Hex(top) +
            "\"/><stop offset=\"0.55\" stop-color=\"" + Hex(mid) + "\"/><stop offset=\"1\" stop-color=\"" +
@@ -506,9 +507,10 @@ std::string VerticalGradient(const std::string& id, const Rgb& top, const Rgb& m
 }
 
 std::string FinGradient(const std::string& id, const Rgb& fin, double x0, double x1) {
-    return "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + N(x0) + "\" y1=\"0\" x2=\"" +
-           N(x1) + "\" y2=\"0\"><stop offset=\"0\" stop-color=\"" + Hex(Lighter(fin, 0.25)) +
-           "\"/><stop offset=\"1\" stop-color=\"" + Hex(fin) + "\"/></linearGradient>\n";
+    return "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" + N(x0) +
+           "\" y1=\"0\" x2=\"" + N(x1) + "\" y2=\"0\"><stop offset=\"0\" stop-color=\"" +
+           Hex(Lighter(fin, 0.25)) + "\"/><stop offset=\"1\" stop-color=\"" + Hex(fin) +
+           "\"/></linearGradient>\n";
 }
 
 // Fin rays: thin lines fanning from the base point out to the edge points.
@@ -530,14 +532,15 @@ std::string Pattern(const Fish& f, const std::string& clip, double x0, double L,
         for (int i = 0; i < n; ++i) {
             const double cx = x0 + L * (0.22 + 0.56 * (n == 1 ? 0.5 : static_cast<double>(i) / (n - 1)));
             const double w = L * 0.07;
-            s += PathEl(Poly({{cx - w, -5}, {cx + w * 0.4, -5}, {cx + w, H + 5}, {cx - w * 0.4, H + 5}}), acc, "", 0,
-                        " opacity=\"0.9\"");
+            s += PathEl(Poly({{cx - w, -5}, {cx + w * 0.4, -5}, {cx + w, H + 5}, {cx - w * 0.4, H + 5}}), acc,
+                        "", 0, " opacity=\"0.9\"");
         }
     } else if (f.pattern == "bands") {
         for (int i = 0; i < n; ++i) {
             const double y = H * (0.3 + 0.4 * (n == 1 ? 0.5 : static_cast<double>(i) / (n - 1)));
-            s += "<path d=\"M" + N(x0 - 5) + "," + N(y + H * 0.05) + " Q" + N(x0 + L * 0.5) + "," + N(y - H * 0.08) +
-                 " " + N(x0 + L + 5) + "," + N(y) + "\" stroke=\"" + acc + "\" stroke-width=\"" + N(H * 0.07) +
+            s += "<path d=\"M" + N(x0 - 5) + "," + N(y + H * 0.05) + " Q" + N(x0 + L * 0.5) + "," +
+                 N(y - H * 0.08) + " " + N(x0 + L + 5) + "," + N(y) + "\" stroke=\"" + acc +
+                 "\" stroke-width=\"" + N(H * 0.07) +
                  "\" fill=\"none\" opacity=\"0.85\" stroke-linecap=\"round\"/>\n";
         }
     } else if (f.pattern == "spots" || f.pattern == "dots" || f.pattern == "glow") {
@@ -547,8 +550,8 @@ std::string Pattern(const Fish& f, const std::string& clip, double x0, double L,
             const double y = H * (f.pattern == "glow" ? 0.62 + 0.22 * dice.Next() : 0.18 + 0.6 * dice.Next());
             const double r = f.pattern == "spots" ? H * (0.05 + 0.04 * dice.Next()) : H * 0.025 + 1.5;
             if (f.pattern == "glow")
-                s += "<circle cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" r=\"" + N(r * 2.2) + "\" fill=\"" + acc +
-                     "\" opacity=\"0.35\"/>\n";
+                s += "<circle cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" r=\"" + N(r * 2.2) + "\" fill=\"" +
+                     acc + "\" opacity=\"0.35\"/>\n";
             s += "<circle cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" r=\"" + N(r) + "\" fill=\"" + acc + "\"" +
                  (f.pattern == "dots" ? " opacity=\"0.8\"" : "") + "/>\n";
         }
@@ -562,22 +565,25 @@ std::string Pattern(const Fish& f, const std::string& clip, double x0, double L,
         for (int i = 0; i < std::max(n, 4); ++i) {
             const double x = x0 + L * (0.15 + 0.65 * dice.Next());
             const double y = H * (0.15 + 0.55 * dice.Next());
-            s += "<ellipse cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" rx=\"" + N(L * (0.07 + 0.06 * dice.Next())) +
-                 "\" ry=\"" + N(H * (0.07 + 0.06 * dice.Next())) + "\" fill=\"" + acc + "\" opacity=\"0.9\"/>\n";
+            s += "<ellipse cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" rx=\"" +
+                 N(L * (0.07 + 0.06 * dice.Next())) + "\" ry=\"" + N(H * (0.07 + 0.06 * dice.Next())) +
+                 "\" fill=\"" + acc + "\" opacity=\"0.9\"/>\n";
         }
     } else if (f.pattern == "scales") {
         const double r = H * 0.09;
         for (double y = H * 0.15; y < H * 0.9; y += r * 1.3)
             for (double x = x0 + L * 0.1 + (static_cast<int>(y / r) % 2) * r; x < x0 + L * 0.8; x += r * 2)
-                s += "<path d=\"M" + N(x - r) + "," + N(y) + " Q" + N(x) + "," + N(y + r * 1.1) + " " + N(x + r) + "," +
-                     N(y) + "\" stroke=\"" + acc + "\" stroke-width=\"1.6\" fill=\"none\" opacity=\"0.5\"/>\n";
+                s += "<path d=\"M" + N(x - r) + "," + N(y) + " Q" + N(x) + "," + N(y + r * 1.1) + " " +
+                     N(x + r) + "," + N(y) + "\" stroke=\"" + acc +
+                     "\" stroke-width=\"1.6\" fill=\"none\" opacity=\"0.5\"/>\n";
     }
     if (f.extras.count("mask"))
-        s += PathEl(Poly({{x0 + L * 0.7, -5}, {x0 + L * 0.8, -5}, {x0 + L * 0.84, H + 5}, {x0 + L * 0.74, H + 5}}),
-                    Hex(Darker(f.accent, 0.3)), "", 0, " opacity=\"0.9\"");
+        s += PathEl(
+            Poly({{x0 + L * 0.7, -5}, {x0 + L * 0.8, -5}, {x0 + L * 0.84, H + 5}, {x0 + L * 0.74, H + 5}}),
+            Hex(Darker(f.accent, 0.3)), "", 0, " opacity=\"0.9\"");
     // Light from above: a soft sheen along the back.
-    s += "<ellipse cx=\"" + N(x0 + L * 0.55) + "\" cy=\"" + N(H * 0.28) + "\" rx=\"" + N(L * 0.3) + "\" ry=\"" +
-         N(H * 0.1) + "\" fill=\"#ffffff\" opacity=\"0.22\"/>\n";
+    s += "<ellipse cx=\"" + N(x0 + L * 0.55) + "\" cy=\"" + N(H * 0.28) + "\" rx=\"" + N(L * 0.3) +
+         "\" ry=\"" + N(H * 0.1) + "\" fill=\"#ffffff\" opacity=\"0.22\"/>\n";
     return s + "</g>\n";
 }
 
@@ -595,15 +601,15 @@ Part BodyPart(const Fish& f, const std::string& name, const std::string& bone, d
     for (P& q : outline) q.y += m;
     const std::string d = SmoothClosed(outline);
     const std::string gid = f.id + "_" + name + "_g", cid = f.id + "_" + name + "_c";
-    p.defs = VerticalGradient(gid, f.back, Mix(f.back, f.belly, 0.5), f.belly, m, m + H) + "<clipPath id=\"" + cid +
-             "\"><path d=\"" + d + "\"/></clipPath>\n";
+    p.defs = VerticalGradient(gid, f.back, Mix(f.back, f.belly, 0.5), f.belly, m, m + H) + "<clipPath id=\"" +
+             cid + "\"><path d=\"" + d + "\"/></clipPath>\n";
     p.body = PathEl(d, "url(#" + gid + ")", "", 0);
     p.body += Pattern(f, cid, m, L, H + 2 * m);
     const Rgb line = Darker(f.back, 0.45);
     // Gill arc and mouth near the nose.
     const double gx = m + L * 0.74;
-    p.body += "<path d=\"M" + N(gx) + "," + N(m + H * 0.3) + " Q" + N(gx - L * 0.05) + "," + N(m + H * 0.55) + " " +
-              N(gx) + "," + N(m + H * 0.78) + "\" stroke=\"" + Hex(line) +
+    p.body += "<path d=\"M" + N(gx) + "," + N(m + H * 0.3) + " Q" + N(gx - L * 0.05) + "," + N(m + H * 0.55) +
+              " " + N(gx) + "," + N(m + H * 0.78) + "\" stroke=\"" + Hex(line) +
               "\" stroke-width=\"2.2\" fill=\"none\" opacity=\"0.45\" stroke-linecap=\"round\"/>\n";
     const double nx = m + L, ny = m + H * pr.top;
     p.body += "<path d=\"M" + N(nx - L * 0.05) + "," + N(ny + H * 0.06) + " Q" + N(nx - L * 0.02) + "," +
@@ -615,8 +621,8 @@ Part BodyPart(const Fish& f, const std::string& name, const std::string& bone, d
     if (f.extras.count("fangs")) {
         for (int i = 0; i < 3; ++i) {
             const double x = nx - L * (0.03 + 0.035 * i);
-            p.body += PathEl(Poly({{x, ny + H * 0.05}, {x + 4, ny + H * 0.05}, {x + 2, ny + H * 0.16}}), "#f4f7ff",
-                             Hex(line), 1);
+            p.body += PathEl(Poly({{x, ny + H * 0.05}, {x + 4, ny + H * 0.05}, {x + 2, ny + H * 0.16}}),
+                             "#f4f7ff", Hex(line), 1);
         }
     }
     if (f.extras.count("spikes")) {
@@ -653,27 +659,32 @@ Part FinPart(const Fish& f, const std::string& name, const std::string& bone, co
         shape.push_back({0, h});
         for (int i = 0; i < spines; ++i) {
             const double x = w * (0.05 + 0.9 * i / (spines - 1));
-            const double top = fins.shape == "crown" ? h * (i % 2 ? 0.35 : 0) : h * (0.05 + 0.25 * std::abs(i - 2) / 5);
+            const double top =
+                fins.shape == "crown" ? h * (i % 2 ? 0.35 : 0) : h * (0.05 + 0.25 * std::abs(i - 2) / 5);
             shape.push_back({x, top});
             tips.push_back({x, top});
-            if (i + 1 < spines) shape.push_back({x + w * 0.45 / (spines - 1), h * (fins.shape == "crown" ? 0.45 : 0.5)});
+            if (i + 1 < spines)
+                shape.push_back({x + w * 0.45 / (spines - 1), h * (fins.shape == "crown" ? 0.45 : 0.5)});
         }
         shape.push_back({w, h});
         std::string d = Poly(shape);
         const std::string gid = f.id + "_" + name + "_g";
         p.defs = FinGradient(gid, f.fin, 0, w + 2 * m);
-        std::string body = PathEl(d, "url(#" + gid + ")", Hex(Darker(f.fin, 0.4)), 2.2, " fill-opacity=\"0.92\"");
+        std::string body =
+            PathEl(d, "url(#" + gid + ")", Hex(Darker(f.fin, 0.4)), 2.2, " fill-opacity=\"0.92\"");
         body += Rays({w * 0.5, h}, tips, f.fin);
         p.body = "<g transform=\"translate(" + N(m) + "," + N(m) + ")" +
-                 (below ? " translate(0," + N(h) + ") scale(1,-1)" : std::string()) + "\">\n" + body + "</g>\n";
+                 (below ? " translate(0," + N(h) + ") scale(1,-1)" : std::string()) + "\">\n" + body +
+                 "</g>\n";
     } else if (fins.shape == "lure") {
         // A thin rod arching forward to a glowing bulb.
-        std::string body = "<path d=\"M" + N(w * 0.15) + "," + N(h) + " Q" + N(w * 0.2) + "," + N(h * 0.05) + " " +
-                           N(w * 0.85) + "," + N(h * 0.22) + "\" stroke=\"" + Hex(Darker(f.back, 0.3)) +
+        std::string body = "<path d=\"M" + N(w * 0.15) + "," + N(h) + " Q" + N(w * 0.2) + "," + N(h * 0.05) +
+                           " " + N(w * 0.85) + "," + N(h * 0.22) + "\" stroke=\"" + Hex(Darker(f.back, 0.3)) +
                            "\" stroke-width=\"4\" fill=\"none\" stroke-linecap=\"round\"/>\n";
-        body += "<circle cx=\"" + N(w * 0.85) + "\" cy=\"" + N(h * 0.25) + "\" r=\"" + N(h * 0.2) + "\" fill=\"" +
-                Hex(f.accent) + "\" opacity=\"0.35\"/>\n<circle cx=\"" + N(w * 0.85) + "\" cy=\"" + N(h * 0.25) +
-                "\" r=\"" + N(h * 0.11) + "\" fill=\"" + Hex(Lighter(f.accent, 0.5)) + "\"/>\n";
+        body += "<circle cx=\"" + N(w * 0.85) + "\" cy=\"" + N(h * 0.25) + "\" r=\"" + N(h * 0.2) +
+                "\" fill=\"" + Hex(f.accent) + "\" opacity=\"0.35\"/>\n<circle cx=\"" + N(w * 0.85) +
+                "\" cy=\"" + N(h * 0.25) + "\" r=\"" + N(h * 0.11) + "\" fill=\"" +
+                Hex(Lighter(f.accent, 0.5)) + "\"/>\n";
         p.body = "<g transform=\"translate(" + N(m) + "," + N(m) + ")\">\n" + body + "</g>\n";
     } else {
         // sail, tall, long, low: a curved blade, its peak forward (sail, tall) or trailing back (long).
@@ -689,16 +700,19 @@ Part FinPart(const Fish& f, const std::string& name, const std::string& bone, co
                  {w * 0.05, h * 0.75},
                  {w * 0.02, h}};
         if (fins.shape == "long")
-            shape = {{w, h}, {w * 0.8, h * 0.45}, {w * 0.4, h * 0.12}, {0, 0}, {w * 0.12, h * 0.45}, {w * 0.25, h * 0.85},
+            shape = {{w, h},      {w * 0.8, h * 0.45},  {w * 0.4, h * 0.12},
+                     {0, 0},      {w * 0.12, h * 0.45}, {w * 0.25, h * 0.85},
                      {w * 0.3, h}};
         for (std::size_t i = 1; i + 1 < shape.size(); ++i) tips.push_back(shape[i]);
         std::string d = SmoothClosed(shape);
         const std::string gid = f.id + "_" + name + "_g";
         p.defs = FinGradient(gid, f.fin, 0, w + 2 * m);
-        std::string body = PathEl(d, "url(#" + gid + ")", Hex(Darker(f.fin, 0.4)), 2.2, " fill-opacity=\"0.9\"");
+        std::string body =
+            PathEl(d, "url(#" + gid + ")", Hex(Darker(f.fin, 0.4)), 2.2, " fill-opacity=\"0.9\"");
         body += Rays({w * 0.55, h}, tips, f.fin);
         p.body = "<g transform=\"translate(" + N(m) + "," + N(m) + ")" +
-                 (below ? " translate(0," + N(h) + ") scale(1,-1)" : std::string()) + "\">\n" + body + "</g>\n";
+                 (below ? " translate(0," + N(h) + ") scale(1,-1)" : std::string()) + "\">\n" + body +
+                 "</g>\n";
     }
     p.ax = m + w * 0.5;
     p.ay = below ? m + 4 : m + h - 4;  // tucked a little into the body
@@ -717,29 +731,32 @@ Part TailPart(const Fish& f, const std::string& name, const std::string& bone, c
     std::vector<P> shape;
     const std::string& s = tail.shape;
     if (s == "fork")
-        shape = {{w, c - h * 0.12}, {w * 0.55, c - h * 0.28}, {0, 0}, {w * 0.3, c}, {0, h}, {w * 0.55, c + h * 0.28},
-                 {w, c + h * 0.12}};
+        shape = {{w, c - h * 0.12},        {w * 0.55, c - h * 0.28}, {0, 0}, {w * 0.3, c}, {0, h},
+                 {w * 0.55, c + h * 0.28}, {w, c + h * 0.12}};
     else if (s == "lunate")
-        shape = {{w, c - h * 0.1}, {w * 0.5, c - h * 0.3}, {0, 0}, {w * 0.45, c - h * 0.12}, {w * 0.5, c},
-                 {w * 0.45, c + h * 0.12}, {0, h}, {w * 0.5, c + h * 0.3}, {w, c + h * 0.1}};
-    else if (s == "round" || s == "fan")
-        shape = {{w, c - h * 0.15}, {w * 0.6, c - h * 0.42}, {w * 0.15, c - h * 0.45}, {0, c - h * 0.1}, {0, c + h * 0.1},
-                 {w * 0.15, c + h * 0.45}, {w * 0.6, c + h * 0.42}, {w, c + h * 0.15}};
-    else if (s == "fluke")
-        shape = {{w, c - h * 0.1}, {w * 0.45, c - h * 0.2}, {0, 0}, {w * 0.25, c}, {0, h}, {w * 0.45, c + h * 0.2},
+        shape = {{w, c - h * 0.1}, {w * 0.5, c - h * 0.3},   {0, 0}, {w * 0.45, c - h * 0.12},
+                 {w * 0.5, c},     {w * 0.45, c + h * 0.12}, {0, h}, {w * 0.5, c + h * 0.3},
                  {w, c + h * 0.1}};
+    else if (s == "round" || s == "fan")
+        shape = {{w, c - h * 0.15}, {w * 0.6, c - h * 0.42},  {w * 0.15, c - h * 0.45}, {0, c - h * 0.1},
+                 {0, c + h * 0.1},  {w * 0.15, c + h * 0.45}, {w * 0.6, c + h * 0.42},  {w, c + h * 0.15}};
+    else if (s == "fluke")
+        shape = {{w, c - h * 0.1}, {w * 0.45, c - h * 0.2}, {0, 0},          {w * 0.25, c},
+                 {0, h},           {w * 0.45, c + h * 0.2}, {w, c + h * 0.1}};
     else if (s == "wedge")
         // The root of a flowing tail: narrow at the body, opening towards the trailing piece.
-        shape = {{w, c - h * 0.16}, {w * 0.45, c - h * 0.34}, {0, c - h * 0.5}, {w * 0.08, c}, {0, c + h * 0.5},
-                 {w * 0.45, c + h * 0.34}, {w, c + h * 0.16}};
+        shape = {{w, c - h * 0.16}, {w * 0.45, c - h * 0.34}, {0, c - h * 0.5}, {w * 0.08, c},
+                 {0, c + h * 0.5},  {w * 0.45, c + h * 0.34}, {w, c + h * 0.16}};
     else if (s == "point")
-        shape = {{w, c - h * 0.45}, {w * 0.5, c - h * 0.25}, {0, c}, {w * 0.5, c + h * 0.25}, {w, c + h * 0.45}};
+        shape = {
+            {w, c - h * 0.45}, {w * 0.5, c - h * 0.25}, {0, c}, {w * 0.5, c + h * 0.25}, {w, c + h * 0.45}};
     else if (s == "long")
-        shape = {{w, c - h * 0.2}, {w * 0.6, c - h * 0.45}, {w * 0.15, 0}, {0, c - h * 0.2}, {w * 0.1, c},
-                 {0, c + h * 0.25}, {w * 0.2, h}, {w * 0.65, c + h * 0.42}, {w, c + h * 0.2}};
+        shape = {{w, c - h * 0.2}, {w * 0.6, c - h * 0.45}, {w * 0.15, 0}, {0, c - h * 0.2},
+                 {w * 0.1, c},     {0, c + h * 0.25},       {w * 0.2, h},  {w * 0.65, c + h * 0.42},
+                 {w, c + h * 0.2}};
     else  // split
-        shape = {{w, c - h * 0.1}, {w * 0.4, c - h * 0.2}, {0, 0}, {w * 0.55, c}, {0, h}, {w * 0.4, c + h * 0.2},
-                 {w, c + h * 0.1}};
+        shape = {{w, c - h * 0.1}, {w * 0.4, c - h * 0.2}, {0, 0},          {w * 0.55, c},
+                 {0, h},           {w * 0.4, c + h * 0.2}, {w, c + h * 0.1}};
     std::vector<P> tips(shape.begin() + 1, shape.end() - 1);
     std::string d = SmoothClosed(shape);
     const std::string gid = f.id + "_" + name + "_g";
@@ -756,8 +773,8 @@ Part TailPart(const Fish& f, const std::string& name, const std::string& bone, c
 }
 
 // Tentacles or arms hanging from their root (the top middle), gently curled.
-Part TentaclePart(const Fish& f, const std::string& name, const std::string& bone, double w, double h, int count,
-                  bool trailing_left) {
+Part TentaclePart(const Fish& f, const std::string& name, const std::string& bone, double w, double h,
+                  int count, bool trailing_left) {
     Part p;
     p.name = name;
     p.bone = bone;
@@ -782,10 +799,10 @@ Part TentaclePart(const Fish& f, const std::string& name, const std::string& bon
             line.push_back({x + m, y + m});
         }
         const double width = (trailing_left ? h : w) / (count * 2.2);
-        body += "<path d=\"" + SmoothOpen(line) + "\" stroke=\"" + Hex(Darker(col, 0.35)) + "\" stroke-width=\"" +
-                N(width + 2.5) + "\" fill=\"none\" stroke-linecap=\"round\"/>\n";
-        body += "<path d=\"" + SmoothOpen(line) + "\" stroke=\"" + Hex(col) + "\" stroke-width=\"" + N(width) +
-                "\" fill=\"none\" stroke-linecap=\"round\"/>\n";
+        body += "<path d=\"" + SmoothOpen(line) + "\" stroke=\"" + Hex(Darker(col, 0.35)) +
+                "\" stroke-width=\"" + N(width + 2.5) + "\" fill=\"none\" stroke-linecap=\"round\"/>\n";
+        body += "<path d=\"" + SmoothOpen(line) + "\" stroke=\"" + Hex(col) + "\" stroke-width=\"" +
+                N(width) + "\" fill=\"none\" stroke-linecap=\"round\"/>\n";
         if (f.extras.count("suckers"))
             for (int k = 1; k < 6; k += 2)
                 body += "<circle cx=\"" + N(line[static_cast<std::size_t>(k)].x) + "\" cy=\"" +
@@ -811,14 +828,15 @@ Part PectoralPart(const Fish& f, const std::string& name, const std::string& bon
     p.w = w + 2 * m;
     p.h = h + 2 * m;
     // A teardrop from its root (top right) trailing back and down.
-    std::vector<P> shape = {{w * 0.95, h * 0.05}, {w * 0.55, h * 0.05}, {w * 0.1, h * 0.5}, {w * 0.02, h * 0.9},
-                            {w * 0.35, h * 0.85}, {w * 0.85, h * 0.45}};
+    std::vector<P> shape = {{w * 0.95, h * 0.05}, {w * 0.55, h * 0.05}, {w * 0.1, h * 0.5},
+                            {w * 0.02, h * 0.9},  {w * 0.35, h * 0.85}, {w * 0.85, h * 0.45}};
     if (fins.shape == "long")
-        shape = {{w * 0.97, h * 0.05}, {w * 0.6, h * 0.1}, {w * 0.05, h * 0.75}, {0, h}, {w * 0.3, h * 0.8},
-                 {w * 0.85, h * 0.4}};
+        shape = {{w * 0.97, h * 0.05}, {w * 0.6, h * 0.1}, {w * 0.05, h * 0.75}, {0, h},
+                 {w * 0.3, h * 0.8},   {w * 0.85, h * 0.4}};
     const std::string gid = f.id + "_" + name + "_g";
     p.defs = FinGradient(gid, f.fin, w + 2 * m, 0);
-    std::string body = PathEl(SmoothClosed(shape), "url(#" + gid + ")", Hex(Darker(f.fin, 0.4)), 2, " fill-opacity=\"0.85\"");
+    std::string body = PathEl(SmoothClosed(shape), "url(#" + gid + ")", Hex(Darker(f.fin, 0.4)), 2,
+                              " fill-opacity=\"0.85\"");
     body += Rays({w * 0.92, h * 0.08}, {{w * 0.1, h * 0.6}, {w * 0.2, h * 0.8}, {w * 0.45, h * 0.75}}, f.fin);
     p.body = "<g transform=\"translate(" + N(m) + "," + N(m) + ")\">\n" + body + "</g>\n";
     p.ax = m + w * 0.92;
@@ -837,19 +855,21 @@ Part EyePart(const Fish& f, const std::string& bone) {
              Hex(Darker(f.back, 0.55)) + "\" stroke-width=\"2\"/>\n";
     p.body += "<circle cx=\"" + N(c + r * 0.12) + "\" cy=\"" + N(c) + "\" r=\"" + N(r * 0.66) + "\" fill=\"" +
               Hex(f.eye) + "\"/>\n";
-    p.body += "<circle cx=\"" + N(c + r * 0.18) + "\" cy=\"" + N(c) + "\" r=\"" + N(r * 0.4) + "\" fill=\"#101418\"/>\n";
+    p.body += "<circle cx=\"" + N(c + r * 0.18) + "\" cy=\"" + N(c) + "\" r=\"" + N(r * 0.4) +
+              "\" fill=\"#101418\"/>\n";
     p.body += "<circle cx=\"" + N(c + r * 0.35) + "\" cy=\"" + N(c - r * 0.3) + "\" r=\"" + N(r * 0.2) +
               "\" fill=\"#ffffff\"/>\n";
     if (f.extras.count("glow_eye"))
-        p.body = "<circle cx=\"" + N(c) + "\" cy=\"" + N(c) + "\" r=\"" + N(r + m - 0.5) + "\" fill=\"" + Hex(f.accent) +
-                 "\" opacity=\"0.45\"/>\n" + p.body;
+        p.body = "<circle cx=\"" + N(c) + "\" cy=\"" + N(c) + "\" r=\"" + N(r + m - 0.5) + "\" fill=\"" +
+                 Hex(f.accent) + "\" opacity=\"0.45\"/>\n" + p.body;
     p.ax = c;
     p.ay = c;
     return p;
 }
 
 // Whiskers (koi) or feelers (shrimp) curving back from their root at the right end.
-Part FeelerPart(const Fish& f, const std::string& name, const std::string& bone, double w, double h, bool up) {
+Part FeelerPart(const Fish& f, const std::string& name, const std::string& bone, double w, double h,
+                bool up) {
     Part p;
     p.name = name;
     p.bone = bone;
@@ -878,8 +898,8 @@ Part FeelerPart(const Fish& f, const std::string& name, const std::string& bone,
 // One piece of a segmented body between x0 and x1 (of the whole body's length), its rear
 // edge fading out over the overlap so the joint reads as one body.
 Part SegmentPart(const Fish& f, const std::string& name, const std::string& bone, double L, double H,
-                 const Profile& pr, double x0, double x1, double overlap_rear, double overlap_front, double anchor_x,
-                 bool last) {
+                 const Profile& pr, double x0, double x1, double overlap_rear, double overlap_front,
+                 double anchor_x, bool last) {
     Part p;
     p.name = name;
     p.bone = bone;
@@ -890,34 +910,37 @@ Part SegmentPart(const Fish& f, const std::string& name, const std::string& bone
     std::vector<P> outline = BodyOutline(L, H, pr, m - left);
     for (P& q : outline) q.y += m;
     const std::string d = SmoothClosed(outline);
-    const std::string gid = f.id + "_" + name + "_g", cid = f.id + "_" + name + "_c", mid = f.id + "_" + name + "_m";
-    p.defs = VerticalGradient(gid, f.back, Mix(f.back, f.belly, 0.5), f.belly, m, m + H) + "<clipPath id=\"" + cid +
-             "\"><path d=\"" + d + "\"/></clipPath>\n";
+    const std::string gid = f.id + "_" + name + "_g", cid = f.id + "_" + name + "_c",
+                      mid = f.id + "_" + name + "_m";
+    p.defs = VerticalGradient(gid, f.back, Mix(f.back, f.belly, 0.5), f.belly, m, m + H) + "<clipPath id=\"" +
+             cid + "\"><path d=\"" + d + "\"/></clipPath>\n";
     const double fade = overlap_rear;
     const bool faded = !last && fade > 0 && x0 > 0;
     if (faded)
-        p.defs += "<linearGradient id=\"" + mid + "_f\" gradientUnits=\"userSpaceOnUse\" x1=\"" + N(m) + "\" y1=\"0\" x2=\"" +
-                  N(m + fade) + "\" y2=\"0\"><stop offset=\"0\" stop-color=\"#fff\" stop-opacity=\"0\"/><stop offset=\"1\" "
-                  "stop-color=\"#fff\" stop-opacity=\"1\"/></linearGradient>\n<mask id=\"" + mid +
-                  "\" maskUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"" + N(p.w) + "\" height=\"" + N(p.h) +
-                  "\"><rect x=\"0\" y=\"0\" width=\"" + N(p.w) + "\" height=\"" + N(p.h) + "\" fill=\"url(#" + mid +
-                  "_f)\"/></mask>\n";
+        p.defs += "<linearGradient id=\"" + mid + "_f\" gradientUnits=\"userSpaceOnUse\" x1=\"" + N(m) +
+                  "\" y1=\"0\" x2=\"" + N(m + fade) +
+                  "\" y2=\"0\"><stop offset=\"0\" stop-color=\"#fff\" stop-opacity=\"0\"/><stop offset=\"1\" "
+                  "stop-color=\"#fff\" stop-opacity=\"1\"/></linearGradient>\n<mask id=\"" +
+                  mid + "\" maskUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"" + N(p.w) + "\" height=\"" +
+                  N(p.h) + "\"><rect x=\"0\" y=\"0\" width=\"" + N(p.w) + "\" height=\"" + N(p.h) +
+                  "\" fill=\"url(#" + mid + "_f)\"/></mask>\n";
     std::string body = PathEl(d, "url(#" + gid + ")", "", 0);
     body += Pattern(f, cid, m - left, L, H + 2 * m);
     if (x1 >= L) {
         // The head: gill arc, mouth, and what the head carries.
         const Rgb line = Darker(f.back, 0.45);
         const double gx = m - left + L * 0.82, nx = m - left + L, ny = m + H * pr.top;
-        body += "<path d=\"M" + N(gx) + "," + N(m + H * 0.28) + " Q" + N(gx - L * 0.03) + "," + N(m + H * 0.55) + " " +
-                N(gx) + "," + N(m + H * 0.8) + "\" stroke=\"" + Hex(line) +
+        body += "<path d=\"M" + N(gx) + "," + N(m + H * 0.28) + " Q" + N(gx - L * 0.03) + "," +
+                N(m + H * 0.55) + " " + N(gx) + "," + N(m + H * 0.8) + "\" stroke=\"" + Hex(line) +
                 "\" stroke-width=\"2.2\" fill=\"none\" opacity=\"0.45\"/>\n";
-        body += "<path d=\"M" + N(nx - L * 0.04) + "," + N(ny + H * 0.07) + " L" + N(nx) + "," + N(ny + H * 0.03) +
-                "\" stroke=\"" + Hex(line) + "\" stroke-width=\"2\" stroke-linecap=\"round\"/>\n";
+        body += "<path d=\"M" + N(nx - L * 0.04) + "," + N(ny + H * 0.07) + " L" + N(nx) + "," +
+                N(ny + H * 0.03) + "\" stroke=\"" + Hex(line) +
+                "\" stroke-width=\"2\" stroke-linecap=\"round\"/>\n";
         if (f.extras.count("fangs"))
             for (int i = 0; i < 3; ++i) {
                 const double x = nx - L * (0.02 + 0.025 * i);
-                body += PathEl(Poly({{x, ny + H * 0.05}, {x + 3, ny + H * 0.05}, {x + 1.5, ny + H * 0.2}}), "#f4f7ff",
-                               Hex(line), 1);
+                body += PathEl(Poly({{x, ny + H * 0.05}, {x + 3, ny + H * 0.05}, {x + 1.5, ny + H * 0.2}}),
+                               "#f4f7ff", Hex(line), 1);
             }
     }
     if (f.extras.count("leaves")) {
@@ -925,19 +948,22 @@ Part SegmentPart(const Fish& f, const std::string& name, const std::string& bone
         const Rgb leaf = Mix(f.fin, f.back, 0.3);
         for (double x = std::max(x0, 8.0); x < x1; x += L * 0.12) {
             const double lx = m - left + x;
-            body += PathEl(SmoothClosed({{lx, m + H * 0.2}, {lx - 6, m - 2}, {lx + 8, m + 1}, {lx + 6, m + H * 0.25}}),
-                           Hex(leaf), Hex(Darker(leaf, 0.4)), 1.5);
-            body += PathEl(SmoothClosed({{lx, m + H * 0.8}, {lx - 8, m + H + 1}, {lx + 6, m + H - 2}, {lx + 6, m + H * 0.75}}),
-                           Hex(leaf), Hex(Darker(leaf, 0.4)), 1.5);
+            body += PathEl(
+                SmoothClosed({{lx, m + H * 0.2}, {lx - 6, m - 2}, {lx + 8, m + 1}, {lx + 6, m + H * 0.25}}),
+                Hex(leaf), Hex(Darker(leaf, 0.4)), 1.5);
+            body += PathEl(
+                SmoothClosed(
+                    {{lx, m + H * 0.8}, {lx - 8, m + H + 1}, {lx + 6, m + H - 2}, {lx + 6, m + H * 0.75}}),
+                Hex(leaf), Hex(Darker(leaf, 0.4)), 1.5);
         }
     }
     body += PathEl(d, "none", Hex(Darker(f.back, 0.45)), 3);
     // Cut to this piece's span (with its overlaps).
     const std::string span = f.id + "_" + name + "_s";
-    p.defs += "<clipPath id=\"" + span + "\"><rect x=\"0\" y=\"0\" width=\"" + N(p.w) + "\" height=\"" + N(p.h) +
-              "\"/></clipPath>\n";
-    p.body = "<g clip-path=\"url(#" + span + ")\"" + (faded ? " mask=\"url(#" + mid + ")\"" : std::string()) + ">\n" +
-             body + "</g>\n";
+    p.defs += "<clipPath id=\"" + span + "\"><rect x=\"0\" y=\"0\" width=\"" + N(p.w) + "\" height=\"" +
+              N(p.h) + "\"/></clipPath>\n";
+    p.body = "<g clip-path=\"url(#" + span + ")\"" + (faded ? " mask=\"url(#" + mid + ")\"" : std::string()) +
+             ">\n" + body + "</g>\n";
     p.ax = m + (anchor_x - left);
     p.ay = m + H * 0.5;
     return p;
@@ -956,10 +982,14 @@ void SwimTwoAndTap(Rig& rig, const Fish& f, const std::vector<std::pair<std::str
         phase += 0.12;
     }
     for (const auto& [bone, amp] : flutter)
-        BoneChannel(two, bone, "rotate", Sampled([amp, d2](double t) {
-                        const double fold = t < 0.55 * d2 ? Smooth(t / (0.25 * d2)) : 1 - Smooth((t - 1.1) / (d2 - 1.1));
-                        return -std::abs(amp) * 0.6 * fold;
-                    }, d2, 0.1));
+        BoneChannel(two, bone, "rotate",
+                    Sampled(
+                        [amp, d2](double t) {
+                            const double fold =
+                                t < 0.55 * d2 ? Smooth(t / (0.25 * d2)) : 1 - Smooth((t - 1.1) / (d2 - 1.1));
+                            return -std::abs(amp) * 0.6 * fold;
+                        },
+                        d2, 0.1));
     rig.animations[std::string(FishArt::kSwimTwo)] = {{"duration", d2}};
     rig.animations[std::string(FishArt::kSwimTwo)].update(two);
 
@@ -969,9 +999,11 @@ void SwimTwoAndTap(Rig& rig, const Fish& f, const std::vector<std::pair<std::str
     BoneChannel(tap, "root", "scale", SampledScale(TapScale(d3), TapScale(d3), d3, 0.05));
     BoneChannel(tap, "root", "rotate", Sampled(TapWiggle(d3, 7), d3, 0.025));
     for (const auto& [bone, amp] : flutter)
-        BoneChannel(tap, bone, "rotate", Sampled([amp, d3](double t) { return amp * 1.2 * std::sin(kPi * t / d3); }, d3, 0.05));
+        BoneChannel(tap, bone, "rotate",
+                    Sampled([amp, d3](double t) { return amp * 1.2 * std::sin(kPi * t / d3); }, d3, 0.05));
     if (!wag.empty())
-        BoneChannel(tap, wag.back().first, "rotate", Sampled(Wave(wag.back().second * 1.2, d3, 3, 0), d3, 0.025));
+        BoneChannel(tap, wag.back().first, "rotate",
+                    Sampled(Wave(wag.back().second * 1.2, d3, 3, 0), d3, 0.025));
     (void)f;
     rig.animations[std::string(FishArt::kTap)] = {{"duration", d3}};
     rig.animations[std::string(FishArt::kTap)].update(tap);
@@ -982,9 +1014,11 @@ Json SwimOne(const Fish& f, const std::vector<std::tuple<std::string, double, do
     // youdong1: a loop of whole wave periods; each channel its amplitude and phase.
     const double d = f.period;
     Json one = {{"duration", d}};
-    for (const auto& [bone, amp, phase] : channels) BoneChannel(one, bone, "rotate", Sampled(Wave(amp, d, 1, phase), d, 0.05));
+    for (const auto& [bone, amp, phase] : channels)
+        BoneChannel(one, bone, "rotate", Sampled(Wave(amp, d, 1, phase), d, 0.05));
     for (const auto& [bone, amp] : moves)
-        BoneChannel(one, bone, "translate", SampledMove([](double) { return 0.0; }, Wave(amp, d, 1, 0.25), d, 0.1));
+        BoneChannel(one, bone, "translate",
+                    SampledMove([](double) { return 0.0; }, Wave(amp, d, 1, 0.25), d, 0.1));
     return one;
 }
 
@@ -1009,14 +1043,18 @@ Rig TangRig(const Fish& f) {
     }
     rig.parts.push_back(PectoralPart(f, "pectoral", "pectoral", f.pectoral));
     rig.parts.push_back(EyePart(f, "eye"));
-    rig.animations[std::string(FishArt::kSwim)] =
-        SwimOne(f, {{"tail", f.tail_amp, 0}, {"body", f.body_amp, 0.5}, {"dorsal", f.body_amp * 2, 0.2},
-                    {"anal", -f.body_amp * 2, 0.2}, {"pectoral", f.fin_amp, 0.1}},
-                {{"body", 2.5}});
+    rig.animations[std::string(FishArt::kSwim)] = SwimOne(f,
+                                                          {{"tail", f.tail_amp, 0},
+                                                           {"body", f.body_amp, 0.5},
+                                                           {"dorsal", f.body_amp * 2, 0.2},
+                                                           {"anal", -f.body_amp * 2, 0.2},
+                                                           {"pectoral", f.fin_amp, 0.1}},
+                                                          {{"body", 2.5}});
     // Pectorals flutter twice a beat.
     BoneChannel(rig.animations[std::string(FishArt::kSwim)], "pectoral", "rotate",
                 Sampled(Wave(f.fin_amp, f.period, 2, 0), f.period, 0.05));
-    SwimTwoAndTap(rig, f, {{"body", f.body_amp * 1.5}, {"tail", f.tail_amp * 1.4}}, {{"pectoral", f.fin_amp}});
+    SwimTwoAndTap(rig, f, {{"body", f.body_amp * 1.5}, {"tail", f.tail_amp * 1.4}},
+                  {{"pectoral", f.fin_amp}});
     return rig;
 }
 
@@ -1047,9 +1085,11 @@ Rig DartRig(const Fish& f) {
     rig.parts.push_back(PectoralPart(f, "pectoral", "pectoral", f.pectoral));
     rig.parts.push_back(EyePart(f, "eye"));
     // The wave runs from the head back, growing as it goes.
-    rig.animations[std::string(FishArt::kSwim)] =
-        SwimOne(f, {{"front", f.body_amp, 0}, {"mid", f.body_amp * 2.5, 0.12}, {"rear", f.body_amp * 4, 0.24},
-                    {"tail", f.tail_amp, 0.36}, {"dorsal", f.body_amp * 2, 0.2}});
+    rig.animations[std::string(FishArt::kSwim)] = SwimOne(f, {{"front", f.body_amp, 0},
+                                                              {"mid", f.body_amp * 2.5, 0.12},
+                                                              {"rear", f.body_amp * 4, 0.24},
+                                                              {"tail", f.tail_amp, 0.36},
+                                                              {"dorsal", f.body_amp * 2, 0.2}});
     BoneChannel(rig.animations[std::string(FishArt::kSwim)], "pectoral", "rotate",
                 Sampled(Wave(f.fin_amp, f.period, 2, 0), f.period, 0.05));
     if (f.extras.count("antennae"))
@@ -1064,12 +1104,17 @@ Rig DartRig(const Fish& f) {
 Rig SeahorseRig(const Fish& f) {
     Rig rig;
     const double H = f.H;  // overall height; f.L is the width of the body
-    rig.bones = {{"root", "", 0, 0},          {"front", "root", 0, H * 0.22}, {"mid", "front", 0, 0},
-                 {"rear", "mid", 0, -H * 0.3}, {"tail", "rear", 0, -H * 0.22}, {"dorsal", "mid", -f.L * 0.35, -H * 0.1},
-                 {"pectoral", "front", f.L * 0.05, -H * 0.05}, {"eye", "front", f.L * 0.2, H * 0.12}};
+    rig.bones = {{"root", "", 0, 0},
+                 {"front", "root", 0, H * 0.22},
+                 {"mid", "front", 0, 0},
+                 {"rear", "mid", 0, -H * 0.3},
+                 {"tail", "rear", 0, -H * 0.22},
+                 {"dorsal", "mid", -f.L * 0.35, -H * 0.1},
+                 {"pectoral", "front", f.L * 0.05, -H * 0.05},
+                 {"eye", "front", f.L * 0.2, H * 0.12}};
     const Rgb line = Darker(f.back, 0.45);
-    auto ridged = [&](const std::string& name, const std::string& bone, double w, double h, double ax, double ay,
-                      const std::vector<P>& shape) {
+    auto ridged = [&](const std::string& name, const std::string& bone, double w, double h, double ax,
+                      double ay, const std::vector<P>& shape) {
         Part p;
         p.name = name;
         p.bone = bone;
@@ -1078,36 +1123,56 @@ Rig SeahorseRig(const Fish& f) {
         p.ax = ax;
         p.ay = ay;
         const std::string gid = f.id + "_" + name + "_g";
-        p.defs = "<linearGradient id=\"" + gid + "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\"><stop offset=\"0\" stop-color=\"" +
-                 Hex(f.back) + "\"/><stop offset=\"1\" stop-color=\"" + Hex(f.belly) + "\"/></linearGradient>\n";
+        p.defs = "<linearGradient id=\"" + gid +
+                 "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\"><stop offset=\"0\" stop-color=\"" + Hex(f.back) +
+                 "\"/><stop offset=\"1\" stop-color=\"" + Hex(f.belly) + "\"/></linearGradient>\n";
         const std::string d = SmoothClosed(shape);
         p.body = PathEl(d, "url(#" + gid + ")", Hex(line), 3);
         for (double y = 10; y < h - 8; y += 12)
-            p.body += "<path d=\"M" + N(w * 0.25) + "," + N(y) + " L" + N(w * 0.75) + "," + N(y + 3) + "\" stroke=\"" +
-                      Hex(line) + "\" stroke-width=\"1.5\" opacity=\"0.35\"/>\n";
+            p.body += "<path d=\"M" + N(w * 0.25) + "," + N(y) + " L" + N(w * 0.75) + "," + N(y + 3) +
+                      "\" stroke=\"" + Hex(line) + "\" stroke-width=\"1.5\" opacity=\"0.35\"/>\n";
         return p;
     };
     const double W = f.L;
     // Head with its snout pointing right, on the neck's joint.
     rig.parts.push_back(ridged("tail", "tail", W * 0.9, H * 0.32, W * 0.45, 6,
-                               {{W * 0.25, 4}, {W * 0.65, 4}, {W * 0.55, H * 0.16}, {W * 0.8, H * 0.26}, {W * 0.55, H * 0.3},
-                                {W * 0.35, H * 0.22}, {W * 0.3, H * 0.1}}));
+                               {{W * 0.25, 4},
+                                {W * 0.65, 4},
+                                {W * 0.55, H * 0.16},
+                                {W * 0.8, H * 0.26},
+                                {W * 0.55, H * 0.3},
+                                {W * 0.35, H * 0.22},
+                                {W * 0.3, H * 0.1}}));
     rig.parts.push_back(FinPart(f, "dorsal", "dorsal", {"sail", W * 0.4, H * 0.16}, false));
     rig.parts.back().ax = rig.parts.back().w - 4;
     rig.parts.push_back(ridged("body_rear", "rear", W * 0.9, H * 0.36, W * 0.45, H * 0.06,
-                               {{W * 0.2, 4}, {W * 0.8, 6}, {W * 0.7, H * 0.22}, {W * 0.55, H * 0.34}, {W * 0.35, H * 0.3},
+                               {{W * 0.2, 4},
+                                {W * 0.8, 6},
+                                {W * 0.7, H * 0.22},
+                                {W * 0.55, H * 0.34},
+                                {W * 0.35, H * 0.3},
                                 {W * 0.25, H * 0.16}}));
     rig.parts.push_back(ridged("body_mid", "mid", W, H * 0.4, W * 0.45, H * 0.06,
-                               {{W * 0.2, 4}, {W * 0.75, 8}, {W * 0.92, H * 0.2}, {W * 0.8, H * 0.38}, {W * 0.25, H * 0.36},
+                               {{W * 0.2, 4},
+                                {W * 0.75, 8},
+                                {W * 0.92, H * 0.2},
+                                {W * 0.8, H * 0.38},
+                                {W * 0.25, H * 0.36},
                                 {W * 0.12, H * 0.2}}));
     rig.parts.push_back(ridged("body_front", "front", W * 1.25, H * 0.3, W * 0.45, H * 0.26,
-                               {{W * 0.25, H * 0.28}, {W * 0.15, H * 0.1}, {W * 0.45, 4}, {W * 0.7, H * 0.07},
-                                {W * 1.2, H * 0.11}, {W * 1.2, H * 0.19}, {W * 0.75, H * 0.21}, {W * 0.65, H * 0.28}}));
+                               {{W * 0.25, H * 0.28},
+                                {W * 0.15, H * 0.1},
+                                {W * 0.45, 4},
+                                {W * 0.7, H * 0.07},
+                                {W * 1.2, H * 0.11},
+                                {W * 1.2, H * 0.19},
+                                {W * 0.75, H * 0.21},
+                                {W * 0.65, H * 0.28}}));
     rig.parts.push_back(PectoralPart(f, "pectoral", "pectoral", f.pectoral));
     rig.parts.push_back(EyePart(f, "eye"));
-    rig.animations[std::string(FishArt::kSwim)] =
-        SwimOne(f, {{"front", 3, 0}, {"mid", 3, 0.15}, {"rear", 5, 0.3}, {"tail", 9, 0.45}, {"dorsal", f.fin_amp, 0}},
-                {{"root", 6}});
+    rig.animations[std::string(FishArt::kSwim)] = SwimOne(
+        f, {{"front", 3, 0}, {"mid", 3, 0.15}, {"rear", 5, 0.3}, {"tail", 9, 0.45}, {"dorsal", f.fin_amp, 0}},
+        {{"root", 6}});
     BoneChannel(rig.animations[std::string(FishArt::kSwim)], "dorsal", "rotate",
                 Sampled(Wave(f.fin_amp, f.period, 3, 0), f.period, 0.04));
     SwimTwoAndTap(rig, f, {{"rear", 6}, {"tail", 12}}, {{"dorsal", f.fin_amp}});
@@ -1125,7 +1190,8 @@ Rig PufferRig(const Fish& f) {
                  {"pectoral", "body", L * 0.1, -H * 0.05},
                  {"eye", "body", L * 0.22, H * 0.1}};
     if (hanging) {
-        rig.parts.push_back(TentaclePart(f, "tail", "tail", L * 0.9, f.tail.h, f.form == "jelly" ? 6 : 5, false));
+        rig.parts.push_back(
+            TentaclePart(f, "tail", "tail", L * 0.9, f.tail.h, f.form == "jelly" ? 6 : 5, false));
     } else if (f.form == "nautilus") {
         rig.bones[2] = {"tail", "body", L * 0.4, -H * 0.1};
         rig.parts.push_back(TentaclePart(f, "tail", "tail", f.tail.w, f.tail.h, 7, false));
@@ -1141,16 +1207,32 @@ Rig PufferRig(const Fish& f) {
         const std::string gid = f.id + "_body_g";
         std::string d;
         if (f.form == "jelly")
-            d = SmoothClosed({{m, m + H * 0.9}, {m + L * 0.08, m + H * 0.35}, {m + L * 0.5, m}, {m + L * 0.92, m + H * 0.35},
-                              {m + L, m + H * 0.9}, {m + L * 0.75, m + H * 0.82}, {m + L * 0.5, m + H}, {m + L * 0.25, m + H * 0.82}});
+            d = SmoothClosed({{m, m + H * 0.9},
+                              {m + L * 0.08, m + H * 0.35},
+                              {m + L * 0.5, m},
+                              {m + L * 0.92, m + H * 0.35},
+                              {m + L, m + H * 0.9},
+                              {m + L * 0.75, m + H * 0.82},
+                              {m + L * 0.5, m + H},
+                              {m + L * 0.25, m + H * 0.82}});
         else if (f.form == "octopus")
-            d = SmoothClosed({{m + L * 0.1, m + H * 0.85}, {m, m + H * 0.4}, {m + L * 0.3, m}, {m + L * 0.75, m + H * 0.05},
-                              {m + L, m + H * 0.45}, {m + L * 0.85, m + H}, {m + L * 0.45, m + H * 0.92}});
+            d = SmoothClosed({{m + L * 0.1, m + H * 0.85},
+                              {m, m + H * 0.4},
+                              {m + L * 0.3, m},
+                              {m + L * 0.75, m + H * 0.05},
+                              {m + L, m + H * 0.45},
+                              {m + L * 0.85, m + H},
+                              {m + L * 0.45, m + H * 0.92}});
         else
-            d = SmoothClosed({{m + L * 0.5, m}, {m + L * 0.9, m + H * 0.2}, {m + L, m + H * 0.6}, {m + L * 0.7, m + H},
-                              {m + L * 0.25, m + H * 0.95}, {m, m + H * 0.55}, {m + L * 0.15, m + H * 0.15}});
-        body.defs = VerticalGradient(gid, f.back, Mix(f.back, f.belly, 0.5), f.belly, m, m + H) + "<clipPath id=\"" +
-                    f.id + "_body_c\"><path d=\"" + d + "\"/></clipPath>\n";
+            d = SmoothClosed({{m + L * 0.5, m},
+                              {m + L * 0.9, m + H * 0.2},
+                              {m + L, m + H * 0.6},
+                              {m + L * 0.7, m + H},
+                              {m + L * 0.25, m + H * 0.95},
+                              {m, m + H * 0.55},
+                              {m + L * 0.15, m + H * 0.15}});
+        body.defs = VerticalGradient(gid, f.back, Mix(f.back, f.belly, 0.5), f.belly, m, m + H) +
+                    "<clipPath id=\"" + f.id + "_body_c\"><path d=\"" + d + "\"/></clipPath>\n";
         body.body = PathEl(d, "url(#" + gid + ")", "", 0, f.form == "jelly" ? " fill-opacity=\"0.85\"" : "");
         body.body += Pattern(f, f.id + "_body_c", m, L, H + 2 * m);
         if (f.form == "nautilus") {
@@ -1165,14 +1247,16 @@ Rig PufferRig(const Fish& f) {
             for (int i = 0; i < 7; ++i) {
                 const double a = 0.6 + i * 0.55;
                 body.body += "<path d=\"M" + N(m + L * 0.45) + "," + N(m + H * 0.55) + " L" +
-                             N(m + L * 0.45 + L * 0.5 * std::cos(a)) + "," + N(m + H * 0.55 - H * 0.5 * std::sin(a)) +
-                             "\" stroke=\"" + Hex(f.accent) + "\" stroke-width=\"2\" opacity=\"0.5\"/>\n";
+                             N(m + L * 0.45 + L * 0.5 * std::cos(a)) + "," +
+                             N(m + H * 0.55 - H * 0.5 * std::sin(a)) + "\" stroke=\"" + Hex(f.accent) +
+                             "\" stroke-width=\"2\" opacity=\"0.5\"/>\n";
             }
         }
         body.body += PathEl(d, "none", Hex(Darker(f.back, 0.45)), 3);
     }
     rig.parts.push_back(body);
-    if (f.form != "jelly" && f.form != "nautilus") rig.parts.push_back(PectoralPart(f, "pectoral", "pectoral", f.pectoral));
+    if (f.form != "jelly" && f.form != "nautilus")
+        rig.parts.push_back(PectoralPart(f, "pectoral", "pectoral", f.pectoral));
     if (f.form != "jelly") rig.parts.push_back(EyePart(f, "eye"));
     if (f.form == "jelly") {
         // A jelly has no eye: a glow at its heart instead, on the same bone.
@@ -1181,35 +1265,43 @@ Rig PufferRig(const Fish& f) {
         glow.bone = "eye";
         glow.w = glow.h = 2 * f.eye_r + 6;
         glow.ax = glow.ay = f.eye_r + 3;
-        glow.body = "<circle cx=\"" + N(glow.ax) + "\" cy=\"" + N(glow.ay) + "\" r=\"" + N(f.eye_r) + "\" fill=\"" +
-                    Hex(f.accent) + "\" opacity=\"0.7\"/>\n";
+        glow.body = "<circle cx=\"" + N(glow.ax) + "\" cy=\"" + N(glow.ay) + "\" r=\"" + N(f.eye_r) +
+                    "\" fill=\"" + Hex(f.accent) + "\" opacity=\"0.7\"/>\n";
         rig.parts.push_back(glow);
         rig.bones[5] = {"eye", "body", 0, H * 0.1};
     }
-    Json one = SwimOne(f, {{"tail", f.tail_amp, 0}, {"pectoral", f.fin_amp, 0.1}, {"dorsal", f.body_amp * 2, 0.3}},
-                       {{"body", 4}});
+    Json one =
+        SwimOne(f, {{"tail", f.tail_amp, 0}, {"pectoral", f.fin_amp, 0.1}, {"dorsal", f.body_amp * 2, 0.3}},
+                {{"body", 4}});
     BoneChannel(one, "pectoral", "rotate", Sampled(Wave(f.fin_amp, f.period, 3, 0), f.period, 0.04));
     if (f.pulse > 0) {
         // A bell or a ball that breathes.
         const double p = f.pulse, d = f.period;
-        BoneChannel(one, "body", "scale",
-                    SampledScale([p, d](double t) { return 1 + p * std::sin(2 * kPi * t / d); },
-                                 [p, d](double t) { return 1 - p * 0.8 * std::sin(2 * kPi * t / d); }, d, 0.05));
+        BoneChannel(
+            one, "body", "scale",
+            SampledScale([p, d](double t) { return 1 + p * std::sin(2 * kPi * t / d); },
+                         [p, d](double t) { return 1 - p * 0.8 * std::sin(2 * kPi * t / d); }, d, 0.05));
     }
     rig.animations[std::string(FishArt::kSwim)] = one;
     SwimTwoAndTap(rig, f, {{"tail", f.tail_amp * 1.5}}, {{"pectoral", f.fin_amp}});
     // The puffer's tap puffs the body itself further up.
-    BoneChannel(rig.animations[std::string(FishArt::kTap)], "body", "scale",
-                SampledScale([](double t) { return 1 + 0.12 * std::sin(kPi * std::clamp(t / 0.8, 0.0, 1.0)); },
-                             [](double t) { return 1 + 0.12 * std::sin(kPi * std::clamp(t / 0.8, 0.0, 1.0)); }, 0.8, 0.05));
+    BoneChannel(
+        rig.animations[std::string(FishArt::kTap)], "body", "scale",
+        SampledScale([](double t) { return 1 + 0.12 * std::sin(kPi * std::clamp(t / 0.8, 0.0, 1.0)); },
+                     [](double t) { return 1 + 0.12 * std::sin(kPi * std::clamp(t / 0.8, 0.0, 1.0)); }, 0.8,
+                     0.05));
     return rig;
 }
 
 Rig RayRig(const Fish& f) {
     Rig rig;
     const double L = f.L, H = f.H;  // H: the body's height seen from above
-    rig.bones = {{"root", "", 0, 0},         {"body", "root", 0, 0},           {"wing_far", "body", -L * 0.05, H * 0.3},
-                 {"wing_near", "body", -L * 0.05, -H * 0.3}, {"tail", "body", -L * 0.42, 0}, {"eye", "body", L * 0.32, H * 0.12}};
+    rig.bones = {{"root", "", 0, 0},
+                 {"body", "root", 0, 0},
+                 {"wing_far", "body", -L * 0.05, H * 0.3},
+                 {"wing_near", "body", -L * 0.05, -H * 0.3},
+                 {"tail", "body", -L * 0.42, 0},
+                 {"eye", "body", L * 0.32, H * 0.12}};
     const Rgb line = Darker(f.back, 0.45);
     auto wing = [&](const std::string& name, const std::string& bone, bool far) {
         Part p;
@@ -1220,10 +1312,14 @@ Rig RayRig(const Fish& f) {
         p.h = h + 2 * m;
         const std::string gid = f.id + "_" + name + "_g";
         const Rgb top = far ? Darker(f.back, 0.2) : f.back;
-        p.defs = VerticalGradient(gid, far ? top : f.belly, Mix(top, f.belly, 0.5), far ? f.belly : top, m, m + h);
+        p.defs =
+            VerticalGradient(gid, far ? top : f.belly, Mix(top, f.belly, 0.5), far ? f.belly : top, m, m + h);
         // The wing's root runs along its bottom (far wing) or top (near wing); its tip sweeps back.
-        std::vector<P> s = {{m + w * 0.95, m + h}, {m + w * 0.55, m + h * 0.55}, {m + w * 0.1, m + h * 0.02},
-                            {m + w * 0.22, m + h * 0.55}, {m + w * 0.1, m + h}};
+        std::vector<P> s = {{m + w * 0.95, m + h},
+                            {m + w * 0.55, m + h * 0.55},
+                            {m + w * 0.1, m + h * 0.02},
+                            {m + w * 0.22, m + h * 0.55},
+                            {m + w * 0.1, m + h}};
         if (!far)
             for (P& q : s) q.y = 2 * m + h - q.y;
         p.body = PathEl(SmoothClosed(s), "url(#" + gid + ")", Hex(line), 3);
@@ -1239,10 +1335,10 @@ Rig RayRig(const Fish& f) {
     tail.h = f.tail.h + 6;
     tail.ax = tail.w - 4;
     tail.ay = tail.h / 2;
-    tail.body = "<path d=\"M" + N(tail.w - 2) + "," + N(tail.h / 2 - 4) + " Q" + N(tail.w * 0.5) + "," + N(tail.h * 0.3) + " 3," +
-                N(tail.h / 2) + " Q" + N(tail.w * 0.5) + "," + N(tail.h * 0.7) + " " + N(tail.w - 2) + "," +
-                N(tail.h / 2 + 4) + " Z\" fill=\"" + Hex(Darker(f.back, 0.15)) + "\" stroke=\"" + Hex(line) +
-                "\" stroke-width=\"2\"/>\n";
+    tail.body = "<path d=\"M" + N(tail.w - 2) + "," + N(tail.h / 2 - 4) + " Q" + N(tail.w * 0.5) + "," +
+                N(tail.h * 0.3) + " 3," + N(tail.h / 2) + " Q" + N(tail.w * 0.5) + "," + N(tail.h * 0.7) +
+                " " + N(tail.w - 2) + "," + N(tail.h / 2 + 4) + " Z\" fill=\"" + Hex(Darker(f.back, 0.15)) +
+                "\" stroke=\"" + Hex(line) + "\" stroke-width=\"2\"/>\n";
     rig.parts.push_back(tail);
     Profile pr = f.profile;
     rig.parts.push_back(BodyPart(f, "body", "body", L, H, pr));
@@ -1260,7 +1356,8 @@ Rig RayRig(const Fish& f) {
     BoneChannel(one, "wing_far", "rotate", Sampled(Wave(6, d, 1, 0), d, 0.05));
     BoneChannel(one, "wing_near", "rotate", Sampled(Wave(-6, d, 1, 0), d, 0.05));
     BoneChannel(one, "tail", "rotate", Sampled(Wave(f.tail_amp, d, 1, 0.3), d, 0.05));
-    BoneChannel(one, "body", "translate", SampledMove([](double) { return 0.0; }, Wave(5, d, 1, 0.25), d, 0.1));
+    BoneChannel(one, "body", "translate",
+                SampledMove([](double) { return 0.0; }, Wave(5, d, 1, 0.25), d, 0.1));
     rig.animations[std::string(FishArt::kSwim)] = one;
     const double d2 = 1.6;
     Json two = {{"duration", d2}};
@@ -1277,8 +1374,12 @@ Rig RayRig(const Fish& f) {
     Json tap = {{"duration", d3}};
     BoneChannel(tap, "root", "scale", SampledScale(TapScale(d3), TapScale(d3), d3, 0.05));
     BoneChannel(tap, "root", "rotate", Sampled(TapWiggle(d3, 6), d3, 0.025));
-    BoneChannel(tap, "wing_far", "scale", SampledScale(one_fn, [](double t) { return 1 + 0.2 * std::sin(kPi * t / 0.8); }, d3, 0.05));
-    BoneChannel(tap, "wing_near", "scale", SampledScale(one_fn, [](double t) { return 1 + 0.2 * std::sin(kPi * t / 0.8); }, d3, 0.05));
+    BoneChannel(tap, "wing_far", "scale",
+                SampledScale(
+                    one_fn, [](double t) { return 1 + 0.2 * std::sin(kPi * t / 0.8); }, d3, 0.05));
+    BoneChannel(tap, "wing_near", "scale",
+                SampledScale(
+                    one_fn, [](double t) { return 1 + 0.2 * std::sin(kPi * t / 0.8); }, d3, 0.05));
     rig.animations[std::string(FishArt::kTap)] = tap;
     return rig;
 }
@@ -1319,12 +1420,17 @@ Rig LongfinRig(const Fish& f) {
     }
     rig.parts.push_back(PectoralPart(f, "pectoral", "pectoral", f.pectoral));
     rig.parts.push_back(EyePart(f, "eye"));
-    Json one = SwimOne(f, {{"tail", f.tail_amp, 0}, {"tail_tip", f.tail_amp * 1.3, 0.15}, {"body", f.body_amp, 0.5},
-                           {"dorsal", f.fin_amp * 0.5, 0.25}, {"pelvic", -f.fin_amp * 0.5, 0.3}},
+    Json one = SwimOne(f,
+                       {{"tail", f.tail_amp, 0},
+                        {"tail_tip", f.tail_amp * 1.3, 0.15},
+                        {"body", f.body_amp, 0.5},
+                        {"dorsal", f.fin_amp * 0.5, 0.25},
+                        {"pelvic", -f.fin_amp * 0.5, 0.3}},
                        {{"body", 3}});
     BoneChannel(one, "pectoral", "rotate", Sampled(Wave(f.fin_amp, f.period, 2, 0), f.period, 0.05));
     rig.animations[std::string(FishArt::kSwim)] = one;
-    SwimTwoAndTap(rig, f, {{"body", f.body_amp * 1.5}, {"tail", f.tail_amp * 1.3}, {"tail_tip", f.tail_amp * 1.6}},
+    SwimTwoAndTap(rig, f,
+                  {{"body", f.body_amp * 1.5}, {"tail", f.tail_amp * 1.3}, {"tail_tip", f.tail_amp * 1.6}},
                   {{"pectoral", f.fin_amp}});
     return rig;
 }
@@ -1351,11 +1457,13 @@ Rig PlantRig(const PlantDesc& d) {
             p.name = name;
             p.bone = name;
             const double m = 4;
-            const double t0 = static_cast<double>(s) / d.segments, t1 = static_cast<double>(s + 1) / d.segments;
+            const double t0 = static_cast<double>(s) / d.segments,
+                         t1 = static_cast<double>(s + 1) / d.segments;
             // Half-widths at the bottom and top of the piece.
             auto half = [&](double t) {
                 if (d.kind == "grass") return d.width * 0.07 * (1 - 0.85 * t) + 1.5;
-                if (d.kind == "fan") return d.width * (0.12 + 0.3 * std::sin(kPi * std::min(1.0, t * 0.9 + 0.1)));
+                if (d.kind == "fan")
+                    return d.width * (0.12 + 0.3 * std::sin(kPi * std::min(1.0, t * 0.9 + 0.1)));
                 if (d.kind == "tube") return d.width * 0.13 * (1 - 0.25 * t);
                 return d.width * 0.16 * (1 - 0.45 * t) + 3;  // kelp
             };
@@ -1368,9 +1476,10 @@ Rig PlantRig(const PlantDesc& d) {
             const double cx = p.w / 2, base = p.h - m;
             const Rgb col = Mix(d.color, d.tip, t0), col2 = Mix(d.color, d.tip, t1);
             const std::string gid = d.id + "_" + name + "_g";
-            p.defs = "<linearGradient id=\"" + gid + "\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" + N(base) +
-                     "\" x2=\"0\" y2=\"" + N(base - h) + "\"><stop offset=\"0\" stop-color=\"" + Hex(col) +
-                     "\"/><stop offset=\"1\" stop-color=\"" + Hex(col2) + "\"/></linearGradient>\n";
+            p.defs = "<linearGradient id=\"" + gid + "\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" +
+                     N(base) + "\" x2=\"0\" y2=\"" + N(base - h) + "\"><stop offset=\"0\" stop-color=\"" +
+                     Hex(col) + "\"/><stop offset=\"1\" stop-color=\"" + Hex(col2) +
+                     "\"/></linearGradient>\n";
             // The sides, bottom to top, with a kelp blade's ruffle.
             std::vector<P> left, right;
             const int k = 6;
@@ -1396,15 +1505,18 @@ Rig PlantRig(const PlantDesc& d) {
             p.body += "<g clip-path=\"url(#" + cid + ")\">\n";
             if (d.kind == "fan")
                 for (double y = base - 6; y > base - h - w1; y -= 13)
-                    p.body += "<path d=\"M" + N(cx - wmax) + "," + N(y) + " L" + N(cx + wmax) + "," + N(y - 5) +
-                              "\" stroke=\"" + Hex(Lighter(col, 0.4)) + "\" stroke-width=\"1.6\" opacity=\"0.5\"/>\n";
+                    p.body += "<path d=\"M" + N(cx - wmax) + "," + N(y) + " L" + N(cx + wmax) + "," +
+                              N(y - 5) + "\" stroke=\"" + Hex(Lighter(col, 0.4)) +
+                              "\" stroke-width=\"1.6\" opacity=\"0.5\"/>\n";
             if (d.kind == "fan")
                 for (int i = -2; i <= 2; ++i)
-                    p.body += "<path d=\"M" + N(cx + i * w0 * 0.15) + "," + N(base) + " L" + N(cx + i * w1 * 0.4) + "," +
-                              N(base - h) + "\" stroke=\"" + Hex(Darker(col, 0.15)) + "\" stroke-width=\"2\" opacity=\"0.6\"/>\n";
+                    p.body += "<path d=\"M" + N(cx + i * w0 * 0.15) + "," + N(base) + " L" +
+                              N(cx + i * w1 * 0.4) + "," + N(base - h) + "\" stroke=\"" +
+                              Hex(Darker(col, 0.15)) + "\" stroke-width=\"2\" opacity=\"0.6\"/>\n";
             else
-                p.body += "<path d=\"M" + N(cx) + "," + N(base) + " L" + N(cx) + "," + N(base - h) + "\" stroke=\"" +
-                          Hex(Lighter(col, 0.3)) + "\" stroke-width=\"2\" opacity=\"0.55\"/>\n";
+                p.body += "<path d=\"M" + N(cx) + "," + N(base) + " L" + N(cx) + "," + N(base - h) +
+                          "\" stroke=\"" + Hex(Lighter(col, 0.3)) +
+                          "\" stroke-width=\"2\" opacity=\"0.55\"/>\n";
             p.body += "</g>\n";
             std::vector<P> top_side = left;
             if (last && d.kind != "tube") {
@@ -1415,24 +1527,29 @@ Rig PlantRig(const PlantDesc& d) {
                 p.body += "<path d=\"" + SmoothOpen(top_side) + "\" stroke=\"" + Hex(line) +
                           "\" stroke-width=\"2.2\" fill=\"none\"/>\n";
             } else {
-                p.body += "<path d=\"" + SmoothOpen(left) + "\" stroke=\"" + Hex(line) + "\" stroke-width=\"2.2\" fill=\"none\"/>\n";
-                p.body += "<path d=\"" + SmoothOpen(right) + "\" stroke=\"" + Hex(line) + "\" stroke-width=\"2.2\" fill=\"none\"/>\n";
+                p.body += "<path d=\"" + SmoothOpen(left) + "\" stroke=\"" + Hex(line) +
+                          "\" stroke-width=\"2.2\" fill=\"none\"/>\n";
+                p.body += "<path d=\"" + SmoothOpen(right) + "\" stroke=\"" + Hex(line) +
+                          "\" stroke-width=\"2.2\" fill=\"none\"/>\n";
             }
             if (d.kind == "kelp" && !last)
                 // A gas float where the next piece joins.
-                p.body += "<ellipse cx=\"" + N(cx + w1 * 0.9) + "\" cy=\"" + N(base - h + 10) + "\" rx=\"6\" ry=\"8\" fill=\"" +
-                          Hex(Lighter(d.tip, 0.2)) + "\" stroke=\"" + Hex(line) + "\" stroke-width=\"1.5\"/>\n";
+                p.body += "<ellipse cx=\"" + N(cx + w1 * 0.9) + "\" cy=\"" + N(base - h + 10) +
+                          "\" rx=\"6\" ry=\"8\" fill=\"" + Hex(Lighter(d.tip, 0.2)) + "\" stroke=\"" +
+                          Hex(line) + "\" stroke-width=\"1.5\"/>\n";
             if (d.kind == "tube" && last)
-                p.body += "<ellipse cx=\"" + N(cx) + "\" cy=\"" + N(base - h + 3) + "\" rx=\"" + N(w1 * 1.15) +
-                          "\" ry=\"6\" fill=\"" + Hex(d.tip) + "\" stroke=\"" + Hex(line) + "\" stroke-width=\"1.5\"/>\n" +
-                          "<ellipse cx=\"" + N(cx) + "\" cy=\"" + N(base - h + 3) + "\" rx=\"" + N(w1 * 0.6) +
-                          "\" ry=\"3\" fill=\"" + Hex(Darker(col2, 0.4)) + "\"/>\n";
+                p.body += "<ellipse cx=\"" + N(cx) + "\" cy=\"" + N(base - h + 3) + "\" rx=\"" +
+                          N(w1 * 1.15) + "\" ry=\"6\" fill=\"" + Hex(d.tip) + "\" stroke=\"" + Hex(line) +
+                          "\" stroke-width=\"1.5\"/>\n" + "<ellipse cx=\"" + N(cx) + "\" cy=\"" +
+                          N(base - h + 3) + "\" rx=\"" + N(w1 * 0.6) + "\" ry=\"3\" fill=\"" +
+                          Hex(Darker(col2, 0.4)) + "\"/>\n";
             p.ax = cx;
             p.ay = base - 6;
             rig.parts.push_back(p);
             const double amp = (d.kind == "fan" ? 1.2 : 2.4) + 1.4 * s;
-            BoneChannel(sway, name, "rotate",
-                        Sampled(Wave(amp * (b % 2 ? -0.8 : 1.0), d.period, 1, 0.08 * s + 0.13 * b), d.period, 0.1));
+            BoneChannel(
+                sway, name, "rotate",
+                Sampled(Wave(amp * (b % 2 ? -0.8 : 1.0), d.period, 1, 0.08 * s + 0.13 * b), d.period, 0.1));
         }
     }
     rig.animations[std::string(FishArt::kSway)] = sway;
@@ -1443,7 +1560,8 @@ Rig PlantRig(const PlantDesc& d) {
 
 bool ReadFish(const Json& j, Fish& f, std::string& error) {
     f.id = TextOr(j, "id", "");
-    if (f.id.empty() || f.id.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz_") != std::string::npos) {
+    if (f.id.empty() ||
+        f.id.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz_") != std::string::npos) {
         error = "a fish has no id of digits, letters and underscores";
         return false;
     }
@@ -1526,11 +1644,13 @@ bool ReadPlant(const Json& j, PlantDesc& d, std::string& error) {
     d.period = NumberOr(j, "period", d.period);
     d.color = {0.2, 0.5, 0.3};
     d.tip = {0.5, 0.8, 0.4};
-    return ReadColor(j, "color", d.color, error, "plant " + d.id) && ReadColor(j, "tip", d.tip, error, "plant " + d.id);
+    return ReadColor(j, "color", d.color, error, "plant " + d.id) &&
+           ReadColor(j, "tip", d.tip, error, "plant " + d.id);
 }
 
 // The sheet, skeleton and (for fish) template of one rig, centred on the art's middle.
-void Emit(Rig rig, const std::string& id, const std::string& folder, bool fish, std::vector<FishArt::File>& out) {
+void Emit(Rig rig, const std::string& id, const std::string& folder, bool fish,
+          std::vector<FishArt::File>& out) {
     Box box = RestBox(rig);
     if (fish) {
         // The root moves so that the art's box is centred on the pivot.
@@ -1546,7 +1666,10 @@ void Emit(Rig rig, const std::string& id, const std::string& folder, bool fish, 
     out.push_back({folder + sheet + ".svg", SheetSvg(rig.parts, cells, w, h)});
     out.push_back({folder + id + ".skeleton.json", SkeletonJson(rig, sheet + ".png", cells).dump(1) + "\n"});
     if (!fish) return;
-    const double rw = std::ceil(box.x1 - box.x0 + 8), rh = std::ceil(box.y1 - box.y0 + 8);
+    // The rect is the fish's size on screens and its tap area: compact or slender art gets
+    // a little room around it.
+    const double rw = std::max(300.0, std::ceil(box.x1 - box.x0 + 8));
+    const double rh = std::max(160.0, std::ceil(box.y1 - box.y0 + 8));
     Json prefab = {{"name", id},
                    {"rect", {{"size", {rw, rh}}, {"pivot", {0.5, 0.5}}}},
                    {"children",

@@ -74,8 +74,8 @@ void SkeletalGraphic::SetSkeleton(std::string_view name) {
     if (!name.empty()) {
         data = FindSkeleton(name);
         if (!data)
-            log::Errorf("[Skeleton] {}{} is missing or refused; {} draws nothing", name, SkeletonData::kSuffix,
-                        node() ? node()->Path() : std::string("a graphic"));
+            log::Errorf("[Skeleton] {}{} is missing or refused; {} draws nothing", name,
+                        SkeletonData::kSuffix, node() ? node()->Path() : std::string("a graphic"));
     }
     SetSkeletonData(std::move(data));
 }
@@ -195,7 +195,8 @@ SDL_Texture* SkeletalGraphic::GetTexture(SDL_Renderer* renderer) {
 }
 
 void SkeletalGraphic::Awake() {
-    if (data_ && !start_animation.empty() && !tracks_[0].current) SetAnimation(0, start_animation, start_loop);
+    if (data_ && !start_animation.empty() && !tracks_[0].current)
+        SetAnimation(0, start_animation, start_loop);
 }
 
 void SkeletalGraphic::Update() {
@@ -332,8 +333,8 @@ void SkeletalGraphic::Pose() {
             continue;
         }
         const Affine2& q = bone_world_[static_cast<std::size_t>(parent)];
-        bone_world_[b] = {q.a * local.a + q.c * local.b,        q.b * local.a + q.d * local.b,
-                          q.a * local.c + q.c * local.d,        q.b * local.c + q.d * local.d,
+        bone_world_[b] = {q.a * local.a + q.c * local.b,          q.b * local.a + q.d * local.b,
+                          q.a * local.c + q.c * local.d,          q.b * local.c + q.d * local.d,
                           q.a * local.tx + q.c * local.ty + q.tx, q.b * local.tx + q.d * local.ty + q.ty};
     }
     pose_changed_ = true;
@@ -361,7 +362,9 @@ void SkeletalGraphic::OnPopulateMesh(Mesh& mesh) {
         const Vec2 half = r.size * 0.5f;
         const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
         // Texture v runs down the sheet: the bottom corners take the region's lower edge.
-        const Vec2 uvs[4] = {{r.uv_min.x, r.uv_max.y}, {r.uv_max.x, r.uv_max.y}, {r.uv_max.x, r.uv_min.y},
+        const Vec2 uvs[4] = {{r.uv_min.x, r.uv_max.y},
+                             {r.uv_max.x, r.uv_max.y},
+                             {r.uv_max.x, r.uv_min.y},
                              {r.uv_min.x, r.uv_min.y}};
         const int base = static_cast<int>(mesh.vertices.size());
         for (int k = 0; k < 4; ++k) {

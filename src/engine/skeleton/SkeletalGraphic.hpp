@@ -34,9 +34,9 @@ struct SkeletonTrackEntry {
     const SkeletonAnimation* animation = nullptr;
     int track = 0;
     bool loop = false;
-    double time = 0;       // seconds played
-    int completions = 0;   // loops completed (a one-shot: 1 at its end)
-    int interruptions = 0; // freezes since it started
+    double time = 0;        // seconds played
+    int completions = 0;    // loops completed (a one-shot: 1 at its end)
+    int interruptions = 0;  // freezes since it started
     bool ended = false;
 
     const std::string& Name() const { return animation->name; }
@@ -129,7 +129,8 @@ private:
     bool Usable() const { return Usable(data_); }
     void Advance(double dt);
     void Pose();
-    void ApplyEntry(const SkeletonTrackEntry& entry, std::vector<BonePose>& bones, std::vector<SlotPose>& slots);
+    void ApplyEntry(const SkeletonTrackEntry& entry, std::vector<BonePose>& bones,
+                    std::vector<SlotPose>& slots);
     void EndEntry(const EntryPtr& entry);
     void Complete(SkeletonTrackEntry& entry);
 

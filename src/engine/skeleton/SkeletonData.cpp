@@ -51,7 +51,8 @@ Vec2 Pair(const Json& object, const char* key, Vec2 fallback) {
 }
 
 Color ColorOf(const Json& value, const std::string& where) {
-    if (!value.is_array() || (value.size() != 3 && value.size() != 4)) Refuse(where + " wants [r, g, b(, a)]");
+    if (!value.is_array() || (value.size() != 3 && value.size() != 4))
+        Refuse(where + " wants [r, g, b(, a)]");
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (!value[i].is_number()) Refuse(where + " wants numbers");
@@ -108,7 +109,8 @@ struct SkeletonReader {
         const Json& list = ArrayAt(doc, "bones", "the file's");
         if (list.empty()) Refuse("no bones");
         if (list.size() > SkeletonData::kMaxBones)
-            Refuse(std::to_string(list.size()) + " bones, more than " + std::to_string(SkeletonData::kMaxBones));
+            Refuse(std::to_string(list.size()) + " bones, more than " +
+                   std::to_string(SkeletonData::kMaxBones));
         std::vector<std::string> parents;
         for (const Json& b : list) {
             if (!b.is_object()) Refuse("a bone is not an object");
@@ -126,7 +128,8 @@ struct SkeletonReader {
         for (std::size_t i = 0; i < parents.size(); ++i) {
             if (parents[i].empty()) continue;
             const int p = data.FindBone(parents[i]);
-            if (p < 0) Refuse("bone \"" + data.bones_[i].name + "\" has unknown parent \"" + parents[i] + "\"");
+            if (p < 0)
+                Refuse("bone \"" + data.bones_[i].name + "\" has unknown parent \"" + parents[i] + "\"");
             data.bones_[i].parent = p;
         }
         // Parents before children; a bone that never gets placed lies on a cycle.
@@ -153,14 +156,16 @@ struct SkeletonReader {
             const std::string where = "region \"" + name + "\"";
             if (!r.is_object()) Refuse(where + " is not an object");
             auto rect = r.find("rect");
-            if (rect == r.end() || !rect->is_array() || rect->size() != 4) Refuse(where + " wants \"rect\": [x, y, w, h]");
+            if (rect == r.end() || !rect->is_array() || rect->size() != 4)
+                Refuse(where + " wants \"rect\": [x, y, w, h]");
             float f[4];
             for (std::size_t i = 0; i < 4; ++i) {
                 if (!(*rect)[i].is_number()) Refuse(where + " wants a numeric rect");
                 f[i] = (*rect)[i].get<float>();
                 if (!std::isfinite(f[i])) Refuse(where + " has a rect that is not finite");
             }
-            if (f[2] <= 0 || f[3] <= 0 || f[0] < 0 || f[1] < 0) Refuse(where + " has an empty or negative rect");
+            if (f[2] <= 0 || f[3] <= 0 || f[0] < 0 || f[1] < 0)
+                Refuse(where + " has an empty or negative rect");
             SkeletonRegion region;
             region.name = name;
             if (sheet) {
@@ -242,11 +247,13 @@ struct SkeletonReader {
                     Keys(*r, at + " rotate", line.rotate, anim.duration,
                          [](const Json& k) { return Number(k, "value", 0); });
                 if (auto t = b.find("translate"); t != b.end())
-                    Keys(*t, at + " translate", line.translate, anim.duration,
-                         [](const Json& k) { return Vec2{Number(k, "x", 0), Number(k, "y", 0)}; });
+                    Keys(*t, at + " translate", line.translate, anim.duration, [](const Json& k) {
+                        return Vec2{Number(k, "x", 0), Number(k, "y", 0)};
+                    });
                 if (auto s = b.find("scale"); s != b.end())
-                    Keys(*s, at + " scale", line.scale, anim.duration,
-                         [](const Json& k) { return Vec2{Number(k, "x", 1), Number(k, "y", 1)}; });
+                    Keys(*s, at + " scale", line.scale, anim.duration, [](const Json& k) {
+                        return Vec2{Number(k, "x", 1), Number(k, "y", 1)};
+                    });
                 anim.bones.push_back(std::move(line));
             }
             for (const auto& [slot_name, s] : ObjectAt(a, "slots", where).items()) {
