@@ -27,6 +27,7 @@
 #include "framework/UIEmpty.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "screens/BoosterHelper.hpp"
+#include "screens/HomeScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "support/GameRun.hpp"
 #include "support/UiTap.hpp"
@@ -293,6 +294,38 @@ TEST_F(LiveAquariumTest, TakingAFishBackRemovesExactlyOneAndStartsNoPass) {
     EXPECT_EQ(MyAquariumHelper::view_depth_fishes.size(), swimming - 1);
     run.Harness().Seconds(1.5);
     EXPECT_EQ(Fish().size(), swimming - 1) << "no pass replaced it";
+}
+
+TEST_F(LiveAquariumTest, SwitchingAquariumsCoversTheLoadAndOpensTheHubAnewWithTheNotice) {
+    StartOn(Record("aquarium_002_fish.json"));
+    HomeScene* before = run.Hub();
+    MyAquariumHelper::LoadAquariumWithLoading(*MyAquariumHelper::GetAquariumConfig("aquarium_003"));
+    run.Harness().Frames(2);
+    EXPECT_NE(mx::Scene::Find("_Scene_Manager/front/transition_scene(Clone)"), nullptr) << "the cover is up";
+    ASSERT_TRUE(run.Harness().RunUntil([&] { return run.Hub() && run.Hub() != before; }, 10, "the new hub"));
+    run.Harness().Seconds(1);
+    EXPECT_EQ(mx::Scene::Find("_Scene_Manager/front/transition_scene(Clone)"), nullptr) << "and down again";
+    EXPECT_EQ(GameData::Get().play_string_aquarium, "aquarium_003");
+    EXPECT_EQ(MyAquariumHelper::last_string_aquarium, "aquarium_002");
+    EXPECT_NE(mx::Scene::Find("_Scene_Manager/default/aquarium_change_scene(Clone)"), nullptr);
+    EXPECT_NE(mx::Scene::Find(std::string(kBackground) + "/decorationsunken_bell"), nullptr);
+}
+
+TEST_F(LiveAquariumTest, ALevelUpDecorationPopsIntoItsSlot) {
+    // Shown level 6: the Kelp Lantern (level 7) is not there yet.
+    std::string record = Record("aquarium_002_fish.json");
+    const std::string level = "\"player_level\": 7";
+    record.replace(record.find(level), level.size(), "\"player_level\": 5");
+    StartOn(record);
+    const std::string slot = std::string(kBackground) + "/decorationkelp_lantern";
+    ASSERT_NE(mx::Scene::Find(slot), nullptr);
+    EXPECT_EQ(mx::Scene::Find(slot)->ChildCount(), 0u);
+    GameData::Get().player_level = 6;
+    mx::Node* box = mx::Node::Create("reward_box", run.Hub()->node()->Find("main_canvas/root"));
+    MyAquariumHelper::UnlockDecoration(*MyDecorationsHelper::GetDecorationConfig("kelp_lantern"), box);
+    run.Harness().Seconds(2);
+    EXPECT_NE(mx::Scene::Find(slot + "/kelp_lantern(Clone)"), nullptr);
+    EXPECT_NEAR(mx::Scene::Find(slot + "/kelp_lantern(Clone)")->scale.x, 1, 1e-4f);
 }
 
 // A phone of 2 GB: the low tier.

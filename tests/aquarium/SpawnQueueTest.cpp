@@ -6,9 +6,13 @@
 
 #include "app/GameData.hpp"
 #include "app/SystemInfoHelper.hpp"
+#include "app/GameTypes.hpp"
 #include "aquarium/AquariumData.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
 #include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/bundle/AssetBundles.hpp"
+#include "engine/bundle/ShippedData.hpp"
 #include "engine/Random.hpp"
 #include "framework/BehaviourScript.hpp"
 #include "support/AppHarness.hpp"
@@ -205,23 +209,26 @@ TEST_F(SpawnQueueTest, ALowTierShowsFiveFish) {
 }
 
 TEST_F(SpawnQueueTest, APassSendsOneFishEvery1Point4Seconds) {
+    // A background to swim in, and the fish's shipped bundles.
+    GameTypes::Register();
+    mx::ShippedData::SetDir(MX_DATA_DIR);
+    mx::Node* background = mx::Node::Create("background");
+    MyAquariumHelper::play_aquarium_background = background;
     PlaceDistinct(3);
-    int started = 0;
-    // Each creation waits a frame, then gives up its reservation (no aquarium here): the
-    // reservations still standing show how many creations have not started yet.
     Pass();
-    EXPECT_EQ(MyAquariumHelper::view_depth_fishes.size(), 3u);
-    for (double t = 0; t < 3.5; t += 0.1) {
+    EXPECT_EQ(MyAquariumHelper::view_depth_fishes.size(), 3u) << "all reserved at once";
+    for (double t = 0.1; t < 3.5; t += 0.1) {
         app.Seconds(0.1);
-        started = 3 - static_cast<int>(MyAquariumHelper::view_depth_fishes.size());
-        if (t < 1.2) {
-            EXPECT_EQ(started, 1) << t;
+        const std::size_t made = background->ChildCount();
+        if (t < 1.3) {
+            EXPECT_EQ(made, 1u) << t;
         }
-        if (t > 1.5 && t < 2.6) {
-            EXPECT_EQ(started, 2) << t;
+        if (t > 1.5 && t < 2.7) {
+            EXPECT_EQ(made, 2u) << t;
         }
     }
-    EXPECT_EQ(started, 3);
+    EXPECT_EQ(background->ChildCount(), 3u);
+    mx::AssetBundles::UnloadAll(true);
 }
 
 }  // namespace

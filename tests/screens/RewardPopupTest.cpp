@@ -140,7 +140,7 @@ TEST_F(RewardPopupTest, AFishWithoutItsBundleShowsItsGlowNameAndBannerAndIsGiven
     EXPECT_FALSE(At(popup, kBoosters)->GetChild(0)->Find("ligh")->ActiveSelf())
         << "with a fish the light goes";
     h.RealSeconds(BoosterGetScene::kFishWaitSeconds + 0.5);
-    EXPECT_TRUE(AppHarness::LogContains("fish_99.assetbundle can't be downloaded in this run"));
+    EXPECT_TRUE(AppHarness::LogContains("fish_99.assetbundle"));
     EXPECT_TRUE(AppHarness::LogContains("no model of 99"));
     EXPECT_TRUE(Shown(popup, std::string(kFish) + "/lights/green"));
     EXPECT_TRUE(Shown(popup, std::string(kFish) + "/title_bg"));

@@ -341,17 +341,8 @@ Json Sampled(const Fn& f, double duration, double step, const char* field = "val
     return keys;
 }
 
-Json SampledScale(const Fn& fx, const Fn& fy, double duration, double step) {
-    Json keys = Json::array();
-    const int n = std::max(2, static_cast<int>(std::lround(duration / step)));
-    for (int i = 0; i <= n; ++i) {
-        const double t = duration * i / n;
-        keys.push_back({{"time", R3(t)}, {"x", R3(fx(t))}, {"y", R3(fy(t))}});
-    }
-    return keys;
-}
-
-Json SampledMove(const Fn& fx, const Fn& fy, double duration, double step) {
+// Two channels at once ("x" and "y"): a translation or a scale.
+Json SampledPair(const Fn& fx, const Fn& fy, double duration, double step) {
     Json keys = Json::array();
     const int n = std::max(2, static_cast<int>(std::lround(duration / step)));
     for (int i = 0; i <= n; ++i) {
@@ -971,7 +962,7 @@ Part SegmentPart(const Fish& f, const std::string& name, const std::string& bone
 
 // --- the five rigs --------------------------------------------------------------------------
 
-void SwimTwoAndTap(Rig& rig, const Fish& f, const std::vector<std::pair<std::string, double>>& wag,
+void SwimTwoAndTap(Rig& rig, const std::vector<std::pair<std::string, double>>& wag,
                    const std::vector<std::pair<std::string, double>>& flutter) {
     // youdong2: a flick of the tail and body, then a glide with the fins laid back.
     const double d2 = 1.6;
@@ -996,7 +987,7 @@ void SwimTwoAndTap(Rig& rig, const Fish& f, const std::vector<std::pair<std::str
     // dianji_fangda: the whole fish swells to 1.25 with a wiggle and back; fins flare.
     const double d3 = 0.8;
     Json tap = Json::object();
-    BoneChannel(tap, "root", "scale", SampledScale(TapScale(d3), TapScale(d3), d3, 0.05));
+    BoneChannel(tap, "root", "scale", SampledPair(TapScale(d3), TapScale(d3), d3, 0.05));
     BoneChannel(tap, "root", "rotate", Sampled(TapWiggle(d3, 7), d3, 0.025));
     for (const auto& [bone, amp] : flutter)
         BoneChannel(tap, bone, "rotate",
@@ -1004,7 +995,6 @@ void SwimTwoAndTap(Rig& rig, const Fish& f, const std::vector<std::pair<std::str
     if (!wag.empty())
         BoneChannel(tap, wag.back().first, "rotate",
                     Sampled(Wave(wag.back().second * 1.2, d3, 3, 0), d3, 0.025));
-    (void)f;
     rig.animations[std::string(FishArt::kTap)] = {{"duration", d3}};
     rig.animations[std::string(FishArt::kTap)].update(tap);
 }
@@ -1018,7 +1008,7 @@ Json SwimOne(const Fish& f, const std::vector<std::tuple<std::string, double, do
         BoneChannel(one, bone, "rotate", Sampled(Wave(amp, d, 1, phase), d, 0.05));
     for (const auto& [bone, amp] : moves)
         BoneChannel(one, bone, "translate",
-                    SampledMove([](double) { return 0.0; }, Wave(amp, d, 1, 0.25), d, 0.1));
+                    SampledPair([](double) { return 0.0; }, Wave(amp, d, 1, 0.25), d, 0.1));
     return one;
 }
 
@@ -1053,8 +1043,7 @@ Rig TangRig(const Fish& f) {
     // Pectorals flutter twice a beat.
     BoneChannel(rig.animations[std::string(FishArt::kSwim)], "pectoral", "rotate",
                 Sampled(Wave(f.fin_amp, f.period, 2, 0), f.period, 0.05));
-    SwimTwoAndTap(rig, f, {{"body", f.body_amp * 1.5}, {"tail", f.tail_amp * 1.4}},
-                  {{"pectoral", f.fin_amp}});
+    SwimTwoAndTap(rig, {{"body", f.body_amp * 1.5}, {"tail", f.tail_amp * 1.4}}, {{"pectoral", f.fin_amp}});
     return rig;
 }
 
@@ -1095,7 +1084,7 @@ Rig DartRig(const Fish& f) {
     if (f.extras.count("antennae"))
         BoneChannel(rig.animations[std::string(FishArt::kSwim)], "antennae", "rotate",
                     Sampled(Wave(5, f.period, 1, 0.3), f.period, 0.1));
-    SwimTwoAndTap(rig, f, {{"mid", f.body_amp * 3}, {"rear", f.body_amp * 5}, {"tail", f.tail_amp * 1.3}},
+    SwimTwoAndTap(rig, {{"mid", f.body_amp * 3}, {"rear", f.body_amp * 5}, {"tail", f.tail_amp * 1.3}},
                   {{"pectoral", f.fin_amp}});
     return rig;
 }
@@ -1175,7 +1164,7 @@ Rig SeahorseRig(const Fish& f) {
         {{"root", 6}});
     BoneChannel(rig.animations[std::string(FishArt::kSwim)], "dorsal", "rotate",
                 Sampled(Wave(f.fin_amp, f.period, 3, 0), f.period, 0.04));
-    SwimTwoAndTap(rig, f, {{"rear", 6}, {"tail", 12}}, {{"dorsal", f.fin_amp}});
+    SwimTwoAndTap(rig, {{"rear", 6}, {"tail", 12}}, {{"dorsal", f.fin_amp}});
     return rig;
 }
 
@@ -1279,17 +1268,16 @@ Rig PufferRig(const Fish& f) {
         const double p = f.pulse, d = f.period;
         BoneChannel(
             one, "body", "scale",
-            SampledScale([p, d](double t) { return 1 + p * std::sin(2 * kPi * t / d); },
-                         [p, d](double t) { return 1 - p * 0.8 * std::sin(2 * kPi * t / d); }, d, 0.05));
+            SampledPair([p, d](double t) { return 1 + p * std::sin(2 * kPi * t / d); },
+                        [p, d](double t) { return 1 - p * 0.8 * std::sin(2 * kPi * t / d); }, d, 0.05));
     }
     rig.animations[std::string(FishArt::kSwim)] = one;
-    SwimTwoAndTap(rig, f, {{"tail", f.tail_amp * 1.5}}, {{"pectoral", f.fin_amp}});
+    SwimTwoAndTap(rig, {{"tail", f.tail_amp * 1.5}}, {{"pectoral", f.fin_amp}});
     // The puffer's tap puffs the body itself further up.
-    BoneChannel(
-        rig.animations[std::string(FishArt::kTap)], "body", "scale",
-        SampledScale([](double t) { return 1 + 0.12 * std::sin(kPi * std::clamp(t / 0.8, 0.0, 1.0)); },
-                     [](double t) { return 1 + 0.12 * std::sin(kPi * std::clamp(t / 0.8, 0.0, 1.0)); }, 0.8,
-                     0.05));
+    BoneChannel(rig.animations[std::string(FishArt::kTap)], "body", "scale",
+                SampledPair([](double t) { return 1 + 0.12 * std::sin(kPi * std::clamp(t / 0.8, 0.0, 1.0)); },
+                            [](double t) { return 1 + 0.12 * std::sin(kPi * std::clamp(t / 0.8, 0.0, 1.0)); },
+                            0.8, 0.05));
     return rig;
 }
 
@@ -1351,13 +1339,13 @@ Rig RayRig(const Fish& f) {
         return [d, lo](double t) { return 1 - (1 - lo) * (0.5 - 0.5 * std::cos(2 * kPi * t / d)); };
     };
     auto one_fn = [](double) { return 1.0; };
-    BoneChannel(one, "wing_far", "scale", SampledScale(one_fn, beat(0.55), d, 0.05));
-    BoneChannel(one, "wing_near", "scale", SampledScale(one_fn, beat(0.55), d, 0.05));
+    BoneChannel(one, "wing_far", "scale", SampledPair(one_fn, beat(0.55), d, 0.05));
+    BoneChannel(one, "wing_near", "scale", SampledPair(one_fn, beat(0.55), d, 0.05));
     BoneChannel(one, "wing_far", "rotate", Sampled(Wave(6, d, 1, 0), d, 0.05));
     BoneChannel(one, "wing_near", "rotate", Sampled(Wave(-6, d, 1, 0), d, 0.05));
     BoneChannel(one, "tail", "rotate", Sampled(Wave(f.tail_amp, d, 1, 0.3), d, 0.05));
     BoneChannel(one, "body", "translate",
-                SampledMove([](double) { return 0.0; }, Wave(5, d, 1, 0.25), d, 0.1));
+                SampledPair([](double) { return 0.0; }, Wave(5, d, 1, 0.25), d, 0.1));
     rig.animations[std::string(FishArt::kSwim)] = one;
     const double d2 = 1.6;
     Json two = {{"duration", d2}};
@@ -1366,19 +1354,19 @@ Rig RayRig(const Fish& f) {
         if (t > 0.8) return 1.0;
         return 1 - 0.5 * (0.5 - 0.5 * std::cos(2 * kPi * t / 0.4));
     };
-    BoneChannel(two, "wing_far", "scale", SampledScale(one_fn, flap, d2, 0.05));
-    BoneChannel(two, "wing_near", "scale", SampledScale(one_fn, flap, d2, 0.05));
+    BoneChannel(two, "wing_far", "scale", SampledPair(one_fn, flap, d2, 0.05));
+    BoneChannel(two, "wing_near", "scale", SampledPair(one_fn, flap, d2, 0.05));
     BoneChannel(two, "tail", "rotate", Sampled(Flick(f.tail_amp, d2, 0), d2, 0.05));
     rig.animations[std::string(FishArt::kSwimTwo)] = two;
     const double d3 = 0.8;
     Json tap = {{"duration", d3}};
-    BoneChannel(tap, "root", "scale", SampledScale(TapScale(d3), TapScale(d3), d3, 0.05));
+    BoneChannel(tap, "root", "scale", SampledPair(TapScale(d3), TapScale(d3), d3, 0.05));
     BoneChannel(tap, "root", "rotate", Sampled(TapWiggle(d3, 6), d3, 0.025));
     BoneChannel(tap, "wing_far", "scale",
-                SampledScale(
+                SampledPair(
                     one_fn, [](double t) { return 1 + 0.2 * std::sin(kPi * t / 0.8); }, d3, 0.05));
     BoneChannel(tap, "wing_near", "scale",
-                SampledScale(
+                SampledPair(
                     one_fn, [](double t) { return 1 + 0.2 * std::sin(kPi * t / 0.8); }, d3, 0.05));
     rig.animations[std::string(FishArt::kTap)] = tap;
     return rig;
@@ -1429,7 +1417,7 @@ Rig LongfinRig(const Fish& f) {
                        {{"body", 3}});
     BoneChannel(one, "pectoral", "rotate", Sampled(Wave(f.fin_amp, f.period, 2, 0), f.period, 0.05));
     rig.animations[std::string(FishArt::kSwim)] = one;
-    SwimTwoAndTap(rig, f,
+    SwimTwoAndTap(rig,
                   {{"body", f.body_amp * 1.5}, {"tail", f.tail_amp * 1.3}, {"tail_tip", f.tail_amp * 1.6}},
                   {{"pectoral", f.fin_amp}});
     return rig;
