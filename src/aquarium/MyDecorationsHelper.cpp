@@ -223,7 +223,7 @@ mx::Routine MyDecorationsHelper::CreateDecorationThumbnail(std::string identifie
         co_await load;
     }
     mx::Node* into = holder.Get();
-    if (!into) co_return;
+    if (!into || into->IsPendingDestroy()) co_return;
     std::shared_ptr<const mx::Template> model;
     if (*there) {
         const std::vector<std::string> in_bundle{bundle};

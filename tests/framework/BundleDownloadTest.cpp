@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "engine/FileHelper.hpp"
@@ -15,6 +16,7 @@
 #include "engine/bundle/TextAsset.hpp"
 #include "engine/http/HttpClient.hpp"
 #include "engine/http/HttpRequest.hpp"
+#include "engine/threads/WorkerPool.hpp"
 #include "engine/BundleTestZip.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/BehaviourScript.hpp"
@@ -66,16 +68,20 @@ protected:
         std::ofstream(h.DataDir() / "server_config.json") << R"({"DownloadServerPath": ")" << address << "\"}";
     }
     // Runs the routine to its end on the virtual clock (curl is polled every frame); the
-    // bound is in the clock's seconds.
+    // bound is in the clock's seconds. The cache check hashes on the worker pool, whose
+    // threads the virtual clock does not wait for: each frame waits until the pool is idle.
     void Run(mx::Routine routine, double bound = 30) {
         auto done = std::make_shared<bool>(false);
         host->StartRoutine(Wrap(std::move(routine), done));
+        bool stuck = false;
         ASSERT_TRUE(h.RunUntil(
             [&] {
                 if (mx::HttpClient::Instance().RunningCount() > 0) mx::HttpClient::Instance().Wait(1);
-                return *done;
+                if (!h.App().Workers()->WaitIdle(std::chrono::seconds(10))) stuck = true;
+                return *done || stuck;
             },
             bound, "the routine to end"));
+        ASSERT_FALSE(stuck) << "the pool's jobs did not end within 10 s";
     }
     static mx::Routine Wrap(mx::Routine inner, std::shared_ptr<bool> done) {
         co_await inner;

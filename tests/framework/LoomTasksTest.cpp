@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <latch>
 #include <thread>
 
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 #include "engine/bundle/ShippedData.hpp"
+#include "engine/threads/WorkerPool.hpp"
 #include "framework/LoomHelper.hpp"
 #include "framework/StreamAssetHelper.hpp"
 #include "framework/tasks/Tasks.hpp"
@@ -51,7 +54,9 @@ TEST(LoomHelper, RunAsyncQueuesAndReturnsEvenPastEightJobs) {
         });
     h.Frames(1);  // handed to the pool
     release.count_down();
-    ASSERT_TRUE(h.RunUntil([&] { return done.load() == 12; }, 10, "the jobs"));
+    // The pool's threads run on real time, which frames on the virtual clock don't wait for.
+    ASSERT_TRUE(h.App().Workers()->WaitIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(done.load(), 12);
 }
 
 // A task whose result the test gives by hand.

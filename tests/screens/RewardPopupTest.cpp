@@ -180,6 +180,7 @@ TEST_F(RewardPopupTest, TheLuckyCardFormPaysNoBoostersAndKeepsNothingPending) {
     EXPECT_EQ(Shells(), 0);
     EXPECT_TRUE(MyAquariumHelper::GetAquariumData().IsFishUnlock("2"));
     EXPECT_EQ(MyStackHelper::queued_stacks.size(), 2u) << "the fish's swim-in and the shell store's tutorial";
+    EXPECT_EQ(MyAquariumHelper::view_fishes, std::vector<std::string>{"2"});
 }
 
 TEST_F(RewardPopupTest, WithoutThePopupTheRewardsWaitForTheNextStart) {

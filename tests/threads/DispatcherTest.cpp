@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <latch>
 #include <stdexcept>
@@ -134,6 +135,24 @@ TEST(WorkerPool, StopDropsTheJobsNotStartedAndRefusesNewOnes) {
     EXPECT_EQ(pool.Stop(), 5u);
     EXPECT_EQ(ran.load(), mx::WorkerPool::kThreads);
     EXPECT_FALSE(pool.Run([] {}));
+}
+
+TEST(WorkerPool, WaitIdleEndsOnlyWhenNoJobIsQueuedOrRunning) {
+    mx::WorkerPool pool;
+    EXPECT_TRUE(pool.WaitIdle(std::chrono::milliseconds(0)));
+    std::latch release(1);
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 12; ++i)  // more than there are threads: some wait in the queue
+        pool.Run([&] {
+            release.wait();
+            ran.fetch_add(1);
+        });
+    EXPECT_FALSE(pool.WaitIdle(std::chrono::milliseconds(0)));
+    release.count_down();
+    ASSERT_TRUE(pool.WaitIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(ran.load(), 12);
+    EXPECT_EQ(pool.QueuedCount(), 0u);
+    EXPECT_EQ(pool.RunningCount(), 0);
 }
 
 TEST(AppDispatcher, WorkersPostIntoTheRunningAppAndNothingAfterItQuits) {

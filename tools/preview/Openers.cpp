@@ -5,6 +5,7 @@
 
 #include "app/GameData.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
+#include "aquarium/MyDecorationsHelper.hpp"
 #include "engine/Node.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
@@ -16,6 +17,7 @@
 #include "platform/DeskStoreSheet.hpp"
 #include "platform/Services.hpp"
 #include "screens/BoosterHelper.hpp"
+#include "screens/HomeScene.hpp"
 #include "screens/LanguageScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "screens/SettingScene.hpp"
@@ -44,6 +46,16 @@ void SampleStatistics() {
                                     {base + 3 * day, false, true, 88, 3725, 7420},
                                     {base + 9 * day, true, true, 121, 402, 5120}};
     for (const SolitaireResult& r : wins) StatisticsHelper::LevelCompleted(r);
+}
+
+// The hub on the saved aquarium, with the catalogue and decorations read.
+HomeScene* OpenHub() {
+    MyAquariumHelper::LoadTables();
+    MyDecorationsHelper::LoadTables();
+    MyAquariumHelper::LoadAquarium(nullptr);
+    auto* hub = MySceneManager::GetDefault()->Navigation<HomeScene>("home_scene.prefab");
+    if (hub) hub->StartHome(MyAquariumHelper::play_string_aquarium);
+    return hub;
 }
 
 // A node of the top screen of the default layer.
@@ -247,6 +259,20 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
          [] {
              MyDirtyHelper::ShowGiveup({{"level_reward_puzzle", "x2"}, {"level_reward_battle_pass", "x3"}},
                                        nullptr);
+         }},
+        // The hub once its entrance has played: the first full tank's tip, and another
+        // aquarium's decoration arriving in the collection book.
+        {"hub-fish-full",
+         [] {
+             if (OpenHub()) mx::Tweens::DelayedCall(0.6f, [] { MyAquariumHelper::FishInBox("3"); });
+         }},
+        {"hub-decoration",
+         [] {
+             if (!OpenHub()) return;
+             mx::Tweens::DelayedCall(0.6f, [] {
+                 if (const DecorationConfig* bell = MyDecorationsHelper::GetDecorationConfig("sunken_bell"))
+                     MyAquariumHelper::UnlockDecoration(*bell, nullptr);
+             });
          }},
     };
     return openers;

@@ -32,6 +32,11 @@ std::size_t WorkerPool::QueuedCount() const {
     return queue_.size();
 }
 
+bool WorkerPool::WaitIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, limit, [this] { return queue_.empty() && running_.load() == 0; });
+}
+
 std::size_t WorkerPool::Stop() {
     std::size_t dropped = 0;
     {
@@ -43,6 +48,7 @@ std::size_t WorkerPool::Stop() {
     }
     for (auto& t : threads_) t.request_stop();
     wake_.notify_all();
+    idle_.notify_all();
     threads_.clear();  // joins
     if (dropped) log::Warningf("[Threads] {} queued job(s) dropped at shutdown", dropped);
     return dropped;
@@ -66,7 +72,13 @@ void WorkerPool::Work(std::stop_token stop) {
         } catch (...) {
             log::Error("[Threads] a job failed with an unknown exception");
         }
-        running_.fetch_sub(1);
+        {
+            // Under the lock, so a waiter never sees an empty queue and no job running
+            // while a job is between the two.
+            std::lock_guard lock(mutex_);
+            running_.fetch_sub(1);
+            if (queue_.empty() && running_.load() == 0) idle_.notify_all();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 // running jobs finish, drops the jobs not started (logged with their count) and joins.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -30,6 +31,10 @@ public:
     // Jobs running now, and queued but not started.
     int RunningCount() const { return running_.load(); }
     std::size_t QueuedCount() const;
+    // Blocks until no job is queued or running, at most `limit`; true when the pool is
+    // idle (tools, and tests that step a headless app past work handed to the pool,
+    // whose virtual clock does not wait for these threads).
+    bool WaitIdle(std::chrono::milliseconds limit);
     // How many queued jobs were dropped.
     std::size_t Stop();
 
@@ -38,6 +43,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
+    std::condition_variable idle_;
     std::deque<Job> queue_;
     bool stopping_ = false;
     std::atomic<int> running_{0};
