@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/AppTemplateTypes.hpp"
+#include "aquarium/AquariumTemplateTypes.hpp"
 #include "board/core/CoreLog.hpp"
 #include "board/view/BoardControllerTypes.hpp"
 #include "board/view/BoardViewTypes.hpp"
@@ -10,6 +11,7 @@
 #include "engine/Log.hpp"
 #include "engine/layout/LayoutComponents.hpp"
 #include "engine/particles/ParticleComponents.hpp"
+#include "engine/skeleton/SkeletonComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "framework/LocalizationTemplateTypes.hpp"
 #include "framework/SceneTemplateTypes.hpp"
@@ -36,6 +38,7 @@ void GameTypes::Register() {
     mx::RegisterUiComponents();
     mx::RegisterLayoutComponents();
     mx::RegisterParticleComponents();
+    mx::RegisterSkeletonComponents();
     SceneTemplateTypes::Register();
     LocalizationTemplateTypes::Register();
     RegisterWidgetTypes();
@@ -44,4 +47,5 @@ void GameTypes::Register() {
     BoardControllerTypes::Register();
     AppTemplateTypes::Register();
     ScreenTemplateTypes::Register();
+    AquariumTemplateTypes::Register();
 }

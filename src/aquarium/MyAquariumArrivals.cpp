@@ -15,6 +15,7 @@
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
 #include "engine/Template.hpp"
+#include "engine/skeleton/SkeletalGraphic.hpp"
 #include "engine/tween/NodeTweens.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
@@ -207,7 +208,8 @@ mx::Routine MyAquariumHelper::BuyInstantiateBoxFish(std::string string_fish) {
     mx::Node* fish = model->Instantiate(root);
     fish->name = string_fish;
     fish->scale = {0.5f, 0.5f, 0.5f};
-    // The fish art has no skeleton to speed up by animation_scale: its pose stays as drawn.
+    if (auto* art = fish->GetComponentInChildren<mx::SkeletalGraphic>(true))
+        if (const FishConfig* config = GetFishConfig(string_fish)) art->time_scale = config->animation_scale;
     fish->position = {-200, 1920, mx::Random::Range(0.f, 5.f)};
     mx::Weak<mx::Node> weak_fish(fish);
     mx::Weak<mx::Node> weak_button(button);
@@ -217,16 +219,6 @@ mx::Routine MyAquariumHelper::BuyInstantiateBoxFish(std::string string_fish) {
             if (mx::Node* f = weak_fish.Get()) mx::Destroy(f);
             ArriveInBox(weak_button.Get());
         });
-}
-
-void MyAquariumHelper::ViewFish(std::string_view string_fish) {
-    (void)string_fish;
-    Placeholder::WarnOnce("MyAquariumHelper::ViewFish (the fish swims in with the live aquarium)");
-}
-
-void MyAquariumHelper::RealseViewFish(std::string_view string_fish) {
-    (void)string_fish;
-    Placeholder::WarnOnce("MyAquariumHelper::RealseViewFish (the swimming copy stays until the live aquarium)");
 }
 
 // --- decorations ---

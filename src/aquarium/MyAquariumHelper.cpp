@@ -408,61 +408,7 @@ int MyAquariumHelper::CollectionRewardAble() {
     return -1;
 }
 
-// --- the live aquarium (placeholders until the aquarium screens) ---
-
-void MyAquariumHelper::LoadAquarium(const std::function<void(const std::string&)>& callback) {
-    Placeholder::WarnOnce("MyAquariumHelper::LoadAquarium (no live aquarium is drawn)");
-    GameData& data = GameData::Get();
-    const AquariumConfig* config = GetAquariumConfig(data.play_string_aquarium);
-    if (config == nullptr && !aquarium_configs.empty()) config = &aquarium_configs.front();
-    if (config != nullptr) {
-        play_string_aquarium = config->string_aquarium;
-        data.play_string_aquarium = config->string_aquarium;
-    } else {
-        play_string_aquarium = data.play_string_aquarium;
-    }
-    if (callback) callback(play_string_aquarium);
-}
-
-void MyAquariumHelper::StartPlay() {
-    Placeholder::WarnOnce("MyAquariumHelper::StartPlay");
-}
-
-void MyAquariumHelper::StartHome() {
-    Placeholder::WarnOnce("MyAquariumHelper::StartHome");
-}
-
-void MyAquariumHelper::NavigationHomeScene(const std::function<void(HomeScene*)>& callback) {
-    HomeScene* hub = MySceneManager::GetDefault()->Navigation<HomeScene>("home_scene.prefab");
-    UpdateVisable(true);
-    SystemInfoHelper::RevertBackground();
-    if (hub) {
-        hub->StartHome(play_string_aquarium);
-        StartHome();
-    }
-    UpdateRaycaster(true);
-    mx::Input::Instance().SetMultiTouchEnabled(false);
-    // The hub's entrance first: the queue and the player wait a moment.
-    mx::Weak<HomeScene> weak(hub);
-    MyStackHelper::DelayStack(0.1f, [weak, callback] {
-        if (callback) callback(weak.Get());
-    });
-}
-
-void MyAquariumHelper::UpdateParticleVisable(bool visable) {
-    (void)visable;
-    Placeholder::WarnOnce("MyAquariumHelper::UpdateParticleVisable");
-}
-
-void MyAquariumHelper::UpdateVisable(bool visable) {
-    (void)visable;
-    Placeholder::WarnOnce("MyAquariumHelper::UpdateVisable");
-}
-
-void MyAquariumHelper::UpdateRaycaster(bool raycaster) {
-    (void)raycaster;
-    Placeholder::WarnOnce("MyAquariumHelper::UpdateRaycaster");
-}
+// --- the live aquarium: MyAquariumLive.cpp ---
 
 void MyAquariumHelper::UnlockAquarium(const AquariumConfig& aquarium_config) {
     (void)aquarium_config;
@@ -489,4 +435,6 @@ void MyAquariumHelper::ResetForTests() {
     aquarium_background.Reset();
     play_aquarium_background.Reset();
     warned_unknown_fishes_.clear();
+    last_string_aquarium.clear();
+    view_depth_fishes.clear();
 }

@@ -14,6 +14,7 @@
 #include "aquarium/AquariumCollectionConfig.hpp"
 #include "aquarium/AquariumConfig.hpp"
 #include "aquarium/AquariumDepthConfig.hpp"
+#include "aquarium/DepthFishConfig.hpp"
 #include "aquarium/DecorationConfig.hpp"
 #include "aquarium/FishConfig.hpp"
 #include "aquarium/FishDescribeConfig.hpp"
@@ -108,17 +109,69 @@ public:
     // The above plus the aquarium's decorations the player level unlocks.
     static int GetCollectCountExcEpic(const AquariumData& data);
 
-    // --- the live aquarium and its presentation (filled in with the aquarium screens) ---
-    // Chooses the saved aquarium, else the first, and calls back with its id.
+    // --- the live aquarium (loading, switches, the spawn queue) ---
+    static constexpr std::string_view kLayer = "aquarium_layer";
+    static constexpr std::string_view kRootTemplate = "aquarium_background";
+    static constexpr std::string_view kBackgroundTemplate = "background.prefab";
+    static constexpr std::string_view kUnderWater = "under_water.prefab";
+    static constexpr std::string_view kSunRays = "sun_rays.prefab";
+    static constexpr std::string_view kTransitionScene = "transition_scene";
+    static constexpr double kAquariumWaitSeconds = 10;  // real seconds a load waits for its bundle
+    static constexpr double kSpawnInterval = 1.4;       // seconds between the fish of one pass
+    static constexpr int kFishCap = 10;                 // swimming fish at most (5 on a low tier)
+    static constexpr int kLowTierFishCap = 5;
+
+    // The aquarium that was current before the latest switch (the saved choice, before any
+    // fallback).
+    static inline std::string last_string_aquarium;
+    // One entry per copy swimming or reserved by a pass of the spawn queue; a new list at
+    // each load.
+    static inline std::vector<DepthFishConfigPtr> view_depth_fishes;
+
+    // Chooses the saved aquarium (falling back to the first when it is unknown, not on the
+    // device or too new for this version), stops every routine of the live aquarium and
+    // loads it; callback with the id loaded, also when its bundle or templates are missing.
     static void LoadAquarium(const std::function<void(const std::string&)>& callback);
-    static void StartPlay();
-    static void StartHome();
+    // No config, or its bundle not on the device.
+    static bool AssetBundleNotAvailable(const AquariumConfig* config);
+    // No config, or its start_version above this application's (or not a version).
+    static bool VersionNotAvailable(const AquariumConfig* config);
+    static bool VersionNotAvailable(const AquariumConfig* config, std::string_view application_version);
+    // Two to four dot-separated non-negative integers; none otherwise.
+    static std::optional<std::vector<long long>> ParseVersion(std::string_view version);
+    // The load itself, on the routine host: bundles released, the aquarium's bundle and depth
+    // bands, the scene (root, background, effects by device tier, layer, decorations), the
+    // hub's touches, done, and the first pass of the spawn queue.
+    static mx::Routine LoadAquariumRunning(std::string string_aquarium, std::function<void()> done);
+    // Another aquarium behind the transition cover, then the hub anew with the change notice.
+    static void LoadAquariumWithLoading(const AquariumConfig& config);
     // The default layer to the hub, started on the current aquarium; the queue and input
     // held for 0.1 s, then callback with the hub (null when its template is missing).
     static void NavigationHomeScene(const std::function<void(HomeScene*)>& callback);
-    static void UpdateParticleVisable(bool visable);
+    // The aquarium canvas drawn or not, then its particles on or off.
     static void UpdateVisable(bool visable);
+    // Every particle effect under the background, inactive ones included.
+    static void UpdateParticleVisable(bool visable);
+    // The aquarium takes touches (the hub) and one finger at a time.
+    static void StartHome();
+    // It takes none, and several fingers work (a deal).
+    static void StartPlay();
     static void UpdateRaycaster(bool raycaster);
+    // Unloads the bundles of every catalogue fish the current aquarium's record does not own.
+    static void DestoryAssetBundlesWithFish();
+
+    // Band sizes of a pass for a target: ceil(target x 0.4) first, ceil(target x 0.1) last
+    // (single precision), the rest middle, before counting what swims and what is left.
+    struct BandSizes {
+        int first = 0, last = 0, middle = 0;
+    };
+    static BandSizes BandSizesFor(int target);
+    // One pass of the spawn queue (on the routine host).
+    static mx::Routine LoadingFishByQueueRunning();
+    // One queued fish into the aquarium: its template, swimming, depth look and taps.
+    static mx::Routine LoadInstantiateViewFish(DepthFishConfigPtr entry);
+    // The same for a just-placed fish, which drops in.
+    static mx::Routine BuyInstantiateViewFish(DepthFishConfigPtr entry);
     static void UnlockAquarium(const AquariumConfig& aquarium_config);
     // The level-up's reward box flies into the decoration's slot (its aquarium shown now:
     // the decoration pops in there) or into the hub's collection-book button with a tip.
@@ -146,9 +199,10 @@ public:
     // The flight: the fish from above the hub to its collection-book button in 2 s, then
     // the button's shake, "fish_fly_to_box" and the full-tank tip.
     static mx::Routine BuyInstantiateBoxFish(std::string string_fish);
-    // A just-placed copy swims into the live aquarium (filled in with the live aquarium).
+    // A just-placed copy drops into the live aquarium at once (above the cap if need be).
     static void ViewFish(std::string_view string_fish);
-    // One swimming copy of the fish leaves the live aquarium (filled in with it).
+    // One swimming copy of the fish leaves the live aquarium (a reserved copy not made yet
+    // loses its reservation); no pass starts for it.
     static void RealseViewFish(std::string_view string_fish);
     // A routine for a screen to run: the aquarium's small thumbnail into the image.
     static mx::Routine UpdateAquariumThumbnailSmall(std::string string_aquarium, mx::Node* image);
@@ -159,4 +213,7 @@ public:
 
 private:
     static inline std::set<std::string, std::less<>> warned_unknown_fishes_;  // once a run each
+    // Of the live aquarium: a fish created from an entry, then its swimming.
+    static mx::Routine InstantiateViewFish(DepthFishConfigPtr entry, bool join);
+    static void OnFishLeft(const DepthFishConfigPtr& entry);
 };

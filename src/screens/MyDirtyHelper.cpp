@@ -10,6 +10,7 @@
 #include "board/view/ActivitySystem.hpp"
 #include "board/view/SolitaireBoard.hpp"
 #include "engine/Formatter.hpp"
+#include "engine/LayerNames.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
@@ -480,25 +481,10 @@ mx::Routine MyDirtyHelper::ParticleSystemRunning(BaseScene* base_scene, float pa
 }
 
 int MyDirtyHelper::LayerIndex(std::string_view layer_name) {
-    // The game's render layers; the cameras' culling masks name them by these numbers.
-    static constexpr std::pair<std::string_view, int> kLayers[] = {{"Default", 0}, {"UI", 5}, {"aquarium_layer", 8}};
-    for (const auto& [name, index] : kLayers)
-        if (name == layer_name) return index;
-    return -1;
+    return mx::LayerNames::NameToLayer(layer_name);
 }
 
 void MyDirtyHelper::UpdateLayer(mx::Node* node, std::string_view layer_name) {
     if (!node) return;
-    const int layer = LayerIndex(layer_name);
-    if (layer < 0) {
-        mx::log::Warningf("[Layer] no render layer \"{}\"; {} keeps its layer", layer_name, node->name);
-        return;
-    }
-    std::vector<mx::Node*> pending{node};
-    while (!pending.empty()) {
-        mx::Node* n = pending.back();
-        pending.pop_back();
-        n->layer = layer;
-        for (std::size_t i = 0; i < n->ChildCount(); ++i) pending.push_back(n->GetChild(i));
-    }
+    mx::LayerNames::SetLayerRecursively(node, layer_name);
 }

@@ -150,14 +150,14 @@ TEST_F(ArrivalWalkTest, TheRewardPopupsFishAreKeptAtOnceAndShownOnTheHubInTurn) 
     // The hub shows again and its queue runs: the swim-in, then 0.2 s on the flight.
     ASSERT_TRUE(run.Harness().RunUntil([] { return MyAquariumHelper::view_fishes.empty(); }, 5, "the swim-in"));
     const double swim_in = mx::Time::GameTime();
-    EXPECT_TRUE(AppHarness::LogContains("MyAquariumHelper::ViewFish"));
+    EXPECT_TRUE(run.Harness().RunUntil(
+        [] { return mx::Scene::Find("aquarium_background(Clone)/main_canvas/background/3") != nullptr; }, 2,
+        "the placed copy dropping into the live aquarium"));
     ASSERT_TRUE(run.Harness().RunUntil([] { return FindNamed("message_fish_full(Clone)") != nullptr; }, 5,
                                        "the full-tank tip"));
     EXPECT_GE(mx::Time::GameTime() - swim_in, MyAquariumHelper::kViewFishDelay - 0.01);
     EXPECT_EQ(LabelText(FindNamed("message_fish_full(Clone)")),
               "The aquarium is full! Your new fish waits in the collection book.");
-    // Fish "3" has no bundle here: no flight, the tip all the same.
-    EXPECT_TRUE(AppHarness::LogContains("fish 3 has no template"));
 
     run.Restart();
     ASSERT_TRUE(run.RunUntilHub());

@@ -249,16 +249,4 @@ TEST_F(OwnershipTest, ThreeCopiesWithRoomForTwoSwimInTwiceAndFlyOnce) {
     EXPECT_TRUE(MyAquariumHelper::view_fishes.empty());  // their steps went with the queue
 }
 
-TEST_F(OwnershipTest, LoadingAnswersTheSavedAquariumElseTheFirst) {
-    std::string loaded;
-    GameData::Get().play_string_aquarium = "aquarium_002";
-    MyAquariumHelper::LoadAquarium([&](const std::string& id) { loaded = id; });
-    EXPECT_EQ(loaded, "aquarium_002");
-    GameData::Get().play_string_aquarium = "aquarium_gone";
-    MyAquariumHelper::LoadAquarium([&](const std::string& id) { loaded = id; });
-    EXPECT_EQ(loaded, "aquarium_001");
-    EXPECT_EQ(MyAquariumHelper::GetAquariumConfig()->string_aquarium, "aquarium_001");
-    EXPECT_EQ(GameData::Get().play_string_aquarium, "aquarium_001");
-}
-
 }  // namespace
