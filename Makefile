@@ -11,7 +11,7 @@ FUZZ_DIR    := build/fuzz
 TSAN_DIR    := build/tsan
 # Seconds each fuzz target runs in `make fuzz`; FUZZ_SECONDS=3600 for a long hunt.
 FUZZ_SECONDS ?= 10
-FUZZ_TARGETS := deal_lines table_reader saved_record undo_history template server_answer bundle
+FUZZ_TARGETS := deal_lines table_reader saved_record undo_history template server_answer bundle skeleton
 
 .PHONY: all deps run sandbox test test-build test-clang test-shuffled tsan bench fuzz deals build release clean format content-server
 

@@ -6,37 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <fstream>
-#include <string>
+#include <memory>
 
-#include "BenchApp.hpp"
+#include "GameBenchApp.hpp"
 #include "app/GameData.hpp"
-#include "app/GameTypes.hpp"
-#include "app/MySolitaireHelper.hpp"
-#include "app/MyStackHelper.hpp"
-#include "app/SolitaireSplash.hpp"
-#include "app/SystemInfoHelper.hpp"
-#include "aquarium/FreeCoinsHelper.hpp"
-#include "aquarium/MyAquariumHelper.hpp"
-#include "aquarium/MyDecorationsHelper.hpp"
-#include "board/view/SolutionHelper.hpp"
 #include "engine/bundle/AssetBundles.hpp"
 #include "engine/bundle/ShippedData.hpp"
-#include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiSystem.hpp"
-#include "events/Placeholder.hpp"
-#include "events/rewards/MagicHelper.hpp"
 #include "framework/AssetbundleHelper.hpp"
-#include "framework/LocalizationHelper.hpp"
-#include "framework/MySceneManager.hpp"
 #include "framework/MySystemHelper.hpp"
-#include "framework/PlatformHelper.hpp"
-#include "framework/PlatformStringHelper.hpp"
-#include "platform/DeviceProfile.hpp"
-#include "platform/Services.hpp"
-#include "screens/HomeScene.hpp"
-#include "services/FirebaseHelper.hpp"
 
 namespace {
 
@@ -49,64 +27,17 @@ const char* kReturningPlayer = R"({
   "magic_data": {"number": 1, "last_time": 0}
 })";
 
-// What a new process would start without.
-void ForgetProcess() {
-    mx::TweenManager::Get().Clear();
-    mx::AssetBundles::UnloadAll(true);
-    GameData::ResetForTests();
-    MySolitaireHelper::ResetForTests();
-    MyAquariumHelper::ResetForTests();
-    MyDecorationsHelper::ResetForTests();
-    FreeCoinsHelper::ResetForTests();
-    FirebaseHelper::ResetForTests();
-    SystemInfoHelper::ResetForTests();
-    Placeholder::ResetForTests();
-    MyStackHelper::ClearStack();
-    MagicHelper::win_number = 0;
-    SolutionHelper::lists = {};
-    PlatformHelper::string_configs.reset();
-    PlatformStringHelper::string_configs.clear();
-    LocalizationHelper::Clear();
+void SetRecharging(GameData& record) {
+    if (record.magic_data) record.magic_data->last_time = MySystemHelper::Now().AddSeconds(-60).Ticks();
 }
 
-HomeScene* Hub() {
-    for (BaseScene* s : MySceneManager::GetDefault()->GetScenes())
-        if (auto* hub = dynamic_cast<HomeScene*>(s)) return hub;
-    return nullptr;
-}
+using benchapp::ForgetProcess;
+using benchapp::Hub;
+using benchapp::ResidentMegabytes;
 
 // A returning player's run, from the splash to the hub.
-struct GameApp : benchapp::BenchApp {
-    GameApp() {
-        mx::platform::DeviceProfile phone;
-        phone.memory_mb = 8192;
-        phone.screen_width = 540;
-        phone.screen_height = 960;
-        phone.system_language = "English";
-        mx::platform::DeviceProfile::Set(phone);
-        GameTypes::Register();
-        mx::ShippedData::SetDir(MX_DATA_DIR);
-        ForgetProcess();
-        mx::platform::Services::UseScripted();
-        GameData record = GameData::LoadString(kReturningPlayer);
-        if (record.magic_data) record.magic_data->last_time = MySystemHelper::Now().AddSeconds(-60).Ticks();
-        record.FlushData();
-        GameData::ResetForTests();
-        SolitaireSplash::Create();
-    }
-    ~GameApp() {
-        app->Shutdown();
-        ForgetProcess();
-        mx::platform::Services::Reset();
-    }
-    // Frames until the hub is opened; false past 10 000 frames.
-    bool RunToHub() {
-        for (int i = 0; i < 10000; ++i) {
-            if (Hub()) return true;
-            app->Step(1);
-        }
-        return false;
-    }
+struct GameApp : benchapp::GameApp {
+    GameApp() : benchapp::GameApp(kReturningPlayer, 8192, &SetRecharging) {}
 };
 
 void BM_StartupToHub(benchmark::State& state) {
@@ -139,15 +70,6 @@ void BM_LoadShippedBundles(benchmark::State& state) {
     mx::AssetBundles::UnloadAll(true);
 }
 BENCHMARK(BM_LoadShippedBundles)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// VmRSS of this process in MB, or -1.
-double ResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
-}
 
 void BM_HubFrame(benchmark::State& state) {
     GameApp game;

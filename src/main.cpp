@@ -178,8 +178,8 @@ int main(int argc, char** argv) {
     if (script_file.empty()) return app.Run(frames, seconds);
 
     script.SetRecordHook(&SeedRecord);
-    const int code = script.Run(app, std::cout, std::cerr);
-    if (!screenshot.empty()) app.SaveScreenshot(screenshot);
+    int code = script.Run(app, std::cout, std::cerr);
+    if (!screenshot.empty() && !app.SaveScreenshot(screenshot) && code == 0) code = 1;
     app.Shutdown();
     return code;
 }

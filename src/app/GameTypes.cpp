@@ -4,6 +4,7 @@
 
 #include "app/AppTemplateTypes.hpp"
 #include "app/SystemInfoHelper.hpp"
+#include "aquarium/AquariumTemplateTypes.hpp"
 #include "board/core/CoreLog.hpp"
 #include "board/view/BoardControllerTypes.hpp"
 #include "board/view/BoardViewTypes.hpp"
@@ -12,6 +13,7 @@
 #include "engine/Log.hpp"
 #include "engine/layout/LayoutComponents.hpp"
 #include "engine/particles/ParticleComponents.hpp"
+#include "engine/skeleton/SkeletonComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "framework/EffectTemplateTypes.hpp"
 #include "framework/LocalizationTemplateTypes.hpp"
@@ -41,6 +43,7 @@ void GameTypes::Register() {
     mx::RegisterUiComponents();
     mx::RegisterLayoutComponents();
     mx::RegisterParticleComponents();
+    mx::RegisterSkeletonComponents();
     SceneTemplateTypes::Register();
     LocalizationTemplateTypes::Register();
     RegisterWidgetTypes();
@@ -54,4 +57,5 @@ void GameTypes::Register() {
     RobotPlayer::Register();
     // The ripple is for capable devices only.
     WaterRippleController::capable_device = [] { return SystemInfoHelper::system_available; };
+    AquariumTemplateTypes::Register();
 }

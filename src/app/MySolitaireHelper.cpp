@@ -44,6 +44,9 @@
 #include "screens/MyDirtyHelper.hpp"
 #include "screens/MyExperienceHelper.hpp"
 #include "screens/PassLevelHelper.hpp"
+#include "screens/PauseScene.hpp"
+#include "screens/ReplayScene.hpp"
+#include "screens/ResurrectionScene.hpp"
 #include "screens/PlayScene.hpp"
 #include "screens/ShellStoreHelper.hpp"
 #include "screens/StatisticsHelper.hpp"
@@ -305,12 +308,52 @@ void MySolitaireHelper::PlayNormalSoltaireLevel(const SolitaireStart& solitaire_
         start, [start, action] { PlayNormalSoltaireLevel(start, action); },
         [start, action](SolitaireBoard* board, const SolitaireResult& result) {
             if (!result.level_completed) {
-                // Until the rescue and replay dialogs exist, a stuck deal is dealt again.
-                PlayNormalSoltaireLevel(start, action);
+                OfferResurrection(board, start, action);
                 return;
             }
             LevelCompleted(board, start, result, action);
         });
+}
+
+void MySolitaireHelper::OfferResurrection(SolitaireBoard* board, const SolitaireStart& start,
+                                          std::function<void()> action) {
+    // One rescue offer at a time: a loss reported again while it is up changes nothing.
+    static mx::Weak<ResurrectionScene> open;
+    if (open.Get()) return;
+    auto* scene = MySceneManager::GetDefault()->Popup<ResurrectionScene>(
+        kResurrectionScene, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+    if (!scene) {
+        mx::log::Errorf("[Solitaire] {} cannot be opened; the player stays on the stuck deal", kResurrectionScene);
+        return;
+    }
+    open = scene;
+    mx::Weak<SolitaireBoard> weak(board);
+    scene->StartResurrection(board, [weak, start, action](ResurrectionResult result) {
+        switch (result) {
+            case ResurrectionResult::WatchVideo:
+                if (SolitaireBoard* b = weak.Get()) b->Resurrection();
+                break;
+            case ResurrectionResult::GiveUp:
+                OfferReplay(start, action);
+                break;
+            case ResurrectionResult::Cancel:
+                break;
+        }
+    });
+}
+
+void MySolitaireHelper::OfferReplay(const SolitaireStart& start, std::function<void()> action) {
+    static mx::Weak<ReplayScene> open;
+    if (open.Get()) return;
+    auto* scene = MySceneManager::GetDefault()->Popup<ReplayScene>(kReplayScene, &SceneEffects::ScaleFadeInEffect,
+                                                                  {}, {}, 0.8f);
+    if (!scene) {
+        mx::log::Errorf("[Solitaire] {} cannot be opened; the player stays on the stuck deal", kReplayScene);
+        return;
+    }
+    open = scene;
+    scene->StartReplay([] { PlayNormalSoltaireLevel(nullptr); },
+                       [start, action] { PlayNormalSoltaireLevel(start, action); });
 }
 
 void MySolitaireHelper::LevelCompleted(SolitaireBoard* board, const SolitaireStart& start,
@@ -367,15 +410,7 @@ void MySolitaireHelper::BackToHub(const SolitaireStart& start, const SolitaireRe
 }
 
 void MySolitaireHelper::ReturnHome(bool with_interstitial) {
-    MyAquariumHelper::NavigationHomeScene([with_interstitial](HomeScene* hub) {
-        MyStackHelper::ClearStack();
-        ApplicationVersionHelper::OpenApplicationVersion(false);
-        AppendOpenStack();
-        WheelHelper::AppendWheelStack();
-        MyVideoHelper::AppendRewardVideoStack();
-        if (hub) MyStackHelper::BanndingScene(hub);
-        if (with_interstitial) MyAdHelper::ShowInterstitialAdWithLoading(nullptr);
-    });
+    PauseScene::NavigationHome(with_interstitial);
 }
 
 bool MySolitaireHelper::SettlementPending() {

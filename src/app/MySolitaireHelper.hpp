@@ -8,8 +8,8 @@
 // start-up goes on. Its deal half opens the play screen on a deal and routes the result:
 // a won deal's rewards go into the record's settlement fields at once and stay there until
 // the hub pays them, each in the frame it credits it (a kill at any point pays the rest at
-// the next start, and nothing twice); the win screen sits between. A stuck deal is dealt
-// again. Static; main thread only.
+// the next start, and nothing twice); the win screen sits between.
+// A stuck deal offers the rescue. Static; main thread only.
 
 #include <functional>
 #include <string>
@@ -32,6 +32,8 @@ public:
     static constexpr std::string_view kLoadingScene = "loading_scene";
     static constexpr std::string_view kHomeScene = "home_scene.prefab";
     static constexpr std::string_view kPlayScene = "play_scene.prefab";
+    static constexpr std::string_view kResurrectionScene = "resurrection_scene.prefab";
+    static constexpr std::string_view kReplayScene = "replay_default_scene.prefab";
     static constexpr int kDealCoins = 10;
     static constexpr int kDealExperience = 20;
 
@@ -72,6 +74,12 @@ public:
     // A won normal deal while the first-win flag is false: the flag, and the background
     // download once per run.
     static void FirstWin();
+
+    // A stuck deal: the rescue offer; a paid rescue moves a card, giving up offers the same
+    // deal or a new one, closing leaves the player on the board.
+    static void OfferResurrection(SolitaireBoard* board, const SolitaireStart& start,
+                                  std::function<void()> action);
+    static void OfferReplay(const SolitaireStart& start, std::function<void()> action);
 
     // Queues the paying of the won deal's settlement on the hub, from the record: the star,
     // the coins (x the saved multiple, else x multiple), 1.5 s, the experience, the events.

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "aquarium/MyAquariumHelper.hpp"
 #include "engine/Guid.hpp"
 #include "engine/Log.hpp"
 #include "engine/Weak.hpp"
@@ -160,4 +161,6 @@ void MyStackHelper::BanndingScene(BaseScene* base_scene) {
 void MyStackHelper::ClearStack() {
     stack_strings.clear();
     queued_stacks.clear();
+    // Their swim-in steps went with the queue: the spawn queue may show those copies now.
+    MyAquariumHelper::view_fishes.clear();
 }

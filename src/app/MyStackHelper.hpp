@@ -49,7 +49,8 @@ public:
     // listener of an earlier binding is removed; the screen's other listeners stay.
     static void BanndingScene(BaseScene* base_scene);
 
-    // Drops every held delay token and every queued entry.
+    // Drops every held delay token and every queued entry, and so the aquarium's waiting
+    // swim-ins (MyAquariumHelper::view_fishes).
     static void ClearStack();
 
     static inline std::vector<StackMethodClass> queued_stacks;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/Log.hpp"
+
 std::vector<std::string> AquariumData::GetFishes() const {
     std::vector<std::string> ids;
     for (const FishData& f : string_fishes)
@@ -35,13 +37,19 @@ bool AquariumData::IsFishUnlock(std::string_view string_fish) {
     return GetFishData(string_fish).fish_number > 0;
 }
 
-void AquariumData::AppendFish(std::string_view string_fish) {
+bool AquariumData::AppendFish(std::string_view string_fish) {
     FishData& f = GetFishData(string_fish);
-    if (f.fish_number < std::numeric_limits<int>::max()) ++f.fish_number;
+    if (f.fish_number >= std::numeric_limits<int>::max()) {
+        mx::log::Warningf("[Aquarium] {} already owns {} copies of {}; no more are counted", string_aquarium,
+                          f.fish_number, string_fish);
+        return false;
+    }
+    ++f.fish_number;
     long long total = 0;
     for (const FishData& each : string_fishes) total += each.fish_number;
     total = std::min<long long>(total, std::numeric_limits<int>::max());
     history_limit = std::max(history_limit, static_cast<int>(total));
+    return true;
 }
 
 bool AquariumData::IsCollectionComplete(int index) const {
@@ -54,9 +62,9 @@ void AquariumData::CollectionComplete(int index) {
     collect_completes->push_back(index);
 }
 
-int AquariumData::GetUnlockFishCountExcEpic(const std::function<bool(std::string_view)>& is_special) const {
+int AquariumData::GetUnlockFishCountExcEpic(const std::function<bool(std::string_view)>& counts) const {
     int count = 0;
     for (const FishData& f : string_fishes)
-        if (f.fish_number > 0 && !(is_special && is_special(f.string_fish))) ++count;
+        if (f.fish_number > 0 && (!counts || counts(f.string_fish))) ++count;
     return count;
 }

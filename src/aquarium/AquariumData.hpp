@@ -42,13 +42,15 @@ public:
     int FishCountInAquarium() const;
     // Owns at least one copy (creates the fish's record when missing).
     bool IsFishUnlock(std::string_view string_fish);
-    // One more copy owned; history_limit follows the new total.
-    void AppendFish(std::string_view string_fish);
+    // One more copy owned; history_limit follows the new total. False (warned), and
+    // nothing changes, when the count already stands at the int limit.
+    bool AppendFish(std::string_view string_fish);
     bool IsCollectionComplete(int index) const;
     // Records a claimed reward number (no test for a repeat).
     void CollectionComplete(int index);
-    // Distinct owned fish that are not special; is_special asks the catalogue.
-    int GetUnlockFishCountExcEpic(const std::function<bool(std::string_view)>& is_special) const;
+    // Distinct owned fish that `counts` accepts (the catalogue's normal fish of this
+    // aquarium; MyAquariumHelper asks it).
+    int GetUnlockFishCountExcEpic(const std::function<bool(std::string_view)>& counts) const;
 
     static constexpr auto Fields() {
         using A = AquariumData;

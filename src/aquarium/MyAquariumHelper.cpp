@@ -1,10 +1,13 @@
 #include "aquarium/MyAquariumHelper.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "app/GameData.hpp"
 #include "app/MyStackHelper.hpp"
 #include "app/SystemInfoHelper.hpp"
+#include "framework/BehaviourScript.hpp"
 #include "aquarium/MyDecorationsHelper.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
@@ -135,13 +138,16 @@ std::map<std::string, AquariumCollectionConfig, std::less<>> MyAquariumHelper::P
     return collections;
 }
 
-std::vector<FishConfig> MyAquariumHelper::ParseFishConfigs(std::string_view text) {
+std::vector<FishConfig> MyAquariumHelper::ParseFishConfigs(std::string_view text,
+                                                           const std::vector<AquariumConfig>* aquariums) {
+    constexpr std::string_view kTable = "marivexes.csv";
     std::vector<FishConfig> fishes;
-    TableReader reader(text, CatalogueLayout("marivexes.csv"));
+    TableReader reader(text, CatalogueLayout(kTable));
     if (reader.LineCount() < 2) return fishes;
+    const bool check_aquariums = aquariums != nullptr && !aquariums->empty();
     for (std::size_t i = 1; i < reader.LineCount(); ++i) {
         const TableRow row = reader.Row(i);
-        if (row.CellCount() < 10) WarnShortRow("marivexes.csv", i, row.CellCount(), 10);
+        if (row.CellCount() < 10) WarnShortRow(kTable, i, row.CellCount(), 10);
         FishConfig fish;
         fish.string_fish = std::string(row.Cell(0));
         fish.fish_style = row.Int(1);
@@ -153,6 +159,26 @@ std::vector<FishConfig> MyAquariumHelper::ParseFishConfigs(std::string_view text
         fish.isSpecial = row.Int(7) > 0;
         fish.shell_buy_price = row.Int(8);
         fish.shell_buy_unlock = row.Int(9) > 0;
+        const auto same = [&fish](const FishConfig& f) { return f.string_fish == fish.string_fish; };
+        if (std::any_of(fishes.begin(), fishes.end(), same)) {
+            // Every lookup finds the first row; a second one would only count twice in lists.
+            mx::log::Warningf("[Aquarium] {} line {}: fish {} appears again; the first row is kept", kTable,
+                              row.LineNumber(), fish.string_fish);
+            continue;
+        }
+        if (!(fish.speed_duration > 0)) {
+            // A fish of speed 0 would never cross the tank, so it would never leave it.
+            mx::log::Warningf("[Aquarium] {} line {}: fish {} has speed {}; it swims at speed 1", kTable,
+                              row.LineNumber(), fish.string_fish, fish.speed_duration);
+            fish.speed_duration = 1;
+        }
+        if (check_aquariums && std::none_of(aquariums->begin(), aquariums->end(), [&](const AquariumConfig& a) {
+                return a.string_aquarium == fish.string_aquarium;
+            })) {
+            mx::log::Warningf("[Aquarium] {} line {}: fish {} names the unknown aquarium \"{}\"; it counts in the "
+                              "aquarium shown when it arrives",
+                              kTable, row.LineNumber(), fish.string_fish, fish.string_aquarium);
+        }
         fishes.push_back(std::move(fish));
     }
     return fishes;
@@ -187,12 +213,20 @@ void MyAquariumHelper::LoadTables() {
         aquarium_collection_config = ParseCollectionConfigs(*text);
     }
     marivexes.clear();
-    if (auto text = TableAsset::Text("marivexes.csv")) marivexes = ParseFishConfigs(*text);
+    if (auto text = TableAsset::Text("marivexes.csv")) marivexes = ParseFishConfigs(*text, &aquarium_configs);
 }
 
 mx::Routine MyAquariumHelper::StartInitialized() {
     LoadTables();
+    Host();
     co_await mx::NextFrame{};
+}
+
+BehaviourScript* MyAquariumHelper::Host() {
+    if (BehaviourScript* host = behaviour_script.Get(); host && !host->IsPendingDestroy()) return host;
+    BehaviourScript* host = BehaviourScript::Host(kHostName);
+    behaviour_script = host;
+    return host;
 }
 
 // --- catalogue lookups ---
@@ -337,15 +371,27 @@ void MyAquariumHelper::CollectFish(std::string_view string_fish, std::string_vie
     // otherwise a copy swimming elsewhere would be counted as kept.
     record.fish_number_aquarium -= 1;
     if (unique != nullptr && unique->fish_number_aquarium > 0) unique->fish_number_aquarium -= 1;
-    Placeholder::WarnOnce("MyAquariumHelper::CollectFish (the swimming copy stays until the live aquarium)");
+    RealseViewFish(string_fish);
+}
+
+int MyAquariumHelper::GetUnlockFishCountExcEpic(const AquariumData& data) {
+    const std::string& aquarium = data.string_aquarium;
+    return data.GetUnlockFishCountExcEpic([&aquarium](std::string_view string_fish) {
+        const FishConfig* fish = GetFishConfig(string_fish);
+        if (fish == nullptr) {
+            // Kept in the record (a later table may know it again), but not progress.
+            if (warned_unknown_fishes_.emplace(string_fish).second)
+                mx::log::Warningf("[Aquarium] {} holds fish {}, which the fish table lacks; it is not counted",
+                                  aquarium, string_fish);
+            return false;
+        }
+        // A copy kept here under the old rule, of another aquarium's fish, is that book's.
+        return !fish->isSpecial && fish->string_aquarium == aquarium;
+    });
 }
 
 int MyAquariumHelper::GetCollectCountExcEpic(const AquariumData& data) {
-    const int fishes = data.GetUnlockFishCountExcEpic([](std::string_view string_fish) {
-        const FishConfig* fish = GetFishConfig(string_fish);
-        return fish != nullptr && fish->isSpecial;
-    });
-    return fishes + MyDecorationsHelper::GetDecorationCollectedCount(data.string_aquarium);
+    return GetUnlockFishCountExcEpic(data) + MyDecorationsHelper::GetDecorationCollectedCount(data.string_aquarium);
 }
 
 int MyAquariumHelper::CollectionRewardAble() {
@@ -362,107 +408,11 @@ int MyAquariumHelper::CollectionRewardAble() {
     return -1;
 }
 
-// --- the live aquarium (placeholders until the aquarium screens) ---
-
-void MyAquariumHelper::LoadAquarium(const std::function<void(const std::string&)>& callback) {
-    Placeholder::WarnOnce("MyAquariumHelper::LoadAquarium (no live aquarium is drawn)");
-    GameData& data = GameData::Get();
-    const AquariumConfig* config = GetAquariumConfig(data.play_string_aquarium);
-    if (config == nullptr && !aquarium_configs.empty()) config = &aquarium_configs.front();
-    if (config != nullptr) {
-        play_string_aquarium = config->string_aquarium;
-        data.play_string_aquarium = config->string_aquarium;
-    } else {
-        play_string_aquarium = data.play_string_aquarium;
-    }
-    if (callback) callback(play_string_aquarium);
-}
-
-void MyAquariumHelper::StartPlay() {
-    Placeholder::WarnOnce("MyAquariumHelper::StartPlay");
-}
-
-void MyAquariumHelper::StartHome() {
-    Placeholder::WarnOnce("MyAquariumHelper::StartHome");
-}
-
-void MyAquariumHelper::NavigationHomeScene(const std::function<void(HomeScene*)>& callback) {
-    HomeScene* hub = MySceneManager::GetDefault()->Navigation<HomeScene>("home_scene.prefab");
-    UpdateVisable(true);
-    SystemInfoHelper::RevertBackground();
-    if (hub) {
-        hub->StartHome(play_string_aquarium);
-        StartHome();
-    }
-    UpdateRaycaster(true);
-    mx::Input::Instance().SetMultiTouchEnabled(false);
-    // The hub's entrance first: the queue and the player wait a moment.
-    mx::Weak<HomeScene> weak(hub);
-    MyStackHelper::DelayStack(0.1f, [weak, callback] {
-        if (callback) callback(weak.Get());
-    });
-}
-
-void MyAquariumHelper::UpdateParticleVisable(bool visable) {
-    (void)visable;
-    Placeholder::WarnOnce("MyAquariumHelper::UpdateParticleVisable");
-}
-
-void MyAquariumHelper::UpdateVisable(bool visable) {
-    (void)visable;
-    Placeholder::WarnOnce("MyAquariumHelper::UpdateVisable");
-}
-
-void MyAquariumHelper::UpdateRaycaster(bool raycaster) {
-    (void)raycaster;
-    Placeholder::WarnOnce("MyAquariumHelper::UpdateRaycaster");
-}
+// --- the live aquarium: MyAquariumLive.cpp ---
 
 void MyAquariumHelper::UnlockAquarium(const AquariumConfig& aquarium_config) {
     (void)aquarium_config;
     Placeholder::WarnOnce("MyAquariumHelper::UnlockAquarium");
-}
-
-void MyAquariumHelper::UnlockDecoration(const DecorationConfig& decoration_config, mx::Node* box_transform) {
-    (void)decoration_config;
-    (void)box_transform;
-    Placeholder::WarnOnce("MyAquariumHelper::UnlockDecoration");
-}
-
-void MyAquariumHelper::BuyFishes(const std::vector<std::string>& string_fishes) {
-    const std::vector<std::string> fishes = string_fishes;  // read during the call only
-    for (const std::string& fish : fishes) BuyFish(fish);
-}
-
-void MyAquariumHelper::BuyFish(std::string_view string_fish) {
-    AppendFish(string_fish);
-}
-
-void MyAquariumHelper::AppendFish(std::string_view string_fish) {
-    if (string_fish.empty()) return;
-    const FishConfig* config = GetFishConfig(string_fish);
-    if (config == nullptr)
-        mx::log::Warningf("[Aquarium] {} is not in the fish table; counted as an ordinary fish", string_fish);
-    if (config != nullptr && config->isSpecial) {
-        auto& uniques = GameData::Get().unique_fishes;
-        if (!uniques) uniques.emplace();
-        FishData* unique = GetUniqueFishData(string_fish);
-        if (unique == nullptr) {
-            FishData made;
-            made.string_fish = std::string(string_fish);
-            unique = &uniques->emplace_back(std::move(made));
-        }
-        unique->fish_number += 1;
-    }
-    // Counted in the aquarium shown now, whichever aquarium the fish belongs to.
-    GetAquariumData().AppendFish(string_fish);
-    GameData::SaveAtEndOfFrame();
-    if (PutFish(string_fish)) AppendViewFish(string_fish);
-}
-
-void MyAquariumHelper::AppendViewFish(std::string_view string_fish) {
-    (void)string_fish;
-    Placeholder::WarnOnce("MyAquariumHelper::AppendViewFish (the fish swims in with the live aquarium)");
 }
 
 mx::Routine MyAquariumHelper::UpdateAquariumThumbnailSmall(std::string string_aquarium, mx::Node* image) {
@@ -480,4 +430,11 @@ void MyAquariumHelper::ResetForTests() {
     aquarium_depth_configs.clear();
     play_string_aquarium.clear();
     LevelRewardHelper::level_reward_configs.clear();
+    behaviour_script.Reset();
+    view_fishes.clear();
+    aquarium_background.Reset();
+    play_aquarium_background.Reset();
+    warned_unknown_fishes_.clear();
+    last_string_aquarium.clear();
+    view_depth_fishes.clear();
 }

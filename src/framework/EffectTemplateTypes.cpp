@@ -168,7 +168,6 @@ void EffectTemplateTypes::Register() {
         .Property("select_image", [](ImageButton& c, const TemplateValue& v) { c.select_image = SpriteOf(v); });
     TemplateRegistry::Register<LightButton>("LightButton");
     TemplateRegistry::Register<MaterialButton>("MaterialButton");
-    TemplateRegistry::Register<OrderByZUI>("OrderByZUI");
     TemplateRegistry::Register<SceneSound>("SceneSound");
     TemplateRegistry::Register<ScreenOffset>("ScreenOffset")
         .Property("Edge",

@@ -75,25 +75,6 @@ mx::Routine Marquee::Cycle() {
     }
 }
 
-void OrderByZUI::Start() {
-    StartRoutine(Keep());
-}
-
-mx::Routine OrderByZUI::Keep() {
-    for (;;) {
-        co_await mx::WaitSeconds(kInterval);
-        Order();
-    }
-}
-
-void OrderByZUI::Order() {
-    std::vector<mx::Node*> children;
-    for (std::size_t i = 0; i < node()->ChildCount(); ++i) children.push_back(node()->GetChild(i));
-    std::stable_sort(children.begin(), children.end(),
-                     [](const mx::Node* a, const mx::Node* b) { return a->WorldPosition().z < b->WorldPosition().z; });
-    for (mx::Node* c : children) c->SetAsFirstSibling();
-}
-
 void SceneSound::Awake() {
     BaseScene* scene = GetComponent<BaseScene>();
     if (!scene) {

@@ -4,8 +4,6 @@
 //                     (a looping one holds its last frame as long as the others)
 //   FadeEffect        breathes its canvas group's alpha between 1 and 0.5, a second each way
 //   Marquee           shows one direct child at a time, the next every `duration`
-//   OrderByZUI        every 0.25 s puts its direct children in order of descending world z,
-//                     so the nearest (smallest z) is drawn last, on top
 //   SceneSound        "ui_open" as its screen opens, "ui_close" as it closes
 //   ScreenOffset      moves (or grows) its rect by the top safe-area inset, in canvas units
 //   DefaultScrollRect a scroll view that also tells when a drag ends (hand_drag_end)
@@ -54,17 +52,6 @@ public:
 
 private:
     mx::Routine Cycle();
-};
-
-class OrderByZUI : public mx::Component {
-public:
-    static constexpr double kInterval = 0.25;
-    void Start() override;
-    // One pass of the ordering.
-    void Order();
-
-private:
-    mx::Routine Keep();
 };
 
 class SceneSound : public mx::Component {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Node.hpp"
+#include "engine/skeleton/SkeletalGraphic.hpp"
 #include "engine/tween/NodeTweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
@@ -61,8 +62,9 @@ mx::Tween& UIExtensions::FadeTree(mx::Node* transform, float start, float end, f
             continue;
         }
         if (set_start) g->SetAlpha(start);
-        const bool sprite = dynamic_cast<mx::SpriteRenderer*>(g) != nullptr;
-        seq.Insert(0, FadeGraphic(g, end, sprite ? duration / 2 : duration));
+        // Sprite renderers and skeleton graphics take half the time, as texts do.
+        const bool half = dynamic_cast<mx::SpriteRenderer*>(g) != nullptr || dynamic_cast<mx::SkeletalGraphic*>(g) != nullptr;
+        seq.Insert(0, FadeGraphic(g, end, half ? duration / 2 : duration));
     }
     return seq;
 }

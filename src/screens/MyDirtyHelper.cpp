@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/GameData.hpp"
 #include "app/MyStackHelper.hpp"
 #include "board/view/ActivitySystem.hpp"
 #include "board/view/SolitaireBoard.hpp"
 #include "engine/Formatter.hpp"
+#include "engine/LayerNames.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
@@ -513,4 +516,13 @@ mx::Routine MyDirtyHelper::ParticleSystemRunning(BaseScene* base_scene, float pa
             firework->scale = {0.6f, 0.6f, 0.6f};
         co_await between;
     }
+}
+
+int MyDirtyHelper::LayerIndex(std::string_view layer_name) {
+    return mx::LayerNames::NameToLayer(layer_name);
+}
+
+void MyDirtyHelper::UpdateLayer(mx::Node* node, std::string_view layer_name) {
+    if (!node) return;
+    mx::LayerNames::SetLayerRecursively(node, layer_name);
 }

@@ -91,6 +91,13 @@ public:
     // the win-streak warning decides.
     static void ShowGiveup(const RewardRows& rewards, std::function<void(bool)> callback);
 
+    // --- render layers ---
+    // The node and everything below it on the named render layer ("Default", "UI",
+    // "aquarium_layer"); an unknown name changes nothing, with a warning.
+    static void UpdateLayer(mx::Node* node, std::string_view layer_name);
+    // The layer's number, or -1 for an unknown name.
+    static int LayerIndex(std::string_view layer_name);
+
     // --- fireworks ---
     // Five fireworks from "main_canvas/root/fireworks_point_{1..5}", `particle_duration`
     // apart after 0.5 s; a missing point or template is skipped. Run it on the screen.

@@ -15,6 +15,10 @@
 #include "screens/StatisticsScene.hpp"
 #include "screens/ThemeScene.hpp"
 #include "screens/TutorialScene.hpp"
+#include "screens/PauseScene.hpp"
+#include "screens/ReplayScene.hpp"
+#include "screens/ResurrectionScene.hpp"
+#include "screens/RewardScene.hpp"
 
 namespace {
 
@@ -35,6 +39,10 @@ void RegisterCounter(const std::string& name, bool with_label) {
 void ScreenTemplateTypes::Register() {
     using mx::TemplateRegistry;
     TemplateRegistry::Register<SettingScene>("SettingScene");
+    TemplateRegistry::Register<PauseScene>("PauseScene");
+    TemplateRegistry::Register<ResurrectionScene>("ResurrectionScene");
+    TemplateRegistry::Register<ReplayScene>("ReplayScene");
+    TemplateRegistry::Register<RewardScene>("RewardScene");
     TemplateRegistry::Register<LanguageScene>("LanguageScene");
     TemplateRegistry::Register<StatisticsScene>("StatisticsScene");
     TemplateRegistry::Register<ThemeScene>("ThemeScene");

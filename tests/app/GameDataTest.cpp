@@ -506,8 +506,8 @@ TEST(AquariumDataTest, CountsCopiesOwnedPlacedAndKept) {
     EXPECT_TRUE(tank.IsCollectionComplete(2));
     EXPECT_FALSE(tank.IsCollectionComplete(1));
 
-    auto special = [](std::string_view id) { return id == "12"; };
-    EXPECT_EQ(tank.GetUnlockFishCountExcEpic(special), 0);
+    auto counted = [](std::string_view id) { return id != "12"; };
+    EXPECT_EQ(tank.GetUnlockFishCountExcEpic(counted), 0);
     EXPECT_EQ(tank.GetUnlockFishCountExcEpic(nullptr), 1);
 }
 

@@ -249,8 +249,7 @@ TEST_F(SettingsWalkTest, StatisticsStartEmptyAndCountRealWinsAcrossARestart) {
     WinAndComeHome();
     GameData::Get().three_hand_mode_setting = true;
     PlayFromHub();
-    ASSERT_TRUE(run.Tap(kBoard + "layout_buttons/btn_pause"));
-    ASSERT_TRUE(run.RunUntilHub(5));
+    ASSERT_TRUE(run.LeaveDealForHub());
 
     run.Restart();
     Hub();

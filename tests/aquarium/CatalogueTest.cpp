@@ -3,8 +3,13 @@
 #include "aquarium/FreeCoinsHelper.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
 #include "aquarium/MyDecorationsHelper.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
 #include "events/FeatureFixture.hpp"
+#include "framework/BehaviourScript.hpp"
+#include "framework/DelayBehaviour.hpp"
 #include "screens/LevelRewardHelper.hpp"
+#include "support/AppHarness.hpp"
 
 namespace {
 
@@ -134,6 +139,83 @@ TEST_F(CatalogueTest, FreeCoinsTableSetsItsThreeValuesOrKeepsTheDefaults) {
     FreeCoinsHelper::ParseConfig("hours,2\ncoins_limit\ncoins,15\n");
     EXPECT_EQ(FreeCoinsHelper::hours_number, 1);
     EXPECT_EQ(ErrorCount(), 1);
+
+    // No hours a grant would pay every tap, and a negative bank none at all.
+    struct Case {
+        const char* table;
+        int hours, limit;
+    };
+    for (const Case& c : {Case{"h,0\nl,2\nc,10\n", 1, 2}, Case{"h,-3\nl,2\nc,10\n", 1, 2},
+                          Case{"h,abc\nl,2\nc,10\n", 1, 2}, Case{"h,3\nl,-1\nc,10\n", 3, 0}}) {
+        FreeCoinsHelper::ResetForTests();
+        mx::log::ClearRecent();
+        FreeCoinsHelper::ParseConfig(c.table);
+        EXPECT_EQ(FreeCoinsHelper::hours_number, c.hours) << c.table;
+        EXPECT_EQ(FreeCoinsHelper::coins_number_limit, c.limit) << c.table;
+        EXPECT_EQ(ErrorCount(), 1) << c.table;
+    }
+}
+
+TEST_F(CatalogueTest, BadRowsAreWarnedWithTableAndLineAndTheFirstOfARepeatIsKept) {
+    const auto aquariums = MyAquariumHelper::ParseAquariumConfigs("h\naquarium_001,1,10,0,100,\n");
+    auto fishes = MyAquariumHelper::ParseFishConfigs(
+        "h\n"
+        "1,1,1,1,1.2,1,aquarium_001,0,0,0\n"
+        "\n"
+        "2,1,1,1,0,1,aquarium_001,0,0,0\n"
+        "1,3,1,1,1,1,aquarium_001,0,0,0\n"
+        "3,1,1,1,-2,1,aquarium_009,0,0,0\n",
+        &aquariums);
+    ASSERT_EQ(fishes.size(), 3u);
+    EXPECT_EQ(fishes[0].fish_style, 1);
+    EXPECT_FLOAT_EQ(fishes[1].speed_duration, 1);
+    EXPECT_FLOAT_EQ(fishes[2].speed_duration, 1);
+    EXPECT_EQ(fishes[2].string_aquarium, "aquarium_009");  // kept: it counts where it arrives
+    for (const char* warning : {"marivexes.csv line 4: fish 2 has speed 0", "marivexes.csv line 5: fish 1 appears again",
+                                "marivexes.csv line 6: fish 3 has speed -2",
+                                "marivexes.csv line 6: fish 3 names the unknown aquarium \"aquarium_009\""})
+        EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, warning)) << warning;
+
+    auto decorations = MyDecorationsHelper::ParseDecorationConfigs(
+        "h\narch,Arch,aquarium_001,3\narch,Again,aquarium_001,4\nbell,Bell,aquarium_404,5\n", &aquariums);
+    ASSERT_EQ(decorations.size(), 2u);
+    EXPECT_EQ(decorations[0].name, "Arch");
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning,
+                                        "decorations_config.csv line 3: decoration arch appears again"));
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning,
+                                        "decorations_config.csv line 4: decoration bell belongs to the unknown "
+                                        "aquarium \"aquarium_404\""));
+    int warnings = 0;
+    for (const auto& line : mx::log::Recent()) warnings += line.level == mx::log::Level::Warning ? 1 : 0;
+    EXPECT_EQ(warnings, 6);
+
+    // Without an aquarium table there is nothing to check against: no warning per row.
+    mx::log::ClearRecent();
+    MyAquariumHelper::ParseFishConfigs("h\n1,1,1,1,1,1,aquarium_001,0,0,0\n", nullptr);
+    EXPECT_TRUE(mx::log::Recent().empty());
+}
+
+mx::Routine StartTwice(bool* done) {
+    co_await MyAquariumHelper::StartInitialized();
+    co_await MyAquariumHelper::StartInitialized();
+    *done = true;
+}
+
+TEST_F(CatalogueTest, TwoStartUpsMakeOneRoutineHostThatOutlivesScreens) {
+    AppHarness harness;
+    bool done = false;
+    mx::Node::Create("host")->AddComponent<DelayBehaviour>()->StartRoutine(StartTwice(&done));
+    ASSERT_TRUE(harness.RunUntil([&] { return done; }, 1.0, "two start-ups"));
+    int hosts = 0;
+    for (std::size_t i = 0; i < mx::Scene::RootCount(); ++i)
+        hosts += mx::Scene::GetRoot(i)->name == MyAquariumHelper::kHostName ? 1 : 0;
+    EXPECT_EQ(hosts, 1);
+    BehaviourScript* host = MyAquariumHelper::behaviour_script.Get();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->node()->name, "Start Aquarium");
+    mx::Scene::Clear();
+    harness.Frames(1);
+    EXPECT_EQ(MyAquariumHelper::behaviour_script.Get(), host);
 }
 
 }  // namespace

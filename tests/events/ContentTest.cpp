@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -25,6 +27,20 @@ namespace {
 
 class ContentTest : public FeatureFixture {
 protected:
+    // An English and a Simplified Chinese text, as the language tables name them.
+    static bool InBothLanguages(const LanguageTexts& texts) {
+        int found = 0;
+        for (const auto& [language, text] : texts)
+            found += (language == "英语" || language == "简体中文") && !text.empty() ? 1 : 0;
+        return found == 2;
+    }
+    static std::string ReadSource(const std::string& path) {
+        std::ifstream in(std::string(MX_SOURCE_DIR) + "/" + path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     void SetUp() override {
         FeatureFixture::SetUp();
         TableAsset::SetSourceForTests(ContentSource());
@@ -67,7 +83,9 @@ TEST_F(ContentTest, EveryTableParsesWithoutComplaint) {
     EXPECT_EQ(MyDecorationsHelper::decoration_configs.size(), 3u);
     EXPECT_EQ(LevelRewardHelper::level_reward_configs.size(), 4u);
     EXPECT_EQ(TreasureBoxHelper::treasure_box_configs.size(), 4u);
-    EXPECT_EQ(FreeCoinsHelper::hours_number, 4);
+    EXPECT_EQ(FreeCoinsHelper::hours_number, 1);
+    EXPECT_EQ(FreeCoinsHelper::coins_number_limit, 2);
+    EXPECT_EQ(FreeCoinsHelper::coins_number, 10);
     EXPECT_EQ(WheelHelper::normal_wheel_configs.size(), 8u);
 }
 
@@ -100,9 +118,20 @@ TEST_F(ContentTest, CatalogueHoldsFifteenFishPerAquariumWithTwoSpecial) {
         ASSERT_NE(describe, nullptr) << fish.string_fish;
         EXPECT_FALSE(describe->GetTitle().empty());
     }
+    const std::string shipped = ReadSource("assets/resources/builds_files_both.txt");
     for (const DecorationConfig& decoration : MyDecorationsHelper::decoration_configs) {
+        const std::string& id = decoration.identifier;
         EXPECT_NE(MyAquariumHelper::GetAquariumConfig(decoration.string_aquarium), nullptr);
-        EXPECT_NE(MyDecorationsHelper::GetDecorationDescribeConfig(decoration.identifier), nullptr);
+        const DecorationDescribeConfig* describe = MyDecorationsHelper::GetDecorationDescribeConfig(id);
+        ASSERT_NE(describe, nullptr) << id;
+        EXPECT_TRUE(InBothLanguages(describe->title_languages)) << id;
+        EXPECT_TRUE(InBothLanguages(describe->describe_languages)) << id;
+        // Its bundle ships with the game and holds its template.
+        const std::string bundle = MyDecorationsHelper::AssetBundleName(id);
+        EXPECT_NE(shipped.find(bundle + "\n"), std::string::npos) << bundle << " is not shipped";
+        const std::filesystem::path folder =
+            std::filesystem::path(MX_SOURCE_DIR) / "assets/bundles" / ("decoration_" + id) / "decorations";
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / (id + ".prefab"))) << id;
     }
     const std::vector<int> unlocks = {1, 5, 10};
     for (std::size_t i = 0; i < unlocks.size(); ++i) {
@@ -140,6 +169,10 @@ TEST_F(ContentTest, EveryEventFishIsInTheCatalogue) {
     EXPECT_GT(named.size(), 20u);
     for (const auto& [table, fish] : named) {
         EXPECT_NE(MyAquariumHelper::GetFishConfig(fish), nullptr) << table << " names fish " << fish;
+        const FishDescribeConfig* describe = MyAquariumHelper::GetFishDescribeConfig(fish);
+        ASSERT_NE(describe, nullptr) << table << " names fish " << fish;
+        EXPECT_TRUE(InBothLanguages(describe->title_languages)) << fish;
+        EXPECT_TRUE(InBothLanguages(describe->describe_languages)) << fish;
     }
 }
 

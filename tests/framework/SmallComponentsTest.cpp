@@ -1,5 +1,5 @@
 // The small components: the marquee's order, tap feedback with and without a button, the
-// depth ordering, the safe-area offset in canvas units, frame animation, the fade, the
+// safe-area offset in canvas units, frame animation, the fade, the
 // material wave and its cap, and the screen sounds.
 
 #include <gtest/gtest.h>
@@ -114,20 +114,6 @@ TEST_F(SmallComponentsTest, TapFeedbackWithoutAButton) {
     EXPECT_EQ(Played("button"), 2);
     h.Seconds(0.3);
     EXPECT_EQ(other->GetComponent<mx::Image>()->GetSprite()->Name(), "normal");
-}
-
-TEST_F(SmallComponentsTest, DepthOrderPutsTheNearestChildOnTop) {
-    mx::Node* parent = mx::Node::Create("layers");
-    const float zs[] = {5, 1, 3};
-    for (float z : zs) mx::Node::Create("z" + std::to_string(static_cast<int>(z)), parent)->position.z = z;
-    parent->AddComponent<OrderByZUI>();
-    h.Seconds(0.2);
-    EXPECT_EQ(parent->GetChild(0)->name, "z5") << "not before the first quarter second";
-    EXPECT_EQ(parent->GetChild(1)->name, "z1");
-    h.Seconds(0.1);
-    EXPECT_EQ(parent->GetChild(0)->name, "z5");
-    EXPECT_EQ(parent->GetChild(1)->name, "z3");
-    EXPECT_EQ(parent->GetChild(2)->name, "z1");
 }
 
 TEST_F(SmallComponentsTest, TheSafeAreaOffsetIsInCanvasUnits) {

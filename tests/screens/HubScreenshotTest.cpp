@@ -2,14 +2,17 @@
 
 #include <filesystem>
 
+#include "engine/Random.hpp"
 #include "support/GameRun.hpp"
 #include "support/ScreenPixels.hpp"
 
 namespace {
 
-// The English hub of a returning player after its entrance, at the phone's half size.
+// The English hub of a returning player after its entrance, at the phone's half size, over
+// the Coral Reef (its bubbles and sun rays from a fixed seed).
 TEST(HubScreenshotTest, TheHubAfterItsEntranceMatchesItsPicture) {
     GameRun run(screentest::Offscreen(540, 960));
+    mx::Random::Seed(20);
     run.Seed(GameRun::ReturningPlayer());
     run.Start();
     ASSERT_TRUE(run.RunUntilHub());

@@ -131,20 +131,24 @@ TEST_F(RewardPopupTest, OnlyLinesOfOneOrMoreAreShownAndPaidAndBoostersAloneGlow)
 TEST_F(RewardPopupTest, AFishWithoutItsBundleShowsItsGlowNameAndBannerAndIsGiven) {
     MyAquariumHelper::LoadTables();
     MyAquariumHelper::LoadAquarium(nullptr);
-    BoosterGetScene* popup = MyDirtyHelper::CollectBoosters({{"booster_coins", 100}}, {"1", ""}, nullptr);
+    // Every shipped fish has its bundle: this one, added to the catalogue here, has none.
+    FishConfig stray = *MyAquariumHelper::GetFishConfig("1");
+    stray.string_fish = "99";
+    MyAquariumHelper::marivexes.push_back(stray);
+    BoosterGetScene* popup = MyDirtyHelper::CollectBoosters({{"booster_coins", 100}}, {"99", ""}, nullptr);
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(At(popup, kBoosters)->GetChild(0)->Find("ligh")->ActiveSelf())
         << "with a fish the light goes";
     h.RealSeconds(BoosterGetScene::kFishWaitSeconds + 0.5);
-    EXPECT_TRUE(AppHarness::LogContains("fish_1.assetbundle is not there after 10 s"));
-    EXPECT_TRUE(AppHarness::LogContains("no model of 1"));
+    EXPECT_TRUE(AppHarness::LogContains("fish_99.assetbundle"));
+    EXPECT_TRUE(AppHarness::LogContains("no model of 99"));
     EXPECT_TRUE(Shown(popup, std::string(kFish) + "/lights/green"));
     EXPECT_TRUE(Shown(popup, std::string(kFish) + "/title_bg"));
-    EXPECT_EQ(TextOf(popup, std::string(kFish) + "/name_label"), "Sunny Tang");
-    EXPECT_EQ(GameData::Get().reset_fishes, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(TextOf(popup, std::string(kFish) + "/name_label"), "99") << "a fish without a text shows its id";
+    EXPECT_EQ(GameData::Get().reset_fishes, (std::vector<std::string>{"99"}));
 
     ASSERT_TRUE(Ok(popup));
-    EXPECT_TRUE(MyAquariumHelper::GetAquariumData().IsFishUnlock("1"));
+    EXPECT_TRUE(MyAquariumHelper::GetAquariumData().IsFishUnlock("99"));
     EXPECT_EQ(Coins(), 200);
     EXPECT_TRUE(GameData::Get().reset_fishes.empty());
     h.Frames(1);
@@ -175,7 +179,8 @@ TEST_F(RewardPopupTest, TheLuckyCardFormPaysNoBoostersAndKeepsNothingPending) {
     EXPECT_EQ(Coins(), 100);
     EXPECT_EQ(Shells(), 0);
     EXPECT_TRUE(MyAquariumHelper::GetAquariumData().IsFishUnlock("2"));
-    EXPECT_EQ(MyStackHelper::queued_stacks.size(), 1u) << "the shell store's tutorial";
+    EXPECT_EQ(MyStackHelper::queued_stacks.size(), 2u) << "the fish's swim-in and the shell store's tutorial";
+    EXPECT_EQ(MyAquariumHelper::view_fishes, std::vector<std::string>{"2"});
 }
 
 TEST_F(RewardPopupTest, WithoutThePopupTheRewardsWaitForTheNextStart) {

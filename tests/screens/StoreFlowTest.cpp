@@ -293,7 +293,9 @@ TEST(ShellStoreRun, FortyShellsBuyAFishOnceAndTheSecondTimeSayNotEnough) {
         ASSERT_EQ(list->ChildCount(), 4u) << "the shelves and three fish";
         EXPECT_EQ(list->Find("geban_list")->ChildCount(), 1u) << "one shelf for one row";
         EXPECT_EQ(Text(content + "shell_store_item(Clone)/button_buy/shell_label"), "30");
-        EXPECT_TRUE(Shown(content + "shell_store_item(Clone)/fish_loading"));
+        // The fish's own bundle is shipped: its picture has replaced the loading mark.
+        EXPECT_FALSE(Shown(content + "shell_store_item(Clone)/fish_loading"));
+        EXPECT_TRUE(Shown(content + "shell_store_item(Clone)/fish_thumnail/14(Clone)"));
         EXPECT_EQ(Text(kShellStore + "diamond/label"), round == 0 ? "40" : "10");
         ASSERT_TRUE(p.run.Tap(content + "shell_store_item(Clone)"));
         p.run.Harness().Seconds(0.6);

@@ -227,6 +227,39 @@ void GameRun::Back() {
     app_.Frames(1);
 }
 
+bool GameRun::LeaveDealForHub(double bound_seconds) {
+    const std::string board = "_Scene_Manager/default/play_scene(Clone)/main_canvas/root/solitaire_board/";
+    const std::string pause = "_Scene_Manager/default/pause_scene(Clone)/main_canvas/root/";
+    auto shown = [](const std::string& path) {
+        mx::Node* n = mx::Scene::Find(path);
+        return n && n->ActiveInHierarchy();
+    };
+    if (!app_.RunUntil([&] { return shown(board + "layout_buttons") || shown(board + "magic_background"); },
+                       bound_seconds, "the bar or the magic card"))
+        return false;
+    if (shown(board + "magic_background")) {
+        if (!Tap(board + "collect_next_layouts/next_layouts/next_hide_pokers")) return false;
+        if (!app_.RunUntil([&] { return shown(board + "layout_buttons"); }, bound_seconds, "the bar"))
+            return false;
+    }
+    // The bar's slide-in, then a tap's locks.
+    app_.Seconds(0.5);
+    if (!Tap(board + "layout_buttons/btn_pause")) return false;
+    if (!app_.RunUntil([&] { return shown(pause + "button_layouts/button_home"); }, bound_seconds,
+                       "the pause dialog"))
+        return false;
+    app_.Seconds(0.6);  // its opening
+    if (!Tap(pause + "button_layouts/button_home")) return false;
+    // Rewards or a win streak at stake: their warning first, confirmed.
+    const std::string give_up = "_Scene_Manager/default/give_up_scene(Clone)/main_canvas/root/sure_button";
+    const std::string streak =
+        "_Scene_Manager/default/magic_message_scene(Clone)/main_canvas/root/confirm_button";
+    app_.Seconds(0.5);
+    if (shown(give_up) && !Tap(give_up)) return false;
+    if (shown(streak) && !Tap(streak)) return false;
+    return RunUntilHub(bound_seconds);
+}
+
 void GameRun::Restart() {
     mx::platform::ScriptedStore account;
     account.TakeAccount(*services.store);

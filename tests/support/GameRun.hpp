@@ -61,6 +61,10 @@ public:
     bool Tap(std::string_view path);
     // The back key as the player presses it (busy keys hold it off), and one frame.
     void Back();
+    // Leaves the dealt deal for the hub as a player does: past the magic-card offer when it
+    // is up (a stock tap), then pause and Home, confirming a give-up or streak warning;
+    // false (and a failure) when a step is missing.
+    bool LeaveDealForHub(double bound_seconds = 10);
     // Quits, forgets the process, starts again on the same folder (fresh services on the
     // same store account: the phone's app store remembers what it sold), and the splash.
     void Restart();

@@ -1,10 +1,13 @@
 // board-sandbox: a seeded deal on the play screen, in a window, playable to the win with
-// the mouse; "btn_undo" takes one step back.
-//   board-sandbox --seed N [--three] [--left] [--snapshot FILE] [--data-dir DIR]
-//                 [--headless --seconds S] [--robot]
-// The deal is the deck 1..52 shuffled by the seed, or the saved description in FILE (to
-// try a board near its end); --left plays the left-handed layout (the default is the
-// right-handed one). --robot lets the robot play it, to watch.
+// the mouse, its bar and pause dialog as in the game (the pause dialog's replay restarts
+// the deal in place).
+//   board-sandbox [--seed N] [--three] [--left] [--snapshot FILE] [--data-dir DIR]
+//                 [--window WxH] [--headless --seconds S]
+// The deal is the deck 1..52 shuffled by the seed (a random one, printed, when none is
+// given), or the saved description in FILE (to try a board near its end); --left plays
+// the left-handed layout (the default is the right-handed one). A quit signal ends the run
+// as a closed window does, and the temporary data folder goes with it. --robot lets the
+// robot play the deal, to watch.
 //
 // The robot over many deals, headless:
 //   board-sandbox --headless --robot --deals N --seed S [--three|--both] [--time-scale K]
@@ -22,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -38,7 +43,6 @@
 #include "engine/Weak.hpp"
 #include "engine/bundle/AssetBundles.hpp"
 #include "engine/bundle/ShippedData.hpp"
-#include "engine/ui/Button.hpp"
 #include "framework/MyAudioHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "screens/PlayScene.hpp"
@@ -53,15 +57,15 @@ std::vector<int> Deck(std::uint64_t seed) {
     return deck;
 }
 
-// A new play screen with a board on `start`, or null (with a message).
-SolitaireBoard* NewBoard(const SolitaireStart& start, std::function<void(const SolitaireResult&)> game_call) {
+// A new play screen dealing `start` as the game starts one, or null (with a message).
+SolitaireBoard* NewBoard(const SolitaireStart& start) {
     auto* scene = MySceneManager::GetDefault()->Navigation<PlayScene>("play_scene.prefab");
     SolitaireBoard* board = scene ? scene->GetBoard() : nullptr;
     if (!board) {
         std::fprintf(stderr, "board-sandbox: no play screen (is the data folder built?)\n");
         return nullptr;
     }
-    board->StartBoard(scene, start, std::move(game_call));
+    scene->StartPlay(start, {}, [](SolitaireBoard*, const SolitaireResult&) {});
     return board;
 }
 
@@ -111,7 +115,7 @@ int RunBatch(mx::App& app, const BatchOptions& o) {
             if (o.no_fast) GameData::Get().fast_mode_setting = false;
             std::vector<int> cards = deck;
             auto start = SolitaireStart::FromList(cards, three);
-            SolitaireBoard* board = start ? NewBoard(*start, [](const SolitaireResult&) {}) : nullptr;
+            SolitaireBoard* board = start ? NewBoard(*start) : nullptr;
             if (!board) return 1;
             auto* robot = board->node()->AddComponent<RobotPlayer>();
             mx::Weak<RobotPlayer> weak(robot);
@@ -195,14 +199,19 @@ int RunBatch(mx::App& app, const BatchOptions& o) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"A seeded deal on the board, to play by hand or let the robot play"};
-    std::uint64_t seed = 1;
+    std::uint64_t seed = 0;
     bool three = false, left = false, headless = false, robot = false;
-    double seconds = 0;
-    std::string data_dir, snapshot;
     BatchOptions batch;
-    auto* seed_option = cli.add_option("--seed", seed, "Seed of the shuffled deck (the first, for --deals)");
-    auto* snapshot_option = cli.add_option("--snapshot", snapshot, "Play this saved deal description instead")
-                                ->check(CLI::ExistingFile);
+    double seconds = 0;
+    std::string data_dir, snapshot, window;
+    auto* seed_option = cli.add_option("--seed", seed, "Seed of the shuffled deck (default: a random one)");
+    cli.add_option("--window", window, "Window size in pixels, WxH (default 540x960)")
+        ->check([](const std::string& v) {
+            return std::regex_match(v, std::regex("[1-9][0-9]{1,4}x[1-9][0-9]{1,4}")) ? std::string()
+                                                                                    : std::string("WxH, e.g. 540x960");
+        });
+    cli.add_option("--snapshot", snapshot, "Play this saved deal description instead")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--three", three, "Draw three cards per stock tap");
     cli.add_flag("--left", left, "Left-handed layout");
     cli.add_flag("--headless", headless, "No window (with --seconds: a smoke run)");
@@ -216,16 +225,21 @@ int main(int argc, char** argv) {
     cli.add_option("--time-scale", batch.time_scale, "With --deals: the engine's time scale")
         ->check(CLI::Range(0.01, 1000.0));
     cli.add_flag("--no-fast", batch.no_fast, "With --deals: fast mode off");
-    deals_option->excludes(snapshot_option);
     both_option->needs(deals_option);
     CLI11_PARSE(cli, argc, argv);
-    if (!*seed_option) {
-        std::fprintf(stderr, "board-sandbox: --seed is required\n");
+    const bool batch_run = deals_option->count() > 0;
+    if (batch_run && !(headless && robot && snapshot.empty())) {
+        std::fprintf(stderr, "board-sandbox: --deals runs with --headless --robot, on shuffled decks\n");
         return 2;
     }
-    if (*deals_option && !(headless && robot)) {
-        std::fprintf(stderr, "board-sandbox: --deals runs with --headless --robot\n");
+    if (headless && seconds <= 0 && !batch_run) {
+        std::fprintf(stderr, "board-sandbox: --headless needs --seconds S (nobody can close a run without a window)\n");
         return 2;
+    }
+    if (seed_option->count() == 0) {
+        seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+        std::printf("seed: %llu\n", static_cast<unsigned long long>(seed));
+        std::fflush(stdout);
     }
 
     std::filesystem::path dir = data_dir;
@@ -239,6 +253,12 @@ int main(int argc, char** argv) {
         options.headless = headless;
         options.data_dir = dir;
         options.seed = seed;
+        options.handle_signals = true;
+        if (!window.empty()) {
+            const auto x = window.find('x');
+            options.window_width = std::stoi(window.substr(0, x));
+            options.window_height = std::stoi(window.substr(x + 1));
+        }
         mx::App app(options);
         if (!app.Start()) {
             std::fprintf(stderr, "board-sandbox: %s\n", app.LastError().c_str());
@@ -246,8 +266,7 @@ int main(int argc, char** argv) {
         }
         GameTypes::Register();
         mx::AssetBundles::LoadFolder(mx::ShippedData::Dir());
-
-        if (*deals_option) {
+        if (batch_run) {
             batch.seed = seed;
             batch.three = three;
             code = RunBatch(app, batch);
@@ -258,9 +277,9 @@ int main(int argc, char** argv) {
 
         GameData::Get().right_hand_mode_setting = !left;
         GameData::Get().fast_mode_setting = false;
+        std::vector<int> deck = Deck(seed);
         std::optional<SolitaireStart> start;
         if (snapshot.empty()) {
-            std::vector<int> deck = Deck(seed);
             start = SolitaireStart::FromList(deck, three);
         } else {
             std::ifstream in(snapshot);
@@ -269,23 +288,28 @@ int main(int argc, char** argv) {
             start = SolitaireStart::FromJson(text.str());
             if (start && three) start->three_hand_mode = true;
         }
-        SolitaireBoard* board = nullptr;
+        auto* scene = MySceneManager::GetDefault()->Navigation<PlayScene>("play_scene.prefab");
+        SolitaireBoard* board = scene ? scene->GetBoard() : nullptr;
         if (!start) {
             std::fprintf(stderr, "board-sandbox: %s is not a deal description\n", snapshot.c_str());
             code = 1;
-        } else if ((board = NewBoard(*start, [](const SolitaireResult& r) {
-                        std::printf("result: %s, %d moves, %d s, score %d\n",
-                                    r.level_completed ? "won" : "no moves left", r.play_moves, r.play_second,
-                                    r.play_score);
-                        std::fflush(stdout);
-                    })) == nullptr) {
+        } else if (!board) {
+            std::fprintf(stderr, "board-sandbox: no play screen (is the data folder built?)\n");
             code = 1;
         } else {
             // Sounds need their table; a host component runs the loading routine.
             board->StartRoutine(MyAudioHelper::StartInitialized());
-            if (mx::Node* n = board->node()->Find("layout_buttons/btn_undo"))
-                if (auto* b = n->GetComponent<mx::Button>())
-                    b->onClick.AddListener([board] { board->UndoPoker(); });
+            scene->StartPlay(
+                *start,
+                [scene] {
+                    if (SolitaireBoard* b = scene->GetBoard()) b->LevelReplay();
+                },
+                [](SolitaireBoard*, const SolitaireResult& r) {
+                    std::printf("result: %s, %d moves, %d s, score %d\n",
+                                r.level_completed ? "won" : "no moves left", r.play_moves, r.play_second,
+                                r.play_score);
+                    std::fflush(stdout);
+                });
             if (robot) board->node()->AddComponent<RobotPlayer>();
             code = app.Run(std::nullopt, seconds > 0 ? std::optional<double>(seconds) : std::nullopt);
         }

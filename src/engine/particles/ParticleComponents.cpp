@@ -253,10 +253,12 @@ void RegisterParticleComponents() {
                       else
                           v.Warn("unknown blend \"" + s + "\"; expected \"alpha\" or \"additive\"");
                   })
-        .Property("sorting_order", [](PR& c, const V& v) {
-            c.SetSortingOrder(
-                static_cast<std::int16_t>(std::clamp(v.Int(c.GetSortingOrder()), -32768, 32767)));
-        });
+        .Property("sorting_order",
+                  [](PR& c, const V& v) {
+                      c.SetSortingOrder(
+                          static_cast<std::int16_t>(std::clamp(v.Int(c.GetSortingOrder()), -32768, 32767)));
+                  })
+        .Property("sort_in_canvas", [](PR& c, const V& v) { c.sort_in_canvas = v.Bool(c.sort_in_canvas); });
 }
 
 }  // namespace mx
