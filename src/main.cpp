@@ -15,6 +15,7 @@
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "app/SolitaireSplash.hpp"
+#include "board/view/RobotPlayer.hpp"
 #include "board/view/SolitaireBoard.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
@@ -149,6 +150,9 @@ int main(int argc, char** argv) {
     // A script that cannot be read ends the run before anything starts.
     mx::ScriptRunner script;
     script.AddCommand("win-deal", &WinDeal);
+    // `robot`: the robot plays the deal on the open play screen's board (until a debug
+    // panel has the switch).
+    script.AddCommand("robot", &RobotPlayer::ScriptCommand);
     if (!script_file.empty()) {
         std::string error;
         if (!script.Load(script_file, error)) {

@@ -3,19 +3,24 @@
 #include <string>
 
 #include "app/AppTemplateTypes.hpp"
+#include "app/SystemInfoHelper.hpp"
 #include "aquarium/AquariumTemplateTypes.hpp"
 #include "board/core/CoreLog.hpp"
 #include "board/view/BoardControllerTypes.hpp"
 #include "board/view/BoardViewTypes.hpp"
 #include "board/view/CounterViewTypes.hpp"
+#include "board/view/RobotPlayer.hpp"
 #include "engine/Log.hpp"
 #include "engine/layout/LayoutComponents.hpp"
 #include "engine/particles/ParticleComponents.hpp"
 #include "engine/skeleton/SkeletonComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
+#include "framework/EffectTemplateTypes.hpp"
 #include "framework/LocalizationTemplateTypes.hpp"
 #include "framework/SceneTemplateTypes.hpp"
+#include "framework/WaterRippleController.hpp"
 #include "framework/WidgetTemplateTypes.hpp"
+#include "screens/HubIconEffects.hpp"
 #include "screens/ScreenTemplateTypes.hpp"
 
 void GameTypes::Register() {
@@ -47,5 +52,10 @@ void GameTypes::Register() {
     BoardControllerTypes::Register();
     AppTemplateTypes::Register();
     ScreenTemplateTypes::Register();
+    EffectTemplateTypes::Register();
+    RegisterHubIconEffects();
+    RobotPlayer::Register();
+    // The ripple is for capable devices only.
+    WaterRippleController::capable_device = [] { return SystemInfoHelper::system_available; };
     AquariumTemplateTypes::Register();
 }

@@ -66,6 +66,7 @@ mx::Routine MyAudioHelper::StartInitialized() {
 }
 
 void MyAudioHelper::PlaySound(const std::string& key) {
+    if (sound_listener) sound_listener(key);
     if (auto it = play_sounds.find(key); it != play_sounds.end()) AudioHelper::GetSound()->Play(it->second);
 }
 

@@ -3,6 +3,7 @@
 // audio asset played for it on the effects player. Every feature plays its sounds here;
 // an unknown key is ignored. Static; main thread only.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 class MyAudioHelper {
 public:
     static inline std::map<std::string, std::string> play_sounds;  // key -> asset name
+    // Every key PlaySound is asked for goes here too, known or not (tests listen; empty:
+    // nothing).
+    static inline std::function<void(std::string_view)> sound_listener;
 
     // Reads "sounds.csv" into play_sounds (replacing it), stops every sound (which makes
     // the effects player and reads its switch) and waits one frame.

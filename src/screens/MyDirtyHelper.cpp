@@ -32,6 +32,7 @@
 #include "framework/TransformExtension.hpp"
 #include "framework/UICanvas.hpp"
 #include "framework/UIComplex.hpp"
+#include "framework/UIPageView.hpp"
 #include "screens/BoosterGetScene.hpp"
 #include "screens/PassLevelHelper.hpp"
 #include "screens/SceneBinding.hpp"
@@ -244,6 +245,18 @@ void MyDirtyHelper::CustomizeFadeInEffect(BaseScene* baseScene, float duration,
 
 // --- help pages ---
 
+namespace {
+
+constexpr std::string_view kHelpClose = "main_canvas/root/title_background/close_button";
+
+// The pages in a page view: swipes turn them and the buttons go through it.
+UIPageView* HelpPages(BaseScene* tutorial_scene) {
+    mx::Node* pages = tutorial_scene->node()->Find(MyDirtyHelper::kHelpPagesPath);
+    return pages ? pages->GetComponent<UIPageView>() : nullptr;
+}
+
+}  // namespace
+
 BaseScene* MyDirtyHelper::ViewTutorialScene(bool /*visable_button_close*/, std::function<void()> callback) {
     BaseScene* scene = PopupScreen(kHelpScreen);
     if (!scene) {
@@ -254,40 +267,59 @@ BaseScene* MyDirtyHelper::ViewTutorialScene(bool /*visable_button_close*/, std::
     auto closed = std::make_shared<bool>(false);
     auto shared_callback = std::make_shared<std::function<void()>>(std::move(callback));
     mx::Weak<BaseScene> weak(scene);
-    OnClick(scene->node(), "main_canvas/root/title_background/close_button", [closed, shared_callback, weak] {
+    UIPageView* view = HelpPages(scene);
+    // The page points and the buttons follow each page reached; the registration lives
+    // with the close button's binding, that is with the screen.
+    auto page_changed = std::make_shared<ListenerHandle>();
+    if (view)
+        *page_changed = view->PageChanged.Add([weak](int index) {
+            if (BaseScene* s = weak.Get()) UpdateTutorialScene(s, index + 1, kHelpPages);
+        });
+    OnClick(scene->node(), kHelpClose, [closed, shared_callback, weak, page_changed] {
         // A second tap or the back key while it fades: nothing more.
         if (*closed) return;
         *closed = true;
         if (BaseScene* s = weak.Get()) CloseWithFade(s);
         if (auto cb = std::move(*shared_callback)) cb();
     });
-    UpdateTutorialScene(scene, 1, kHelpPages);
+    if (view)
+        view->Init(0);
+    else
+        UpdateTutorialScene(scene, 1, kHelpPages);
     return scene;
 }
 
 void MyDirtyHelper::UpdateTutorialScene(BaseScene* tutorial_scene, int current_page, int total_page) {
     if (!tutorial_scene) return;
     mx::Node* root = tutorial_scene->node();
+    UIPageView* view = HelpPages(tutorial_scene);
     for (int i = 1; i <= total_page; ++i) {
-        SetActive(root, "main_canvas/root/tutorial_" + std::to_string(i), i == current_page);
+        // Pages in a page view all stay; it shows the current one.
+        if (!view) SetActive(root, "main_canvas/root/tutorial_" + std::to_string(i), i == current_page);
         if (mx::Node* point =
                 root->Find("main_canvas/root/page_index/tutorial_page_point_" + std::to_string(i)))
             if (auto* c = point->GetComponent<UIComplex>()) c->SetState(i == current_page);
     }
     mx::Weak<BaseScene> weak(tutorial_scene);
+    mx::Weak<UIPageView> weak_view(view);
     auto go = [weak, total_page](int page) {
         if (BaseScene* s = weak.Get()) UpdateTutorialScene(s, page, total_page);
+    };
+    auto close = [weak] {
+        BaseScene* s = weak.Get();
+        if (mx::Button* b = s ? ButtonAt(s->node(), kHelpClose) : nullptr) b->onClick.Invoke();
     };
     if (mx::Button* next = ButtonAt(root, "main_canvas/root/next_button")) {
         next->onClick.RemoveAllListeners();
         if (auto* c = next->GetComponent<UIComplex>()) c->SetState(current_page >= total_page);
-        if (current_page >= total_page) {
-            next->onClick.AddListener([weak] {
-                BaseScene* s = weak.Get();
-                if (mx::Button* close =
-                        s ? ButtonAt(s->node(), "main_canvas/root/title_background/close_button") : nullptr)
-                    close->onClick.Invoke();
+        if (view) {
+            // The view's own index, so taps faster than the page turns count each.
+            next->onClick.AddListener([weak_view, close] {
+                UIPageView* v = weak_view.Get();
+                if (v && !v->NextPage()) close();
             });
+        } else if (current_page >= total_page) {
+            next->onClick.AddListener(close);
         } else {
             next->onClick.AddListener([go, current_page] { go(current_page + 1); });
         }
@@ -295,7 +327,13 @@ void MyDirtyHelper::UpdateTutorialScene(BaseScene* tutorial_scene, int current_p
     if (mx::Button* previous = ButtonAt(root, "main_canvas/root/previous_button")) {
         previous->onClick.RemoveAllListeners();
         if (auto* c = previous->GetComponent<UIComplex>()) c->SetState(current_page <= 1);
-        if (current_page > 1) previous->onClick.AddListener([go, current_page] { go(current_page - 1); });
+        if (view) {
+            previous->onClick.AddListener([weak_view] {
+                if (UIPageView* v = weak_view.Get()) v->PreviousPage();
+            });
+        } else if (current_page > 1) {
+            previous->onClick.AddListener([go, current_page] { go(current_page - 1); });
+        }
     }
 }
 

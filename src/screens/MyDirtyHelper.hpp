@@ -27,6 +27,7 @@ public:
     static constexpr std::string_view kMultiplyPopup = "wheel_reward_scene";
     static constexpr std::string_view kHelpScreen = "tutorial_scene.prefab";
     static constexpr int kHelpPages = 6;
+    static constexpr std::string_view kHelpPagesPath = "main_canvas/root/pages";
     static constexpr std::string_view kGiveUpScreen = "give_up_scene.prefab";
     static constexpr std::string_view kMagicTips = "magic_tips.prefab";
     static constexpr float kBubbleSeconds = 3;  // a tip nobody taps closes by itself
@@ -57,7 +58,9 @@ public:
 
     // --- help pages ---
     // Page 1 of 6; callback after the close. The flag is kept for callers; the close
-    // button always shows.
+    // button always shows. With the pages in a page view (kHelpPagesPath) swipes turn them
+    // too, previous and next go through it, and the page points follow the page reached;
+    // next on the last page closes.
     static BaseScene* ViewTutorialScene(bool visable_button_close, std::function<void()> callback);
     static void UpdateTutorialScene(BaseScene* tutorial_scene, int current_page, int total_page);
 

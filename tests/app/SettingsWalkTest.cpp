@@ -309,10 +309,12 @@ TEST_F(SettingsWalkTest, HelpPagesFromSettingsAndBack) {
     OpenSettings();
     ASSERT_TRUE(run.Tap(kRows + "tutorial_setting_button"));
     run.Harness().Seconds(0.6);
-    ASSERT_TRUE(Shown(kHelp + "tutorial_1"));
+    ASSERT_TRUE(Shown(kHelp + "page_index/tutorial_page_point_1/on"));
     EXPECT_FALSE(Shown(kSettings)) << "settings wait hidden under the help";
     ASSERT_TRUE(run.Tap(kHelp + "next_button"));
-    EXPECT_TRUE(Shown(kHelp + "tutorial_2"));
+    run.Harness().Seconds(0.3);  // the page turn
+    EXPECT_TRUE(Shown(kHelp + "page_index/tutorial_page_point_2/on"));
+    EXPECT_FALSE(Shown(kHelp + "page_index/tutorial_page_point_1/on"));
     run.Back();
     run.Harness().Seconds(0.6);
     EXPECT_FALSE(Shown(kHelp));

@@ -96,23 +96,23 @@ TEST(FingerInput, TouchesListFingersInPressOrderWithTheirPhases) {
     EXPECT_EQ(Input::Touches()[1].finger_id, 0);
 }
 
-TEST(FingerInput, ASecondFingerDoesNotDisturbThePressOfTheFirst) {
+TEST(FingerInput, WithMultiTouchEachFingerPressesOnItsOwn) {
     AppHarness app;
     ProbeScene s;
     auto& in = app.Input();
     const Vec2 left = ScreenOf({-300, 0}), right = ScreenOf({300, 0});
 
-    // A tap of finger 0 while finger 1 taps and drags elsewhere.
+    // A tap of finger 0 while finger 1 taps elsewhere: each panel gets its own click.
     in.Press(0, left);
     in.Press(1, right);
-    in.MoveTo(1, right + Vec2{80, 0});
     in.Release(1);
     in.Release(0, left);
     app.Frames(6);
     EXPECT_EQ(s.left->log, (Log{"click:0"}));
-    EXPECT_TRUE(s.right->log.empty());
+    EXPECT_EQ(s.right->log, (Log{"click:1"}));
 
-    // A drag of finger 2, with finger 0 pressing on the other panel and lifting mid-drag.
+    // A drag of finger 2, with finger 0 tapping the other panel mid-drag: neither disturbs
+    // the other.
     in.Press(2, left);
     app.Frames(1);
     in.Press(0, right);
@@ -124,13 +124,7 @@ TEST(FingerInput, ASecondFingerDoesNotDisturbThePressOfTheFirst) {
     in.Release(2);
     app.Frames(1);
     EXPECT_EQ(s.left->log, (Log{"click:0", "begin:2", "click:2", "end:2"}));
-    EXPECT_TRUE(s.right->log.empty());
-
-    // Once the first finger is up, another finger's new press is followed.
-    in.Press(1, right);
-    in.Release(1);
-    app.Frames(2);
-    EXPECT_EQ(s.right->log, (Log{"click:1"}));
+    EXPECT_EQ(s.right->log, (Log{"click:1", "click:0"}));
 }
 
 TEST(FingerInput, WithMultiTouchOffOneFingerCountsAtATime) {

@@ -128,5 +128,37 @@ TEST_F(TweenNodeTest, ShakesAndPathsOnNodesEndWhereTheyShould) {
     EXPECT_GT(std::cos(n->rotation_z * 3.14159265f / 180), 0.99f);  // heading along +x at the end
 }
 
+TEST_F(TweenNodeTest, RotationsTurnTheWholeDistanceOrTheShortWay) {
+    struct Case {
+        float from, to;
+        RotateMode mode;
+        float start;  // where the turn is taken from: the same look nearest the end, when short
+    };
+    const Case cases[] = {
+        {20, -1080, RotateMode::Full, 20},         // 1100 degrees backwards
+        {-1080, 20, RotateMode::Shortest, 0},      // looks like 0: +20
+        {350, 10, RotateMode::Shortest, -10},      // across 0, not back round
+        {10, 350, RotateMode::Shortest, 370},
+        {0, 180, RotateMode::Shortest, 0},
+        {0, 10, RotateMode::Full, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        Node* n = Node::Create("dial");
+        n->rotation_z = c.from;
+        DORotateZ(n, c.to, 1, c.mode).SetEase(Ease::Linear);
+        Frames(30);
+        const float part = (n->rotation_z - c.start) / (c.to - c.start);
+        EXPECT_GT(part, 0.3f);
+        EXPECT_LT(part, 0.7f);
+        Frames(60);
+        EXPECT_NEAR(std::remainder(n->rotation_z - c.to, 360.f), 0, 1e-3f);
+        if (c.mode == RotateMode::Full) {
+            EXPECT_FLOAT_EQ(n->rotation_z, c.to);
+        }
+        Destroy(n);
+    }
+}
+
 }  // namespace
 }  // namespace mx

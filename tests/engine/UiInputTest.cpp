@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "UiTestScene.hpp"
 #include "engine/Scene.hpp"
@@ -292,4 +294,96 @@ TEST(UiInput, CameraCanvasesUseTheUiCamerasWorldUnits) {
     cam->node()->position = {5, -5, 0};
     TapAt(app, ScreenOf({200, 300}));
     EXPECT_EQ(clicks, 2);
+}
+
+namespace {
+// Hands every press it gets on to what lies beneath it (a touch-catching layer).
+class PassOn final : public Component, public IPointerDownHandler {
+public:
+    int downs = 0;
+    void OnPointerDown(PointerEventData& e) override {
+        ++downs;
+        for (Graphic* g : UiSystem::RaycastAll(e.position))
+            if (!g->node()->IsChildOf(node())) {
+                EventSystem::HandOver(e.pointer_id, g->node(), node());
+                return;
+            }
+    }
+};
+}  // namespace
+
+TEST(UiInput, RaycastAllListsEveryHitTopmostFirst) {
+    AppHarness app;
+    Node* back = MakeCanvas("back", 0);
+    MakePanel(back, "under", {0, 0}, {400, 400});
+    Node* front = MakeCanvas("front", 5);
+    MakePanel(front, "middle", {0, 0}, {300, 300});
+    MakePanel(front, "top", {0, 0}, {200, 200});
+    MakePanel(front, "aside", {400, 0}, {100, 100});
+    std::vector<std::string> names;
+    for (Graphic* g : UiSystem::RaycastAll(ScreenOf({0, 0}))) names.push_back(g->node()->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"top", "middle", "under"}));
+    EXPECT_EQ(UiSystem::Raycast(ScreenOf({0, 0}))->node()->name, "top");
+    EXPECT_TRUE(UiSystem::RaycastAll(ScreenOf({-500, 800})).empty());
+}
+
+TEST(UiInput, AHandedOverPressReleasesAndClicksWhatItWasHandedTo) {
+    AppHarness app;
+    Node* canvas = MakeCanvas("screen", 0);
+    int clicks = 0;
+    Button* button = MakeButton(canvas, "button", {0, 0}, {300, 200}, &clicks);
+    Image* layer = MakePanel(canvas, "layer", {0, 0}, {1080, 1920}, {0, 0, 0, 0});
+    auto* pass = layer->node()->AddComponent<PassOn>();
+
+    TapAt(app, ScreenOf({0, 0}));
+    EXPECT_EQ(pass->downs, 1);
+    EXPECT_EQ(clicks, 1) << "the control beneath gets the click at the release";
+
+    // Pressed, the button looks pressed until the finger lifts; lifted off it, no click.
+    app.Input().Press(ScreenOf({0, 0}));
+    app.Frames(1);
+    EXPECT_EQ(EventSystem::PressedNode(), button->node());
+    EXPECT_TRUE(button->IsPressed());
+    app.Input().MoveTo(ScreenOf({0, 400}));
+    app.Frames(1);
+    app.Input().Release();
+    app.Frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->IsPressed());
+
+    // A press on bare layer hands on to nothing and does no harm.
+    TapAt(app, ScreenOf({400, 700}));
+    EXPECT_EQ(pass->downs, 3);
+    EXPECT_FALSE(EventSystem::HandOver(7, button->node(), nullptr)) << "no such finger";
+}
+
+TEST(UiInput, AnElasticViewGivesWayPastItsEndAndSpringsBack) {
+    AppHarness app;
+    ScrollScene s;
+    s.scroll->movement_type = MovementType::Elastic;
+    // Pulled 300 down past the top: it follows less and less.
+    app.Input().Press(ScreenOf({0, 0}));
+    app.Frames(1);
+    for (int i = 1; i <= 6; ++i) {
+        app.Input().MoveTo(ScreenOf({0, -50.f * static_cast<float>(i)}));
+        app.Frames(1);
+    }
+    const float pulled = s.content->position.y;
+    EXPECT_LT(pulled, 200);
+    EXPECT_GT(pulled, 200 - 300) << "less than the finger's pull";
+    app.Input().Release();
+    app.Frames(1);
+    // A spring with the elasticity (0.1 s) as its smoothing time: more than half way back
+    // after it, settled on the bound soon after.
+    app.Seconds(0.1);
+    EXPECT_GT(s.content->position.y, pulled + (200 - pulled) * 0.5f);
+    EXPECT_LE(s.content->position.y, 200);
+    app.Seconds(0.5);
+    EXPECT_FLOAT_EQ(s.content->position.y, 200);
+    EXPECT_FLOAT_EQ(s.scroll->GetVerticalNormalizedPosition(), 1.f);
+
+    // Clamped (the default) never leaves the bounds.
+    ScrollScene c;
+    DragFromTo(app, ScreenOf({0, 0}), ScreenOf({0, -300}), 5);
+    EXPECT_FLOAT_EQ(c.content->position.y, 200);
 }

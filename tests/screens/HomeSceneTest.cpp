@@ -93,11 +93,13 @@ protected:
         return n && n->ActiveInHierarchy();
     }
     static std::int64_t Now() { return MySystemHelper::Now().Ticks(); }
-    // Warnings and errors logged since the mark.
+    // Warnings and errors logged since the mark, but the note the first sound makes on a
+    // machine without audio (every hub touch plays the water drop).
     static std::vector<std::string> Lines() {
         std::vector<std::string> out;
         for (const auto& line : mx::log::Recent())
-            if (line.level >= mx::log::Level::Warning) out.push_back(line.text);
+            if (line.level >= mx::log::Level::Warning && line.text.find("[Audio] no audio device") == std::string::npos)
+                out.push_back(line.text);
         return out;
     }
     GameRun run;

@@ -62,7 +62,7 @@ TEST_F(LanguageSceneTest, ChoosingChineseRelabelsEveryOpenScreenAndLastsAcrossAR
     ASSERT_TRUE(Tap(Entry(l, "简体中文")));
     EXPECT_EQ(TextOf(s, "main_canvas/root/title_background/title"), "设置");
     EXPECT_EQ(TextOf(l, "main_canvas/root/title_background/title"), "语言");
-    EXPECT_EQ(TextOf(behind, "main_canvas/root/tutorial_2/text").substr(0, 6), "在牌");
+    EXPECT_EQ(TextOf(behind, "main_canvas/root/pages/content/tutorial_2/text").substr(0, 6), "在牌");
     EXPECT_FALSE(english->Find("Choose")->ActiveSelf());
     EXPECT_TRUE(Entry(l, "简体中文")->Find("Choose")->ActiveSelf());
     EXPECT_EQ(SavedLanguage(), "ChineseSimplified") << "saved at once";

@@ -22,6 +22,8 @@
 #include "framework/Serializer.hpp"
 #include "framework/StreamAssetHelper.hpp"
 #include "framework/StringExtension.hpp"
+#include "framework/MyAudioHelper.hpp"
+#include "framework/WaterRipplePool.hpp"
 #include "screens/BoosterHelper.hpp"
 #include "screens/PlayScene.hpp"
 #include "screens/SettingScene.hpp"
@@ -43,6 +45,8 @@ void ForgetScreens() {
     LocalizationHelper::Clear();
     StreamAssetHelper::ResetForTests();
     PlatformHelper::string_configs.reset();
+    WaterRipplePool::ResetForTests();
+    MyAudioHelper::sound_listener = nullptr;
 }
 
 // The platform settings table, as start-up reads it.

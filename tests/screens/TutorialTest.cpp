@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -13,14 +14,17 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/HoleMask.hpp"
 #include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "framework/EscapeInputHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/SceneEffects.hpp"
 #include "framework/UIComplex.hpp"
+#include "framework/UIPageView.hpp"
 #include "screens/BaseTutorial.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "screens/TutorialHelper.hpp"
 #include "screens/TutorialScene.hpp"
+#include "support/UiTap.hpp"
 
 namespace {
 
@@ -202,16 +206,31 @@ TEST_F(TutorialTest, NoTargetClosesTheHole) {
 
 class HelpPagesTest : public ScreenTest {
 protected:
+    static std::string Page(int i) { return "main_canvas/root/pages/content/tutorial_" + std::to_string(i); }
+    // The page that stands full size in the middle of the view (0: none, -1: more than one).
     int ShownPage(BaseScene* s) {
+        mx::Vec2 view_lo, view_hi;
+        if (!mx::UiSystem::ScreenRect(At(s, "main_canvas/root/pages"), view_lo, view_hi)) return 0;
+        const float middle = (view_lo.x + view_hi.x) / 2;
         int shown = 0;
-        for (int i = 1; i <= 6; ++i)
-            if (Shown(s, "main_canvas/root/tutorial_" + std::to_string(i))) shown = shown ? -1 : i;
+        for (int i = 1; i <= 6; ++i) {
+            mx::Node* page = At(s, Page(i));
+            mx::Vec2 lo, hi;
+            if (!page || !page->ActiveInHierarchy() || !mx::UiSystem::ScreenRect(page, lo, hi)) continue;
+            if (std::abs((lo.x + hi.x) / 2 - middle) < 1 && page->scale.x > 0.99f) shown = shown ? -1 : i;
+        }
         return shown;
     }
     bool PointLit(BaseScene* s, int i) {
         return At(s, "main_canvas/root/page_index/tutorial_page_point_" + std::to_string(i))
             ->GetComponent<UIComplex>()
             ->IsDefault;
+    }
+    // A tap, and the page turn it starts (0.2 s).
+    bool TapAndTurn(BaseScene* s, const std::string& path) {
+        const bool ok = Tap(s, path);
+        h.Seconds(0.3);
+        return ok;
     }
 };
 
@@ -221,23 +240,56 @@ TEST_F(HelpPagesTest, NextAndPreviousWalkTheSixPagesAndNextOnTheLastCloses) {
     ASSERT_NE(s, nullptr);
     h.Seconds(0.6);
     EXPECT_EQ(ShownPage(s), 1);
+    EXPECT_TRUE(PointLit(s, 1));
     EXPECT_TRUE(Shown(s, "main_canvas/root/title_background/close_button"));
-    ASSERT_TRUE(Tap(s, "main_canvas/root/previous_button"));
+    ASSERT_TRUE(TapAndTurn(s, "main_canvas/root/previous_button"));
     EXPECT_EQ(ShownPage(s), 1) << "nothing before the first page";
     for (int page = 2; page <= 6; ++page) {
-        ASSERT_TRUE(Tap(s, "main_canvas/root/next_button"));
+        ASSERT_TRUE(TapAndTurn(s, "main_canvas/root/next_button"));
         EXPECT_EQ(ShownPage(s), page);
         EXPECT_TRUE(PointLit(s, page));
         EXPECT_FALSE(PointLit(s, page - 1));
     }
     EXPECT_TRUE(At(s, "main_canvas/root/next_button")->GetComponent<UIComplex>()->IsDefault);
-    ASSERT_TRUE(Tap(s, "main_canvas/root/previous_button"));
+    ASSERT_TRUE(TapAndTurn(s, "main_canvas/root/previous_button"));
     EXPECT_EQ(ShownPage(s), 5);
+    // Two quick taps count twice: the second is past the last page and closes.
     ASSERT_TRUE(Tap(s, "main_canvas/root/next_button"));
     ASSERT_TRUE(Tap(s, "main_canvas/root/next_button"));
     h.Seconds(0.6);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(MySceneManager::GetDefault()->SceneCount(), 0);
+}
+
+TEST_F(HelpPagesTest, SwipesTurnThePagesAndThePointsFollow) {
+    BaseScene* s = MyDirtyHelper::ViewTutorialScene(false, {});
+    ASSERT_NE(s, nullptr);
+    h.Seconds(0.6);
+    auto* view = At(s, "main_canvas/root/pages")->GetComponent<UIPageView>();
+    ASSERT_TRUE(view);
+    // A flick to the left glides on and settles on a later page.
+    const mx::Vec2 middle{540, 1000};
+    DragFromTo(h, middle, middle + mx::Vec2{-300, 0}, 6);
+    ASSERT_TRUE(h.RunUntil([&] { return !view->_isUnderInertia; }, 5, "the glide to end"));
+    h.Seconds(0.3);
+    const int page = ShownPage(s);
+    EXPECT_GE(page, 2);
+    EXPECT_EQ(page, view->PageIndex + 1);
+    EXPECT_TRUE(PointLit(s, page));
+    EXPECT_FALSE(PointLit(s, 1));
+    EXPECT_FALSE(At(s, "main_canvas/root/previous_button")->GetComponent<UIComplex>()->IsDefault)
+        << "previous lights up past the first page";
+    // A short, slow pull springs back to the page it came from.
+    h.Input().Press(middle);
+    h.Frames(1);
+    for (int i = 1; i <= 30; ++i) {
+        h.Input().MoveTo(middle + mx::Vec2{4.f * static_cast<float>(i), 0});
+        h.Frames(1);
+    }
+    h.Frames(10);
+    h.Input().Release();
+    h.Seconds(0.5);
+    EXPECT_EQ(ShownPage(s), page) << "a slow pull of 120 springs back";
 }
 
 TEST_F(HelpPagesTest, ThePictureHelpPopsItsPartsInTurnAndClosesOnceItsButtonIsIn) {

@@ -1,5 +1,7 @@
 #include "support/GameRun.hpp"
 
+#include "framework/MyAudioHelper.hpp"
+#include "framework/WaterRipplePool.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/BundleHelper.hpp"
 #include "framework/LoomHelper.hpp"
@@ -93,6 +95,8 @@ void GameRun::ForgetProcess() {
     BundleHelper::ResetProcess();
     LoomHelper::ResetProcess();
     ThemeHelper::ResetProcess();
+    WaterRipplePool::ResetForTests();
+    MyAudioHelper::sound_listener = nullptr;
 }
 
 GameRun::GameRun(mx::AppOptions options) : app_(options) {

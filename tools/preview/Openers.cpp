@@ -20,6 +20,8 @@
 #include "framework/MySystemHelper.hpp"
 #include "framework/SceneEffects.hpp"
 #include "framework/UIEffectHelper.hpp"
+#include "framework/UIPageView.hpp"
+#include "framework/UIZoomableRect.hpp"
 #include "platform/DeskStoreSheet.hpp"
 #include "platform/Services.hpp"
 #include "screens/BoosterHelper.hpp"
@@ -358,6 +360,28 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
              MyDirtyHelper::CollectBoostersByMultiple({{"booster_coins", 200}}, 2, nullptr, true);
          }},
         {"help", [] { MyDirtyHelper::ViewTutorialScene(true, nullptr); }},
+        // Halfway through a swipe from the first page to the second, both pages shrunk.
+        {"help-swipe",
+         [] {
+             MyDirtyHelper::ViewTutorialScene(true, nullptr);
+             mx::Tweens::DelayedCall(0.6f, [] {
+                 if (mx::Node* pages = TopNode(MyDirtyHelper::kHelpPagesPath))
+                     if (auto* view = pages->GetComponent<UIPageView>()) view->SetHorizontalNormalizedPosition(0.12f);
+             });
+         }},
+        // The zoomable area on a help picture: zoomed in about a point of it.
+        {"help-zoom",
+         [] {
+             MyDirtyHelper::ViewTutorialScene(true, nullptr);
+             mx::Tweens::DelayedCall(0.6f, [] {
+                 mx::Node* picture = TopNode("main_canvas/root/pages/content/tutorial_1/picture");
+                 if (!picture) return;
+                 auto* zoom = picture->AddComponent<UIZoomableRect>();
+                 zoom->MaxSize = 2;
+                 zoom->MaxZoomTime = 0.3f;
+                 zoom->ZoomTo({700, 1100});
+             });
+         }},
         {"win", [] { OpenWinScreen(); }},
         // The level-up to level 4, which opens its chest; and to level 2, which pays coins.
         {"level-up", [] { OpenLevelUp(3); }},

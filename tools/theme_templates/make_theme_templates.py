@@ -106,7 +106,7 @@ def scene():
             ]),
         ]),
     ])
-    return node("theme_scene", None, [{"type": "ThemeScene"}], [
+    return node("theme_scene", None, [{"type": "ThemeScene"}, {"type": "SceneSound"}], [
         node("main_canvas", FULL, [{"type": "Canvas"}, {"type": "CanvasScaler"}, {"type": "GraphicRaycaster"},
                                    {"type": "CanvasGroup"}, {"type": "UICanvas"}], [root])])
 

@@ -168,4 +168,38 @@ DealReplay::Outcome DealReplay::RobotPlay(const std::vector<int>& cards, bool th
     return out;
 }
 
+DealReplay::RobotRun DealReplay::PlayAsRobot(const std::vector<int>& cards, bool three, bool fast_mode,
+                                             int max_moves) {
+    RobotRun out;
+    std::string why;
+    auto g = Fresh(cards, three, why);
+    if (!g) return out;
+    for (;;) {
+        // Without fast mode the board only offers its auto-finish, and the robot plays on.
+        if (fast_mode && Ended(*g) && Finish(*g)) {
+            out.end = RobotEnd::Won;
+            return out;
+        }
+        if (g->phase() != Phase::Playing) {
+            out.end = g->piles().FoundationCardCount() == kCardCount ? RobotEnd::Won : RobotEnd::Idle;
+            return out;
+        }
+        if (out.moves >= max_moves) {
+            out.end = RobotEnd::Capped;
+            return out;
+        }
+        Settle(*g);
+        const RobotMove m = g->robotMove();
+        if (m.robot_case == 9 || !g->RobotStep(m).accepted) {
+            out.end = RobotEnd::Idle;
+            return out;
+        }
+        ++out.moves;
+        if (g->loss_reported()) {
+            out.end = RobotEnd::Lost;
+            return out;
+        }
+    }
+}
+
 }  // namespace board

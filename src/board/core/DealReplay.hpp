@@ -25,6 +25,19 @@ public:
     // recycles.
     static Outcome RobotPlay(const std::vector<int>& cards, bool three_hand_mode, int max_moves = 400,
                              int max_recycles = 2);
+
+    // The robot as it plays on the board: its own moves only (no fast-mode collection), to
+    // the end of the deal (in fast mode the board finishes by itself once every tableau card
+    // is face up; otherwise the robot plays on to the last card), the first loss at a
+    // recycle, a turn with nothing to move, or `max_moves` moves. What the board's robot
+    // must match, deal for deal.
+    enum class RobotEnd { Won, Lost, Idle, Capped };
+    struct RobotRun {
+        RobotEnd end = RobotEnd::Idle;
+        int moves = 0;
+    };
+    static RobotRun PlayAsRobot(const std::vector<int>& cards, bool three_hand_mode, bool fast_mode,
+                                int max_moves = 1000);
 };
 
 }  // namespace board

@@ -19,7 +19,7 @@ bool DisableSystem::Holds(std::string_view guid) const {
 
 void DisableSystem::Tick(double dt) {
     if (dt <= 0) return;
-    auto down = [dt](float& t) { t = std::max(static_cast<float>(t - dt), 0.0f); };
+    auto down = [dt](double& t) { t = std::max(t - dt, 0.0); };
     down(disable_drag_duration);
     down(disable_undo_duration);
     down(disable_hand_duration);

@@ -601,7 +601,8 @@ int Game::FastCollect(Effects* out) {
 void Game::FinishPoker(CardId c, PileId from, int points, Effects& fx) {
     PileId f = HintSearch::FirstFoundation(piles_, c);
     CollectSound(fx);
-    moves_system_.AppendStep();
+    // A move like any other for the easy-deal count, but no step of the history.
+    if (moves_system_.AppendStep()) fx.Add({EffectKind::LevelEasy});
     score_system_.AppendScore(c, points);
     if (from == kStock) Turn(c, true, fx);
     piles_[from].Erase(static_cast<std::size_t>(piles_[from].Find(c)));

@@ -19,6 +19,7 @@
 #include "board/view/NormalStack.hpp"
 #include "board/view/PokerInput.hpp"
 #include "board/view/ResurrectionSystem.hpp"
+#include "board/view/RobotPlayer.hpp"
 #include "board/view/ScoreSystem.hpp"
 #include "board/view/TimingSystem.hpp"
 #include "board/view/TutorialSystem.hpp"
@@ -252,7 +253,8 @@ void SolitaireBoard::StartBoard(PlayScene* scene, const SolitaireStart& start,
     drag_->StopAllRoutines();
     StartRoutine(UpdateCollectNextLayoutSize());
     UpdateRightHand();
-    // 17. The debug robot comes later; there is none to remove.
+    // 17. A robot plays one deal only.
+    mx::RemoveComponent<RobotPlayer>(node());
     // 18.
     StartRoutine(deal_.StartBoardRunning());
     // 19. The core placed the tokens on distinct tableau cards; the cards show them.
@@ -466,6 +468,15 @@ bool SolitaireBoard::AuxiliaryPoker(board::PileId pile) {
     board::Effects fx = game_->AuxiliaryPoker(pile);
     if (!fx.accepted) return false;
     Play(fx, Cause::Collect);
+    RefreshRemainPoker();
+    return true;
+}
+
+bool SolitaireBoard::RobotStep(const board::RobotMove& move) {
+    if (!Available() || !game_) return false;
+    board::Effects fx = game_->RobotStep(move);
+    if (!fx.accepted) return false;
+    Play(fx, Cause::Drop);
     RefreshRemainPoker();
     return true;
 }

@@ -166,6 +166,8 @@ public:
     // Fast mode: the top card of `pile` (tableau or waste) up when it is safe, as an
     // undoable step; false when it stays.
     bool AuxiliaryPoker(board::PileId pile);
+    // The robot's board move (its cases 1..6), played as a drop; false when the core refuses.
+    bool RobotStep(const board::RobotMove& move);
 
     // --- input (PokerInput) ---
     void OnPokerClick(NormalPoker* card, mx::PointerEventData& e);

@@ -18,8 +18,10 @@ struct Entry {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* normal = nullptr;
     SDL_Texture* gray = nullptr;
+    SDL_Texture* white = nullptr;
     bool failed_normal = false;
     bool failed_gray = false;
+    bool failed_white = false;
 };
 
 struct ResampledKey {
@@ -87,7 +89,8 @@ void Release(Entry& e) {
     DropResampled(e.gray);
     if (e.normal) SDL_DestroyTexture(e.normal);
     if (e.gray) SDL_DestroyTexture(e.gray);
-    e.normal = e.gray = nullptr;
+    if (e.white) SDL_DestroyTexture(e.white);
+    e.normal = e.gray = e.white = nullptr;
 }
 
 void WarnOnce(const Sprite& sprite, const char* what) {
@@ -95,8 +98,9 @@ void WarnOnce(const Sprite& sprite, const char* what) {
         log::Warningf("[Render] sprite {} cannot be drawn: {} {}", sprite.Name(), what, SDL_GetError());
 }
 
-// The sprite's pixels as RGBA, grey when asked; the caller frees it.
-SDL_Surface* Pixels(const Sprite& sprite, bool gray) {
+// The sprite's pixels as RGBA, grey or white (its shape) when asked; the caller frees it.
+SDL_Surface* Pixels(const Sprite& sprite, TextureLook look) {
+    const bool gray = look == TextureLook::Gray;
     SDL_Surface* src = sprite.Surface();
     if (!src) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
@@ -114,11 +118,19 @@ SDL_Surface* Pixels(const Sprite& sprite, bool gray) {
         }
         SDL_UnlockSurface(rgba);
     }
+    if (look == TextureLook::White) {
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y) {
+            auto* row = static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch;
+            for (int x = 0; x < rgba->w; ++x) row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+        }
+        SDL_UnlockSurface(rgba);
+    }
     return rgba;
 }
 
-SDL_Texture* Upload(SDL_Renderer* renderer, const Sprite& sprite, bool gray) {
-    SDL_Surface* rgba = Pixels(sprite, gray);
+SDL_Texture* Upload(SDL_Renderer* renderer, const Sprite& sprite, TextureLook look) {
+    SDL_Surface* rgba = Pixels(sprite, look);
     if (!rgba) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, rgba);
     SDL_FreeSurface(rgba);
@@ -133,6 +145,11 @@ SDL_Texture* Upload(SDL_Renderer* renderer, const Sprite& sprite, bool gray) {
 
 SDL_Texture* TextureCache::Get(SDL_Renderer* renderer, const std::shared_ptr<const Sprite>& sprite,
                                bool gray) {
+    return Get(renderer, sprite, gray ? TextureLook::Gray : TextureLook::Normal);
+}
+
+SDL_Texture* TextureCache::Get(SDL_Renderer* renderer, const std::shared_ptr<const Sprite>& sprite,
+                               TextureLook look) {
     if (!renderer || !sprite) return nullptr;
     auto& s = S();
     Entry& e = s.entries[sprite.get()];
@@ -143,10 +160,12 @@ SDL_Texture* TextureCache::Get(SDL_Renderer* renderer, const std::shared_ptr<con
         e.sprite = sprite;
         e.renderer = renderer;
     }
-    SDL_Texture*& slot = gray ? e.gray : e.normal;
-    bool& failed = gray ? e.failed_gray : e.failed_normal;
+    SDL_Texture*& slot = look == TextureLook::Gray ? e.gray : look == TextureLook::White ? e.white : e.normal;
+    bool& failed = look == TextureLook::Gray    ? e.failed_gray
+                   : look == TextureLook::White ? e.failed_white
+                                                : e.failed_normal;
     if (!slot && !failed) {
-        slot = Upload(renderer, *sprite, gray);
+        slot = Upload(renderer, *sprite, look);
         if (!slot) {
             failed = true;
             WarnOnce(*sprite, "no texture:");
@@ -176,7 +195,7 @@ SDL_Texture* TextureCache::Resampled(SDL_Renderer* renderer, SDL_Texture* source
             break;
         }
     if (!owner || !sprite) return nullptr;
-    SDL_Surface* rgba = Pixels(*sprite, owner->gray == source);
+    SDL_Surface* rgba = Pixels(*sprite, owner->gray == source ? TextureLook::Gray : TextureLook::Normal);
     if (!rgba) return nullptr;
     SDL_Texture* tex = nullptr;
     if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {

@@ -1,5 +1,7 @@
 #include "engine/tween/NodeTweens.hpp"
 
+#include <cmath>
+
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Weak.hpp"
@@ -147,10 +149,22 @@ Tweener<float>& DOScaleY(Node* node, float end, float duration) {
         node, [](Node& n) { return n.scale.y; }, [](Node& n, float v) { n.scale.y = v; }, end, duration);
 }
 
-Tweener<float>& DORotateZ(Node* node, float end_degrees, float duration) {
+Tweener<float>& DORotateZ(Node* node, float end_degrees, float duration, RotateMode mode) {
+    if (mode == RotateMode::Full)
+        return Bind<float>(
+            node, [](Node& n) { return n.rotation_z; }, [](Node& n, float v) { n.rotation_z = v; }, end_degrees,
+            duration);
+    // The start is read as the turn of the same look that lies nearest the end, so the tween
+    // turns at most half a turn whichever way is shorter (decided when it starts).
     return Bind<float>(
-        node, [](Node& n) { return n.rotation_z; }, [](Node& n, float v) { n.rotation_z = v; }, end_degrees,
-        duration);
+        node,
+        [end_degrees](Node& n) {
+            float d = std::fmod(n.rotation_z - end_degrees, 360.f);
+            if (d > 180) d -= 360;
+            if (d < -180) d += 360;
+            return end_degrees + d;
+        },
+        [](Node& n, float v) { n.rotation_z = v; }, end_degrees, duration);
 }
 
 PathTween& DOLocalPath(Node* node, std::vector<Vec3> waypoints, float duration, PathType type,

@@ -57,7 +57,10 @@ Tweener<Vec3>& DOScale(Node* node, Vec3 end, float duration);
 Tweener<Vec3>& DOScale(Node* node, float end, float duration);  // uniform: x and y and z
 Tweener<float>& DOScaleX(Node* node, float end, float duration);
 Tweener<float>& DOScaleY(Node* node, float end, float duration);
-Tweener<float>& DORotateZ(Node* node, float end_degrees, float duration);
+// Full turns the whole distance from the current rotation (-1080 from 20 is 1100 degrees
+// backwards); Shortest turns to the same look the short way, at most 180 degrees.
+enum class RotateMode { Full, Shortest };
+Tweener<float>& DORotateZ(Node* node, float end_degrees, float duration, RotateMode mode = RotateMode::Full);
 
 // Along waypoints in the parent's space, from where the node is.
 PathTween& DOLocalPath(Node* node, std::vector<Vec3> waypoints, float duration,

@@ -3,7 +3,10 @@
 // With the default size 9.6 the reference screen is 19.2 units high, 100 reference pixels
 // a unit. Screen points are reference pixels of the 1080x1920 canvas, bottom-left origin.
 // With a target size set it draws into its own SDL render texture (owned, made when a
-// renderer first asks, destroyed with the camera) instead of the screen.
+// renderer first asks, destroyed with the camera) instead of the screen. Several cameras
+// drawing to the screen take turns by depth, lowest first, each drawing its culling mask's
+// layers: a solid-colour clear paints its background first, a depth-only clear draws over
+// what the earlier ones drew.
 
 #include <cstdint>
 #include <string_view>
@@ -16,6 +19,8 @@ struct SDL_Texture;
 
 namespace mx {
 
+enum class CameraClearFlags { SolidColor, DepthOnly };
+
 class Camera final : public UiElement {
 public:
     static constexpr std::string_view kUiCameraName = "UI Camera";
@@ -27,6 +32,10 @@ public:
     // Bit n set: nodes on layer n are drawn by this camera.
     std::uint32_t culling_mask = 0xFFFFFFFFu;
     bool Sees(int layer) const { return layer >= 0 && layer < 32 && (culling_mask >> layer) & 1u; }
+    // Order among the cameras drawing to the screen.
+    float depth = 0;
+    CameraClearFlags clear_flags = CameraClearFlags::SolidColor;
+    Color background_color{11 / 255.f, 42 / 255.f, 74 / 255.f, 1};  // the app's own background
 
     // Pixel size of the render target; zero or less draws to the screen. A new size drops
     // the old texture.

@@ -6,6 +6,7 @@
 // the tint (buttons) and canvas-group alpha are applied as it is drawn.
 
 #include <cstddef>
+#include <memory>
 
 #include "engine/Math.hpp"
 #include "engine/render/Mesh.hpp"
@@ -15,6 +16,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace mx {
+
+class Material;
 
 class Graphic : public UiElement {
 public:
@@ -51,6 +54,13 @@ public:
     virtual int SortingOrder() const { return 0; }
     // Added onto what lies below instead of blended over it.
     virtual bool AdditiveBlend() const { return false; }
+
+    // Drawn with this material's shader when it names one the renderer knows (Material);
+    // may be shared between graphics.
+    std::shared_ptr<Material> material;
+    // The texture's shape in white, for effects that lighten through it; null: the mesh's
+    // own shape, untextured.
+    virtual SDL_Texture* GetSilhouette(SDL_Renderer* /*renderer*/) { return nullptr; }
 
     // Meshes rebuilt since start-up (a steady frame rebuilds none).
     static std::size_t RebuildCount();

@@ -107,6 +107,10 @@ SDL_Texture* Image::GetTexture(SDL_Renderer* renderer) {
     return sprite_ ? TextureCache::Get(renderer, sprite_, gray_) : nullptr;
 }
 
+SDL_Texture* Image::GetSilhouette(SDL_Renderer* renderer) {
+    return sprite_ ? TextureCache::Get(renderer, sprite_, TextureLook::White) : nullptr;
+}
+
 void Image::OnPopulateMesh(Mesh& mesh) {
     // A sprite asked for by name and not found draws nothing rather than a white box.
     if (!sprite_ && !sprite_name_.empty()) return;

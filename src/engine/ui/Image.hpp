@@ -58,6 +58,7 @@ public:
 
     SDL_Texture* GetTexture(SDL_Renderer* renderer) override;
     bool WantsTexture() const override { return sprite_ != nullptr; }
+    SDL_Texture* GetSilhouette(SDL_Renderer* renderer) override;
 
 protected:
     void OnPopulateMesh(Mesh& mesh) override;

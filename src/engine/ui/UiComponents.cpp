@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/TemplateRegistry.hpp"
@@ -84,10 +85,27 @@ void RegisterUiComponents() {
         .Property("ignore_parent_groups", [](CanvasGroup& c, const V& v) {
             c.ignore_parent_groups = v.Bool(c.ignore_parent_groups);
         });
-    R::Register<Camera>("Camera").Property("orthographic_size", [](Camera& c, const V& v) {
-        float s = v.Float(c.orthographic_size);
-        if (s > 0) c.orthographic_size = s;
-    });
+    R::Register<Camera>("Camera")
+        .Property("orthographic_size",
+                  [](Camera& c, const V& v) {
+                      float s = v.Float(c.orthographic_size);
+                      if (s > 0) c.orthographic_size = s;
+                  })
+        .Property("depth", [](Camera& c, const V& v) { c.depth = v.Float(c.depth); })
+        .Property("culling_mask",
+                  [](Camera& c, const V& v) { c.culling_mask = static_cast<std::uint32_t>(v.Int(-1)); })
+        .Property("clear_flags",
+                  [](Camera& c, const V& v) {
+                      const std::string f = v.String();
+                      if (f == "depth_only")
+                          c.clear_flags = CameraClearFlags::DepthOnly;
+                      else if (f == "solid_color")
+                          c.clear_flags = CameraClearFlags::SolidColor;
+                      else
+                          v.Warn("clear_flags is \"solid_color\" or \"depth_only\"");
+                  })
+        .Property("background_color",
+                  [](Camera& c, const V& v) { c.background_color = v.ToColor(c.background_color); });
     R::Register<Image>("Image")
         .Property("color", [](Image& c, const V& v) { c.SetColor(v.ToColor(c.GetColor())); })
         .Property("raycast_target", [](Image& c, const V& v) { c.raycast_target = v.Bool(c.raycast_target); })
@@ -199,14 +217,7 @@ void RegisterUiComponents() {
         .Property("_Height", [](HoleMask& c, const V& v) { c.SetHeight(v.Float(c.GetHeight())); })
         .Property("_Silder", [](HoleMask& c, const V& v) { c.SetSilder(v.Float(c.GetSilder())); });
     R::Register<RectMask>("RectMask");
-    R::Register<ScrollRect>("ScrollRect")
-        .Property("content", [](ScrollRect& c, const V& v) { c.content = v.Ref(); })
-        .Property("viewport", [](ScrollRect& c, const V& v) { c.viewport = v.Ref(); })
-        .Property("horizontal", [](ScrollRect& c, const V& v) { c.horizontal = v.Bool(c.horizontal); })
-        .Property("vertical", [](ScrollRect& c, const V& v) { c.vertical = v.Bool(c.vertical); })
-        .Property("inertia", [](ScrollRect& c, const V& v) { c.inertia = v.Bool(c.inertia); })
-        .Property("deceleration_rate",
-                  [](ScrollRect& c, const V& v) { c.deceleration_rate = v.Float(c.deceleration_rate); });
+    RegisterScrollRect<ScrollRect>("ScrollRect");
     R::Register<Button>("Button")
         .Property("interactable", [](Button& c, const V& v) { c.interactable = v.Bool(c.interactable); })
         .Property("normal_color", [](Button& c, const V& v) { c.normal_color = v.ToColor(c.normal_color); })

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -14,6 +15,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Weak.hpp"
 #include "engine/render/FontLibrary.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/ui/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -21,6 +23,7 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/GraphicRaycaster.hpp"
+#include "engine/ui/ImageEffect.hpp"
 #include "engine/ui/SpriteRenderer.hpp"
 #include "engine/ui/UiElement.hpp"
 
@@ -108,6 +111,7 @@ struct Item {
     int batch;
     bool additive = false;
     std::uint32_t seq = 0;  // hierarchy order: ties in the sort keep it without a stable sort's buffer
+    Material* wave = nullptr;  // an "Effects/Wave" material to light the graphic through
 };
 
 struct Context {
@@ -151,11 +155,31 @@ struct Frame {
     // The pass being collected: a target camera (null for the screen) and its culling mask.
     Camera* view = nullptr;
     std::uint32_t mask = 0xFFFFFFFFu;
+    // With several cameras drawing to the screen, the one whose turn it is (null: one turn
+    // for the whole screen), the screen cameras, and whether this turn is the last.
+    Camera* pass = nullptr;
+    std::vector<Camera*> screens;
+    bool last_pass = true;
+    // The frame an image effect reads, and the frame size it was made for.
+    SDL_Texture* effect_frame = nullptr;
+    SDL_Renderer* effect_renderer = nullptr;
+    std::uint64_t effect_app = 0;
+    int effect_w = 0, effect_h = 0;
+    std::vector<SDL_Vertex> wave_vertices;
+    std::vector<int> wave_indices;
 };
 
 Frame& F() {
     static Frame f;
     return f;
+}
+
+bool Adds(const Graphic& g) {
+    return g.AdditiveBlend() || (g.material && g.material->Kind() == ShaderKind::Additive);
+}
+
+Material* WaveOf(const Graphic& g) {
+    return g.material && g.material->Kind() == ShaderKind::Wave ? g.material.get() : nullptr;
 }
 
 // The draw order is (order, batch, seq); `sink` takes each item as it is found, in
@@ -176,6 +200,12 @@ void Visit(Node* node, Context ctx, Sink& sink) {
         if (!ctx.in_canvas) {
             cv->PlaceRoot();
             Camera* cam = cv->EffectiveCamera();
+            // Taking turns, a canvas is drawn in its camera's turn; an overlay canvas, or one
+            // whose camera draws no turn of its own, in the last turn, over everything.
+            if (f.pass) {
+                const bool own_turn = cam && std::find(f.screens.begin(), f.screens.end(), cam) != f.screens.end();
+                if (own_turn ? cam != f.pass : !f.last_pass) return;
+            }
             if (cam && f.view) cam = f.view;
             ctx.to_screen = cam ? CameraMap(cam) : Affine{};
             ctx.in_canvas = true;
@@ -195,7 +225,7 @@ void Visit(Node* node, Context ctx, Sink& sink) {
     // A graphic turned to show its back draws nothing (the other side of a card does).
     const bool drawn =
         ((f.mask >> (static_cast<unsigned>(node->layer) & 31u)) & 1u) && !Node::TurnFacesAway(ctx.turn);
-    auto world_cam = [&f] { return f.view ? f.view : Camera::EnsureUiCamera(); };
+    auto world_cam = [&f] { return f.view ? f.view : f.pass ? f.pass : Camera::EnsureUiCamera(); };
     for (std::size_t i = 0; i < count; ++i) {
         UiElement* e = AsUiElement(node->GetComponentAt(i));
         if (!e || e->IsPendingDestroy() || !e->enabled) continue;
@@ -234,29 +264,33 @@ void Visit(Node* node, Context ctx, Sink& sink) {
             // units through the camera. Takes no touches either way.
             Affine map = ctx.in_canvas ? screen : CameraMap(world_cam()) * ctx.world;
             sink(Item{g, map, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, g->SortingOrder(),
-                      f.next_batch++, g->AdditiveBlend(), f.next_seq++});
+                      f.next_batch++, Adds(*g), f.next_seq++, WaveOf(*g)});
         } else if (e->Kind() == UiKind::Graphic && ctx.in_canvas) {
             auto* g = static_cast<Graphic*>(e);
             sink(Item{g, screen, ctx.clip, ctx.clipped, ctx.alpha, ctx.raycaster, ctx.blocks, ctx.order,
-                      ctx.batch, g->AdditiveBlend(), f.next_seq++});
+                      ctx.batch, Adds(*g), f.next_seq++, WaveOf(*g)});
         } else if (e->Kind() == UiKind::SpriteRenderer) {
             auto* sr = static_cast<SpriteRenderer*>(e);
             // A renderer is not UI: world units through the camera, its own batch.
             Affine cam = CameraMap(world_cam()) * ctx.world;
             sink(Item{sr, cam, ctx.clip, ctx.clipped, ctx.alpha, nullptr, false, sr->sorting_order,
-                      f.next_batch++, sr->AdditiveBlend(), f.next_seq++});
+                      f.next_batch++, Adds(*sr), f.next_seq++, WaveOf(*sr)});
         }
     }
     for (std::size_t i = 0; i < node->ChildCount(); ++i) Visit(node->GetChild(i), ctx, sink);
 }
 
-// Every root in scene order, for a pass through `view` (null: the screen).
+// Every root in scene order, for a pass through `view` (null: the screen), or for the screen
+// camera `pass` in its turn.
 template <class Sink>
-void Walk(Camera* view, Sink& sink) {
+void Walk(Camera* view, Sink& sink, Camera* pass = nullptr) {
     auto& f = F();
     f.view = view;
+    f.pass = view ? nullptr : pass;
     if (view) {
         f.mask = view->culling_mask;
+    } else if (pass) {
+        f.mask = pass->culling_mask;
     } else {
         Camera* ui = Camera::FindUiCamera();
         f.mask = ui ? ui->culling_mask : 0xFFFFFFFFu;
@@ -267,11 +301,12 @@ void Walk(Camera* view, Sink& sink) {
         if (Node* root = Scene::GetRoot(i)) Visit(root, Context{}, sink);
 }
 
-void Collect(Camera* view = nullptr) {
+void Collect(Camera* view = nullptr, Camera* pass = nullptr) {
     auto& f = F();
     f.items.clear();  // keeps its capacity: a steady frame collects without allocating
     auto keep = [&f](const Item& item) { f.items.push_back(item); };
-    Walk(view, keep);
+    Walk(view, keep, pass);
+    f.pass = nullptr;
     f.keys.clear();
     for (const Item& item : f.items) f.keys.push_back({item.order, item.batch, item.seq});
     std::sort(f.keys.begin(), f.keys.end(), [](const SortKey& x, const SortKey& y) {
@@ -411,13 +446,99 @@ void DrawQuads(SDL_Renderer* r, const Mesh& mesh, const Affine& m, SDL_Texture* 
     }
 }
 
+// The "Effects/Wave" look over a drawn graphic: white at alpha 0.35 x (1 - _Color.g) within
+// _Radius of _Point (draw coordinates: reference pixels from the top-left). The circle, as a
+// polygon, is cut to each triangle of the mesh on screen; each piece takes the triangle's
+// texture coordinates, so the light follows the sprite's shape through its white copy.
+void DrawWave(SDL_Renderer* r, const Item& item, const Mesh& mesh, float alpha) {
+    auto& f = F();
+    const Material& m = *item.wave;
+    const float radius = m.GetFloat("_Radius");
+    const Vec4 point = m.GetVector("_Point");
+    const float a = 0.35f * (1 - m.GetVector("_Color", {1, 1, 1, 1}).y) * alpha;
+    if (!(radius > 0) || !(a > 0) || mesh.Empty()) return;
+    constexpr int kSides = 48;
+    std::array<Vec2, kSides> circle;
+    for (int i = 0; i < kSides; ++i) {
+        const float t = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSides;
+        circle[static_cast<std::size_t>(i)] = {point.x + radius * std::cos(t), point.y + radius * std::sin(t)};
+    }
+    f.wave_vertices.clear();
+    f.wave_indices.clear();
+    const SDL_Color white{255, 255, 255, To8(a)};
+    std::vector<Vec2> poly, next;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const UiVertex* v[3] = {&mesh.vertices[static_cast<std::size_t>(mesh.indices[t])],
+                                &mesh.vertices[static_cast<std::size_t>(mesh.indices[t + 1])],
+                                &mesh.vertices[static_cast<std::size_t>(mesh.indices[t + 2])]};
+        Vec2 p[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vec2 s = item.to_screen.Apply(v[k]->position);
+            p[k] = {s.x, kRefH - s.y};
+        }
+        const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+        if (std::abs(area) < 1e-6f) continue;
+        const float lo_x = std::min({p[0].x, p[1].x, p[2].x}), hi_x = std::max({p[0].x, p[1].x, p[2].x});
+        const float lo_y = std::min({p[0].y, p[1].y, p[2].y}), hi_y = std::max({p[0].y, p[1].y, p[2].y});
+        if (hi_x < point.x - radius || lo_x > point.x + radius || hi_y < point.y - radius ||
+            lo_y > point.y + radius)
+            continue;
+        poly.assign(circle.begin(), circle.end());
+        // Keep the side of each edge the triangle lies on.
+        for (int k = 0; k < 3 && !poly.empty(); ++k) {
+            const Vec2 e0 = p[k], e1 = p[(k + 1) % 3];
+            auto side = [&](Vec2 q) { return ((e1.x - e0.x) * (q.y - e0.y) - (e1.y - e0.y) * (q.x - e0.x)) * area; };
+            next.clear();
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const Vec2 c = poly[i], d = poly[(i + 1) % poly.size()];
+                const float sc = side(c), sd = side(d);
+                if (sc >= 0) next.push_back(c);
+                if ((sc >= 0) != (sd >= 0)) next.push_back(c + (d - c) * (sc / (sc - sd)));
+            }
+            poly.swap(next);
+        }
+        if (poly.size() < 3) continue;
+        const int base = static_cast<int>(f.wave_vertices.size());
+        for (const Vec2& q : poly) {
+            // Barycentric weights of q in the triangle give its texture coordinates.
+            const float w1 = ((q.x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (q.y - p[0].y)) / area;
+            const float w2 = ((p[1].x - p[0].x) * (q.y - p[0].y) - (q.x - p[0].x) * (p[1].y - p[0].y)) / area;
+            const float w0 = 1 - w1 - w2;
+            const Vec2 uv = v[0]->uv * w0 + v[1]->uv * w1 + v[2]->uv * w2;
+            f.wave_vertices.push_back({{q.x, q.y}, white, {uv.x, uv.y}});
+        }
+        for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i)
+            f.wave_indices.insert(f.wave_indices.end(), {base, base + i, base + i + 1});
+    }
+    if (f.wave_indices.empty()) return;
+    ++f.last_calls;
+    if (!r) return;
+    SDL_Texture* shape = item.graphic->WantsTexture() ? item.graphic->GetSilhouette(r) : nullptr;
+    if (item.graphic->WantsTexture() && !shape) return;
+    if (shape) SDL_SetTextureBlendMode(shape, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r, shape, f.wave_vertices.data(), static_cast<int>(f.wave_vertices.size()),
+                       f.wave_indices.data(), static_cast<int>(f.wave_indices.size()));
+}
+
 // Lets the render caches go while the renderer still exists (the app destroys every node
 // before it closes the renderer).
+void DropEffectFrame() {
+    auto& f = F();
+    // A frame made by another app's renderer went with that renderer.
+    const App* app = App::Current();
+    if (f.effect_frame && app && app->Serial() == f.effect_app) SDL_DestroyTexture(f.effect_frame);
+    f.effect_frame = nullptr;
+    f.effect_renderer = nullptr;
+    f.effect_w = f.effect_h = 0;
+}
+
 class RenderCacheOwner final : public Component {
 public:
     void OnDestroy() override {
         TextureCache::Clear();
         FontLibrary::DropTextures();
+        DropEffectFrame();
     }
 };
 
@@ -482,7 +603,33 @@ struct TopHit {
     }
 };
 
+// Every hit, for RaycastAll.
+struct AllHits {
+    Vec2 screen;
+    std::vector<std::pair<SortKey, Graphic*>> hits;
+
+    void operator()(const Item& it) {
+        if (!it.graphic->raycast_target || !it.raycaster || !it.raycaster->enabled || !it.blocks) return;
+        if (it.clipped && !it.clip.Contains(screen)) return;
+        Affine inv;
+        if (!it.to_screen.Invert(inv) || !it.graphic->HitTest(inv.Apply(screen))) return;
+        hits.push_back({SortKey{it.order, it.batch, it.seq}, it.graphic});
+    }
+};
+
 }  // namespace
+
+std::vector<Graphic*> UiSystem::RaycastAll(Vec2 screen) {
+    AllHits all{screen, {}};
+    Walk(nullptr, all);
+    std::sort(all.hits.begin(), all.hits.end(), [](const auto& x, const auto& y) {
+        return std::tie(x.first.order, x.first.batch, x.first.seq) > std::tie(y.first.order, y.first.batch, y.first.seq);
+    });
+    std::vector<Graphic*> out;
+    out.reserve(all.hits.size());
+    for (const auto& h : all.hits) out.push_back(h.second);
+    return out;
+}
 
 // The scene as it stands now, walked once. The last frame's draw list would be cheaper but
 // is not the scene the pointer meets: end-of-frame routines (a dragged card follows the
@@ -546,6 +693,102 @@ void RenderTargets(SDL_Renderer* renderer) {
 
 }  // namespace
 
+namespace {
+
+// Enabled cameras without a target, by depth (ties in hierarchy order).
+void ScreenCameras(Node* node, std::vector<Camera*>& out) {
+    if (!node->ActiveInHierarchy() || node->IsPendingDestroy()) return;
+    for (std::size_t i = 0; i < node->ComponentCount(); ++i) {
+        UiElement* e = AsUiElement(node->GetComponentAt(i));
+        if (!e || e->Kind() != UiKind::Camera || e->IsPendingDestroy()) continue;
+        auto* c = static_cast<Camera*>(e);
+        if (c->enabled && !c->HasTarget()) out.push_back(c);
+    }
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) ScreenCameras(node->GetChild(i), out);
+}
+
+// The switched-on image effect of the "UI Camera", or null.
+ImageEffect* ActiveEffect() {
+    Camera* ui = Camera::FindUiCamera();
+    if (!ui || !ui->IsActiveAndEnabled()) return nullptr;
+    for (ImageEffect* e : ui->node()->GetComponents<ImageEffect>())
+        if (e->enabled) return e;
+    return nullptr;
+}
+
+void FillCanvas(SDL_Renderer* renderer, Color c) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, To8(c.r), To8(c.g), To8(c.b), 255);
+    SDL_Rect canvas{0, 0, App::kReferenceWidth, App::kReferenceHeight};
+    SDL_RenderFillRect(renderer, &canvas);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+// One turn: collect, build every mesh before drawing any (so a glyph atlas that grows does
+// so before its texture is used this frame), draw.
+void DrawTurn(SDL_Renderer* renderer, Camera* pass) {
+    auto& f = F();
+    Collect(nullptr, pass);
+    for (auto& item : f.items) item.graphic->GetMesh();
+    f.last_items += f.items.size();
+    DrawItems(renderer);
+}
+
+// Redirects the frame into the effect's texture; false (drawn straight to the screen) when
+// none can be had. The renderer's scale and viewport are the caller's to put back.
+bool BeginEffectFrame(SDL_Renderer* renderer) {
+    auto& f = F();
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    const int w = std::max(1, static_cast<int>(std::lround(kRefW * sx)));
+    const int h = std::max(1, static_cast<int>(std::lround(kRefH * sy)));
+    const App* app = App::Current();
+    const std::uint64_t serial = app ? app->Serial() : 0;
+    if (f.effect_app != serial) {
+        f.effect_frame = nullptr;  // the old app's renderer took it along
+        f.effect_app = serial;
+    }
+    if (f.effect_frame && (f.effect_renderer != renderer || f.effect_w != w || f.effect_h != h))
+        DropEffectFrame();
+    if (!f.effect_frame) {
+        f.effect_frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!f.effect_frame) return false;
+        f.effect_renderer = renderer;
+        f.effect_app = serial;
+        f.effect_w = w;
+        f.effect_h = h;
+    }
+    if (SDL_SetRenderTarget(renderer, f.effect_frame) != 0) return false;
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetScale(renderer, static_cast<float>(w) / kRefW, static_cast<float>(h) / kRefH);
+    FillCanvas(renderer, App::kBackground);
+    return true;
+}
+
+// The frame onto the screen as it is, then the effect's mesh over it.
+void EndEffectFrame(SDL_Renderer* renderer, ImageEffect& effect, float sx, float sy, const SDL_Rect& viewport) {
+    auto& f = F();
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetScale(renderer, sx, sy);
+    SDL_RenderSetViewport(renderer, &viewport);
+    SDL_SetTextureBlendMode(f.effect_frame, SDL_BLENDMODE_NONE);
+    SDL_Rect canvas{0, 0, App::kReferenceWidth, App::kReferenceHeight};
+    SDL_RenderCopy(renderer, f.effect_frame, nullptr, &canvas);
+    const Mesh& mesh = effect.EffectMesh(f.effect_w, f.effect_h);
+    if (!mesh.Empty()) {
+        f.vertices.clear();
+        for (const UiVertex& v : mesh.vertices)
+            f.vertices.push_back({{v.position.x, kRefH - v.position.y}, {255, 255, 255, 255}, {v.uv.x, v.uv.y}});
+        SDL_RenderGeometry(renderer, f.effect_frame, f.vertices.data(), static_cast<int>(f.vertices.size()),
+                           mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+        f.vertices.clear();
+        ++f.last_calls;
+    }
+    SDL_SetTextureBlendMode(f.effect_frame, SDL_BLENDMODE_BLEND);
+}
+
+}  // namespace
+
 void UiSystem::Render(SDL_Renderer* renderer) {
     auto& f = F();
     if (renderer) {
@@ -553,13 +796,39 @@ void UiSystem::Render(SDL_Renderer* renderer) {
         TextureCache::PruneUnused();
         RenderTargets(renderer);
     }
-    Collect();
-    // Build every mesh before drawing any, so a glyph atlas that grows does so before
-    // its texture is used this frame.
-    for (auto& item : f.items) item.graphic->GetMesh();
-    f.last_items = f.items.size();
+    f.last_items = 0;
     f.last_calls = 0;
-    DrawItems(renderer);
+    ImageEffect* effect = renderer ? ActiveEffect() : nullptr;
+    float sx = 1, sy = 1;
+    SDL_Rect viewport{};
+    if (effect) {
+        SDL_RenderGetScale(renderer, &sx, &sy);
+        SDL_RenderGetViewport(renderer, &viewport);
+        if (!BeginEffectFrame(renderer)) {
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_RenderSetScale(renderer, sx, sy);
+            SDL_RenderSetViewport(renderer, &viewport);
+            effect = nullptr;
+        }
+    }
+    f.screens.clear();
+    for (std::size_t i = 0; i < Scene::RootCount(); ++i)
+        if (Node* root = Scene::GetRoot(i)) ScreenCameras(root, f.screens);
+    if (f.screens.size() <= 1) {
+        DrawTurn(renderer, nullptr);
+    } else {
+        std::stable_sort(f.screens.begin(), f.screens.end(),
+                         [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+        for (std::size_t i = 0; i < f.screens.size(); ++i) {
+            Camera* cam = f.screens[i];
+            if (renderer && cam->clear_flags == CameraClearFlags::SolidColor) FillCanvas(renderer, cam->background_color);
+            f.last_pass = i + 1 == f.screens.size();
+            DrawTurn(renderer, cam);
+        }
+        f.last_pass = true;
+    }
+    f.screens.clear();
+    if (effect) EndEffectFrame(renderer, *effect, sx, sy, viewport);
 }
 
 namespace {
@@ -638,6 +907,7 @@ void DrawItems(SDL_Renderer* renderer) {
             apply_clip(item.clipped, item.clip);
             DrawQuads(renderer, mesh, item.to_screen, tex, tint, alpha, item.additive);
             f.last_calls += mesh.vertices.size() / 4;
+            if (item.wave) DrawWave(renderer, item, mesh, alpha);
             continue;
         }
         bool same_clip = item.clipped == batch_clipped &&
@@ -666,6 +936,11 @@ void DrawItems(SDL_Renderer* renderer) {
             f.vertices.push_back({{p.x, kRefH - p.y}, last_out, {v.uv.x, v.uv.y}});
         }
         for (int i : mesh.indices) f.indices.push_back(base + i);
+        if (item.wave) {
+            flush();
+            apply_clip(item.clipped, item.clip);
+            DrawWave(renderer, item, mesh, alpha);
+        }
     }
     flush();
     if (renderer) {

@@ -4,10 +4,13 @@
 // order (ties in hierarchy order), and inside a batch graphics draw in hierarchy order. Each
 // draw blends by its graphic's mode (alpha or additive), never by state left on a texture. Canvas-group alpha
 // multiplies down the tree; rect masks clip to their rect. The raycast walks the same list
-// backwards. Drawing converts each mesh to the screen and submits it with SDL_RenderGeometry;
-// a null renderer does all but the submission (benchmarks). Main thread only.
+// backwards. Several screen cameras draw in turns by depth (Camera); an image effect on the
+// "UI Camera" takes the frame through its mesh (ImageEffect). Drawing converts each mesh to
+// the screen and submits it with SDL_RenderGeometry; a null renderer does all but the
+// submission (benchmarks). Main thread only.
 
 #include <cstddef>
+#include <vector>
 
 #include "engine/Math.hpp"
 
@@ -28,6 +31,8 @@ public:
     // The first raycast-target graphic under a screen point (reference pixels, bottom-left
     // origin) whose canvas raycaster is on and whose canvas groups let touches through.
     static Graphic* Raycast(Vec2 screen);
+    // Every such graphic under the point, topmost first.
+    static std::vector<Graphic*> RaycastAll(Vec2 screen);
     static void Render(SDL_Renderer* renderer);
 
     // The node's rect on screen as an axis-aligned box; false when the node is missing.

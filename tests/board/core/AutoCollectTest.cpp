@@ -146,5 +146,31 @@ TEST(EndCollect, SendsEverythingUpWithItsPoints) {
     EXPECT_EQ(g.CheckInvariant(), "");
 }
 
+TEST(EndCollect, ItsMovesCountTowardAnEasyDeal) {
+    // 20 cards go up in the end collection, a move each: from 31 moves the count passes
+    // 50 and the next deal is an easy one; from 30 it ends at 50.
+    for (int before : {30, 31}) {
+        SCOPED_TRACE(before);
+        Layout l;
+        l.fill_stock = false;
+        for (int s = 0; s < 4; ++s)
+            for (int r = 0; r < 8; ++r) l.foundations[static_cast<std::size_t>(s)].push_back(C(s, r));
+        l.tableau[0] = {C(0, 12), C(1, 11), C(0, 10), C(1, 9), C(0, 8)};
+        l.tableau[1] = {C(1, 12), C(0, 11), C(1, 10), C(0, 9), C(1, 8)};
+        l.tableau[2] = {C(2, 12), C(3, 11)};
+        l.waste = {C(2, 8), C(3, 9), C(2, 9)};
+        l.stock = {C(3, 8), C(2, 10), C(3, 10), C(2, 11), C(3, 12)};
+        SolitaireStart start = Position(l);
+        start.play_moves = before;
+        Game g = StartGame(start);
+        ASSERT_TRUE(g.LevelCompleted().accepted);
+        int easy = 0;
+        for (Effects fx = g.CollectRemaining(); fx.accepted; fx = g.CollectRemaining())
+            easy += fx.Has(EffectKind::LevelEasy) ? 1 : 0;
+        EXPECT_EQ(g.moves_system().PlayMoves(), before + 20);
+        EXPECT_EQ(easy, before + 20 > 50 ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace board

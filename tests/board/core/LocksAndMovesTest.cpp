@@ -26,6 +26,33 @@ TEST(Locks, MergeByMaximumAndRunDown) {
     EXPECT_FALSE(d.AvailableUndo());
 }
 
+TEST(Locks, EachLockLastsItsLengthToTheFrame) {
+    // Frame times as the app gives them (doubles); a lock of d seconds is free after
+    // exactly ceil(d x fps) frames, never a frame later for rounding.
+    struct Case {
+        float seconds;
+        int fps;
+        int frames;
+    };
+    const Case cases[] = {{0.1f, 30, 3},   {0.1f, 60, 6},    {0.1f, 120, 12}, {0.125f, 30, 4}, {0.125f, 60, 8},
+                          {0.125f, 120, 15}, {0.25f, 30, 8}, {0.25f, 60, 15}, {0.25f, 120, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.fps << " fps");
+        DisableSystem d;
+        d.Disable(c.seconds);
+        d.DisableDrag(c.seconds);
+        d.DisableUndo(c.seconds);
+        int frames = 0;
+        while (!d.Available() && frames < 1000) {
+            d.Tick(1.0 / c.fps);
+            ++frames;
+            EXPECT_EQ(d.AvailableDrag(), d.Available());
+            EXPECT_EQ(d.AvailableUndo(), d.Available());
+        }
+        EXPECT_EQ(frames, c.frames);
+    }
+}
+
 TEST(Locks, NamedLocksAreHeldOnceAndReplayKeepsTimers) {
     DisableSystem d;
     d.Disable("normal_stack_2");
