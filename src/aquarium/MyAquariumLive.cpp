@@ -366,7 +366,7 @@ mx::Routine MyAquariumHelper::LoadingFishByQueueRunning() {
     const int last_now = static_cast<int>(std::count_if(view_depth_fishes.begin(), view_depth_fishes.end(),
                                                         [](const auto& e) { return e->max_depth; }));
 
-    const auto& rows = aquarium_depth_configs;
+    const std::vector<AquariumDepthConfig> rows = aquarium_depth_configs;  // four rows at most
     if (rows.empty())
         mx::log::Error("[Aquarium] the depth table is empty; every fish swims in the default band");
     auto band = [&rows](std::size_t i) -> std::optional<AquariumDepthConfig> {

@@ -972,8 +972,9 @@ void SwimTwoAndTap(Rig& rig, const std::vector<std::pair<std::string, double>>& 
         BoneChannel(two, bone, "rotate", Sampled(Flick(amp, d2, phase), d2, 0.05));
         phase += 0.12;
     }
-    for (const auto& [bone, amp] : flutter)
-        BoneChannel(two, bone, "rotate",
+    for (const auto& fin : flutter) {
+        const double amp = fin.second;
+        BoneChannel(two, fin.first, "rotate",
                     Sampled(
                         [amp, d2](double t) {
                             const double fold =
@@ -981,6 +982,7 @@ void SwimTwoAndTap(Rig& rig, const std::vector<std::pair<std::string, double>>& 
                             return -std::abs(amp) * 0.6 * fold;
                         },
                         d2, 0.1));
+    }
     rig.animations[std::string(FishArt::kSwimTwo)] = {{"duration", d2}};
     rig.animations[std::string(FishArt::kSwimTwo)].update(two);
 
@@ -989,9 +991,11 @@ void SwimTwoAndTap(Rig& rig, const std::vector<std::pair<std::string, double>>& 
     Json tap = Json::object();
     BoneChannel(tap, "root", "scale", SampledPair(TapScale(d3), TapScale(d3), d3, 0.05));
     BoneChannel(tap, "root", "rotate", Sampled(TapWiggle(d3, 7), d3, 0.025));
-    for (const auto& [bone, amp] : flutter)
-        BoneChannel(tap, bone, "rotate",
+    for (const auto& fin : flutter) {
+        const double amp = fin.second;
+        BoneChannel(tap, fin.first, "rotate",
                     Sampled([amp, d3](double t) { return amp * 1.2 * std::sin(kPi * t / d3); }, d3, 0.05));
+    }
     if (!wag.empty())
         BoneChannel(tap, wag.back().first, "rotate",
                     Sampled(Wave(wag.back().second * 1.2, d3, 3, 0), d3, 0.025));
@@ -1349,7 +1353,7 @@ Rig RayRig(const Fish& f) {
     rig.animations[std::string(FishArt::kSwim)] = one;
     const double d2 = 1.6;
     Json two = {{"duration", d2}};
-    auto flap = [d2](double t) {
+    auto flap = [](double t) {
         // Two quick beats, then the wings held out for a glide.
         if (t > 0.8) return 1.0;
         return 1 - 0.5 * (0.5 - 0.5 * std::cos(2 * kPi * t / 0.4));
