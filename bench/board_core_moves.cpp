@@ -4,35 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.hpp"
 #include "BoardCoreBench.hpp"
 #include "board/core/Game.hpp"
-
-// Replacing the global allocator makes GCC pair our free() with its own idea of new.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -52,7 +26,7 @@ Game UncoverPosition() {
 }
 
 void CheckNoAllocations(benchmark::State& state, long before) {
-    long per = (g_allocations.load() - before);
+    long per = (benchalloc::Allocations() - before);
     state.counters["allocations"] = static_cast<double>(per);
     if (per != 0) state.SkipWithError("the measured loop allocated");
 }
@@ -63,7 +37,7 @@ void BM_ApplyUndoTableauToFoundation(benchmark::State& state) {
     g.apply(move);  // warm the history's storage once
     g.apply(Move::Undo());
     g.tick(1.0);
-    long before = g_allocations.load();
+    long before = benchalloc::Allocations();
     for (auto _ : state) {
         Effects up = g.apply(move);
         Effects back = g.apply(Move::Undo());
@@ -86,7 +60,7 @@ void BM_LegalMovesMidGame(benchmark::State& state) {
         return;
     }
     Game g = StartOrDie(*start);
-    long before = g_allocations.load();
+    long before = benchalloc::Allocations();
     std::size_t moves = 0;
     for (auto _ : state) {
         MoveList list = g.legalMoves();

@@ -4,47 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.hpp"
 #include "engine/tween/Tweens.hpp"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// GCC sees the malloc inside our own new and the free inside our own delete once both are
-// inlined into static initialisers and calls them mismatched; they are a matched pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -84,12 +47,12 @@ void BM_ThousandTweensOneFrame(benchmark::State& state) {
     }
     manager.Update(1.0 / 60, 1.0 / 60);  // first frame: start values taken
 
-    const long before = g_allocations.load();
+    const long before = benchalloc::Allocations();
     for (auto _ : state) {
         manager.Update(1.0 / 60, 1.0 / 60);
         benchmark::DoNotOptimize(values.data());
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = benchalloc::Allocations() - before;
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["running"] = manager.ActiveCount();  // 900 loose tweens and 25 sequences of 4
     if (allocations != 0) state.SkipWithError("heap allocation while tweens run");

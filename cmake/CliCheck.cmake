@@ -1,6 +1,7 @@
-# Runs the game once from a fresh data folder and checks how it ended.
+# Runs the game once from a fresh data folder and checks how it ended; with THEN_ARGS it
+# then runs again on the same folder (a next start) and that run must end with 0 too.
 #   cmake -DEXE=... -DDIR=... -DARGS="a;b" [-DEXPECT_FAIL=1] [-DEXPECT_RC=n] [-DEXPECT_ERR=text]
-#         [-DEXPECT_FILE=path] [-DWORKDIR=path] -P CliCheck.cmake
+#         [-DEXPECT_FILE=path] [-DWORKDIR=path] [-DTHEN_ARGS="a;b"] -P CliCheck.cmake
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 if(NOT WORKDIR)
@@ -33,4 +34,12 @@ if(NOT "${EXPECT_ERR}" STREQUAL "")
 endif()
 if(EXPECT_FILE AND NOT EXISTS ${EXPECT_FILE})
   message(FATAL_ERROR "${EXPECT_FILE} was not written\n${out}${err}")
+endif()
+if(NOT "${THEN_ARGS}" STREQUAL "")
+  execute_process(COMMAND ${EXE} --data-dir ${DIR} ${THEN_ARGS}
+    WORKING_DIRECTORY ${WORKDIR}
+    RESULT_VARIABLE rc2 OUTPUT_VARIABLE out2 ERROR_VARIABLE err2 TIMEOUT 120)
+  if(NOT rc2 EQUAL 0)
+    message(FATAL_ERROR "the next start: exit ${rc2}\n${out2}${err2}")
+  endif()
 endif()

@@ -15,12 +15,15 @@
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "app/SolitaireSplash.hpp"
+#include "board/view/SolitaireBoard.hpp"
 #include "engine/App.hpp"
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/ScriptRunner.hpp"
+#include "framework/MySceneManager.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "platform/Services.hpp"
+#include "screens/PlayScene.hpp"
 
 namespace {
 
@@ -65,6 +68,20 @@ bool SeedRecord(const std::filesystem::path& file, std::string& why) {
         return false;
     }
     return true;  // the cached record is read from the store at its first use, as in any run
+}
+
+// A script's `win-deal`: the deal in play is won at once, as the debug panel wins it; the
+// win then takes the player's way (the win screen, the hub's settlement).
+std::string WinDeal() {
+    for (BaseScene* s : MySceneManager::GetDefault()->GetScenes()) {
+        auto* play = dynamic_cast<PlayScene*>(s);
+        SolitaireBoard* board = play && !play->IsPendingDestroy() ? play->GetBoard() : nullptr;
+        if (!board) continue;
+        if (!board->Available()) return "the deal in play does not take moves yet";
+        board->DebugLevelCompleted();
+        return {};
+    }
+    return "no deal in play";
 }
 
 }  // namespace
@@ -131,6 +148,7 @@ int main(int argc, char** argv) {
 
     // A script that cannot be read ends the run before anything starts.
     mx::ScriptRunner script;
+    script.AddCommand("win-deal", &WinDeal);
     if (!script_file.empty()) {
         std::string error;
         if (!script.Load(script_file, error)) {
@@ -156,8 +174,8 @@ int main(int argc, char** argv) {
     if (script_file.empty()) return app.Run(frames, seconds);
 
     script.SetRecordHook(&SeedRecord);
-    const int code = script.Run(app, std::cout, std::cerr);
-    if (!screenshot.empty()) app.SaveScreenshot(screenshot);
+    int code = script.Run(app, std::cout, std::cerr);
+    if (!screenshot.empty() && !app.SaveScreenshot(screenshot) && code == 0) code = 1;
     app.Shutdown();
     return code;
 }

@@ -91,6 +91,8 @@ void MendImpossible(GameData& data) {
         {&data.settlement_puzzle_reward_number, "settlement_puzzle_reward_number"},
         {&data.settlement_lucky_card_reward_coupin_number, "settlement_lucky_card_reward_coupin_number"},
         {&data.settlement_save_fish_number, "settlement_save_fish_number"},
+        {&data.settlement_multiple, "settlement_multiple"},
+        {&data.settlement_treasure_box_star, "settlement_treasure_box_star"},
     };
     for (const auto& [field, name] : counts) at_least(*field, 0, name);
     auto boosters = [&](std::vector<BoosterConfig>& lines, std::string_view list) {

@@ -145,6 +145,11 @@ public:
     // twice.
     std::vector<std::string> purchasing_transactions;
     static constexpr std::size_t kKeptTransactions = 64;
+    // The coin multiplier a watched video chose on the win screen (0: none, the coins pay
+    // x1), and the treasure-box star still owed for the won deal (1 while owed). Both
+    // belong to the settlement above and are zeroed with what they go with.
+    int settlement_multiple = 0;
+    int settlement_treasure_box_star = 0;
 
     static constexpr auto Fields() {
         using G = GameData;
@@ -235,7 +240,9 @@ public:
             serializer::Field{"string_battle_pass_config", &G::string_battle_pass_config},
             serializer::Field{"endless_time", &G::endless_time},
             serializer::Field{"save_fish_data", &G::save_fish_data},
-            serializer::Field{"purchasing_transactions", &G::purchasing_transactions}};
+            serializer::Field{"purchasing_transactions", &G::purchasing_transactions},
+            serializer::Field{"settlement_multiple", &G::settlement_multiple},
+            serializer::Field{"settlement_treasure_box_star", &G::settlement_treasure_box_star}};
     }
     bool operator==(const GameData&) const = default;
 };

@@ -11,6 +11,7 @@
 #include "aquarium/FreeCoinsHelper.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
 #include "aquarium/MyDecorationsHelper.hpp"
+#include "board/view/SolitaireBoard.hpp"
 #include "board/view/SolutionHelper.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
@@ -37,16 +38,24 @@
 #include "framework/SceneEffects.hpp"
 #include "framework/ScreenSizeHelper.hpp"
 #include "screens/HomeScene.hpp"
+#include "screens/BoosterHelper.hpp"
+#include "screens/LevelCompletedScene.hpp"
 #include "screens/LevelRewardHelper.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "screens/MyExperienceHelper.hpp"
+#include "screens/PassLevelHelper.hpp"
+#include "screens/PauseScene.hpp"
+#include "screens/ReplayScene.hpp"
+#include "screens/ResurrectionScene.hpp"
 #include "screens/PlayScene.hpp"
+#include "screens/ShellStoreHelper.hpp"
 #include "screens/StatisticsHelper.hpp"
 #include "screens/StoreHelper.hpp"
 #include "screens/ThemeHelper.hpp"
 #include "services/ApplicationVersionHelper.hpp"
 #include "services/GamingServicesHelper.hpp"
 #include "services/MyAdHelper.hpp"
+#include "services/MyRateHelper.hpp"
 #include "services/MyVideoHelper.hpp"
 #include "services/NotificationHelper.hpp"
 #include "services/PurchasingHelper.hpp"
@@ -297,39 +306,216 @@ void MySolitaireHelper::PlayNormalSoltaireLevel(const SolitaireStart& solitaire_
     const SolitaireStart start = solitaire_start;
     play->StartPlay(
         start, [start, action] { PlayNormalSoltaireLevel(start, action); },
-        [start, action](SolitaireBoard*, const SolitaireResult& result) {
+        [start, action](SolitaireBoard* board, const SolitaireResult& result) {
             if (!result.level_completed) {
-                // Until the rescue and replay dialogs exist, a stuck deal is dealt again.
-                PlayNormalSoltaireLevel(start, action);
+                OfferResurrection(board, start, action);
                 return;
             }
-            MagicHelper::AppendWinNumber();
-            StatisticsHelper::LevelCompleted(result);
-            FirstWin();
-            // The win screen and its crediting come later: the win goes straight home.
-            MyAdHelper::ShowInterstitialAdWithLoading([] { ReturnHome(false); });
-            if (action) action();
+            LevelCompleted(board, start, result, action);
         });
 }
 
-void MySolitaireHelper::ReturnHome(bool with_interstitial) {
-    MyAquariumHelper::NavigationHomeScene([with_interstitial](HomeScene* hub) {
-        MyStackHelper::ClearStack();
-        ApplicationVersionHelper::OpenApplicationVersion(false);
-        AppendOpenStack();
-        WheelHelper::AppendWheelStack();
-        MyVideoHelper::AppendRewardVideoStack();
-        if (hub) MyStackHelper::BanndingScene(hub);
-        if (with_interstitial) MyAdHelper::ShowInterstitialAdWithLoading(nullptr);
+void MySolitaireHelper::OfferResurrection(SolitaireBoard* board, const SolitaireStart& start,
+                                          std::function<void()> action) {
+    // One rescue offer at a time: a loss reported again while it is up changes nothing.
+    static mx::Weak<ResurrectionScene> open;
+    if (open.Get()) return;
+    auto* scene = MySceneManager::GetDefault()->Popup<ResurrectionScene>(
+        kResurrectionScene, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+    if (!scene) {
+        mx::log::Errorf("[Solitaire] {} cannot be opened; the player stays on the stuck deal", kResurrectionScene);
+        return;
+    }
+    open = scene;
+    mx::Weak<SolitaireBoard> weak(board);
+    scene->StartResurrection(board, [weak, start, action](ResurrectionResult result) {
+        switch (result) {
+            case ResurrectionResult::WatchVideo:
+                if (SolitaireBoard* b = weak.Get()) b->Resurrection();
+                break;
+            case ResurrectionResult::GiveUp:
+                OfferReplay(start, action);
+                break;
+            case ResurrectionResult::Cancel:
+                break;
+        }
     });
 }
 
+void MySolitaireHelper::OfferReplay(const SolitaireStart& start, std::function<void()> action) {
+    static mx::Weak<ReplayScene> open;
+    if (open.Get()) return;
+    auto* scene = MySceneManager::GetDefault()->Popup<ReplayScene>(kReplayScene, &SceneEffects::ScaleFadeInEffect,
+                                                                  {}, {}, 0.8f);
+    if (!scene) {
+        mx::log::Errorf("[Solitaire] {} cannot be opened; the player stays on the stuck deal", kReplayScene);
+        return;
+    }
+    open = scene;
+    scene->StartReplay([] { PlayNormalSoltaireLevel(nullptr); },
+                       [start, action] { PlayNormalSoltaireLevel(start, action); });
+}
+
+void MySolitaireHelper::LevelCompleted(SolitaireBoard* board, const SolitaireStart& start,
+                                       const SolitaireResult& result, const std::function<void()>& action) {
+    MagicHelper::AppendWinNumber();
+    StatisticsHelper::LevelCompleted(result);
+    FirstWin();
+    // The rewards wait in the record from now on, so an interstitial cut short by a kill
+    // loses nothing; one still unpaid (a queue cleared before it ran) is paid first.
+    if (SettlementPending()) {
+        mx::log::Warning("[Solitaire] a won deal's settlement was still unpaid; it is paid now, without its show");
+        PaySettlementWithoutEffects();
+    }
+    LevelCompletedScene::RecordSettlement(start);
+    mx::Weak<SolitaireBoard> weak_board(board);
+    MyAdHelper::ShowInterstitialAdWithLoading([weak_board, start, result] {
+        SolitaireBoard* b = weak_board.Get();
+        if (!b || b->IsPendingDestroy()) {
+            // A resume went back to the hub meanwhile, and paid the settlement there.
+            mx::log::Info("[Solitaire] the won deal's board has gone; no win screen");
+            return;
+        }
+        OpenLevelCompleted(start, result);
+    });
+    if (action) action();
+}
+
+void MySolitaireHelper::OpenLevelCompleted(const SolitaireStart& start, const SolitaireResult& result) {
+    auto* scene = MySceneManager::GetDefault()->Navigation<LevelCompletedScene>(LevelCompletedScene::kTemplate,
+                                                                              &SceneEffects::ScaleFadeInEffect);
+    if (!scene) {
+        mx::log::Error("[Solitaire] the win screen cannot open; the rewards are paid at x1");
+        BackToHub(start, result, 1);
+        return;
+    }
+    scene->StartLevelCompleted(
+        start, result, [start, result](int multiple) { BackToHub(start, result, multiple); }, true);
+}
+
+void MySolitaireHelper::BackToHub(const SolitaireStart& start, const SolitaireResult& result, int multiple) {
+    SaveFishHelper::completed_number = start.save_fish_number;
+    MyAquariumHelper::NavigationHomeScene([start, result, multiple](HomeScene* hub) {
+        MyStackHelper::ClearStack();
+        MyStackHelper::AppendDelayStack(0.5f);
+        AppedLevelComplete(start, result, multiple);
+        AppendOpenStack();
+        ApplicationVersionHelper::OpenApplicationVersion(true);
+        MyStackHelper::AppendStack([] { return MyRateHelper::RateApplication(); }, 0,
+                                   "MyRateHelper::RateApplication");
+        WheelHelper::AppendWheelStack();
+        MyVideoHelper::AppendRewardVideoStack();
+        if (hub) MyStackHelper::BanndingScene(hub);
+    });
+}
+
+void MySolitaireHelper::ReturnHome(bool with_interstitial) {
+    PauseScene::NavigationHome(with_interstitial);
+}
+
+bool MySolitaireHelper::SettlementPending() {
+    const GameData& d = GameData::Get();
+    return d.settlement_coin > 0 || d.settlement_experience > 0 || d.settlement_battle_pass_reward_number > 0 ||
+           d.settlement_puzzle_reward_number > 0 || d.settlement_lucky_card_reward_coupin_number > 0 ||
+           d.settlement_save_fish_number > 0 || d.settlement_treasure_box_star > 0;
+}
+
+int MySolitaireHelper::SettlementMultiple(int saved, int passed) {
+    auto valid = [](int m) { return m >= 1 && m <= LevelCompletedScene::kMaxMultiple; };
+    if (valid(saved)) return saved;
+    if (saved != 0) {
+        mx::log::Warningf("[Solitaire] a saved coin multiple of {} counts as 1", saved);
+        return 1;
+    }
+    return valid(passed) ? passed : 1;
+}
+
+void MySolitaireHelper::PayStar() {
+    GameData& d = GameData::Get();
+    if (d.settlement_treasure_box_star <= 0) return;
+    d.settlement_treasure_box_star = 0;
+    TreasureBoxHelper::LevelCompleted();
+    TreasureBoxHelper::LevelCompletedTutorial();
+}
+
+void MySolitaireHelper::PayCoins(int passed_multiple) {
+    GameData& d = GameData::Get();
+    const int multiple = SettlementMultiple(d.settlement_multiple, passed_multiple);
+    const int coins = std::exchange(d.settlement_coin, 0);
+    d.settlement_multiple = 0;
+    PassLevelHelper::AppendCoinsByStacks(coins, multiple);
+}
+
+void MySolitaireHelper::AppedLevelComplete(const SolitaireStart& /*solitaire_start*/,
+                                           const SolitaireResult& /*solitaire_result*/, int multiple) {
+    // Everything is paid from the record, never from the deal's description: whichever of
+    // this and CheckSettlementData runs first pays, the other finds nothing left.
+    GameData& d = GameData::Get();
+    PayStar();
+    PayCoins(multiple);
+    MyStackHelper::AppendDelayStack(1.5f);
+    MyExperienceHelper::AppendSettlementExperience();
+    MyBattlePassHelper::LevelCompleted(std::exchange(d.settlement_battle_pass_reward_number, 0));
+    PuzzleHelper::LevelCompleted(std::exchange(d.settlement_puzzle_reward_number, 0));
+    LuckyCardHelper::LevelCompleted(std::exchange(d.settlement_lucky_card_reward_coupin_number, 0));
+    SaveFishHelper::LevelCompleted(std::exchange(d.settlement_save_fish_number, 0));
+    GameData::SaveAtEndOfFrame();
+}
+
 void MySolitaireHelper::CheckSettlementData() {
-    Placeholder::WarnOnce("MySolitaireHelper::CheckSettlementData");
+    GameData& d = GameData::Get();
+    if (!SettlementPending()) {
+        d.settlement_multiple = 0;
+        return;
+    }
+    mx::log::Infof("[Solitaire] a won deal's settlement was left unpaid: {} coins, {} experience; paying it",
+                   d.settlement_coin, d.settlement_experience);
+    PayStar();
+    PayCoins(1);
+    MyStackHelper::AppendDelayStack(2);
+    MyExperienceHelper::AppendSettlementExperience();
+    // An event that has ended since keeps nothing of it.
+    auto event = [](int& field, bool available, void (*level_completed)(int)) {
+        const int number = std::exchange(field, 0);
+        if (number > 0 && available) level_completed(number);
+    };
+    event(d.settlement_battle_pass_reward_number, MyBattlePassHelper::Available(), &MyBattlePassHelper::LevelCompleted);
+    event(d.settlement_puzzle_reward_number, PuzzleHelper::Available(), &PuzzleHelper::LevelCompleted);
+    event(d.settlement_lucky_card_reward_coupin_number, LuckyCardHelper::Available(), &LuckyCardHelper::LevelCompleted);
+    event(d.settlement_save_fish_number, SaveFishHelper::Available(), &SaveFishHelper::LevelCompleted);
+    MyStackHelper::AppendDelayStack(0.5f);
+    GameData::SaveAtEndOfFrame();
+}
+
+void MySolitaireHelper::PaySettlementWithoutEffects() {
+    GameData& d = GameData::Get();
+    PayStar();
+    const int multiple = SettlementMultiple(d.settlement_multiple, 1);
+    if (const int coins = std::exchange(d.settlement_coin, 0); coins > 0)
+        BoosterHelper::RecordBooster(BoosterHelper::kCoins, coins, multiple, true);
+    d.settlement_multiple = 0;
+    const MyExperienceHelper::Gain gain = MyExperienceHelper::Credit(std::exchange(d.settlement_experience, 0));
+    if (gain.level_coins > 0) BoosterHelper::BoosterInvoke(BoosterHelper::kCoins);
+    MyBattlePassHelper::LevelCompleted(std::exchange(d.settlement_battle_pass_reward_number, 0));
+    PuzzleHelper::LevelCompleted(std::exchange(d.settlement_puzzle_reward_number, 0));
+    LuckyCardHelper::LevelCompleted(std::exchange(d.settlement_lucky_card_reward_coupin_number, 0));
+    SaveFishHelper::LevelCompleted(std::exchange(d.settlement_save_fish_number, 0));
+    GameData::SaveAtEndOfFrame();
 }
 
 void MySolitaireHelper::AppendOpenStack() {
-    Placeholder::WarnOnce("MySolitaireHelper::AppendOpenStack");
+    DailyBonusHelper::OpenDailyBonus();
+    const std::pair<bool (*)(), const char*> checks[] = {
+        {&GashaponHelper::OpenGashapon, "GashaponHelper::OpenGashapon"},
+        {&LuckyCardHelper::OpenLuckyCard, "LuckyCardHelper::OpenLuckyCard"},
+        {&MyChallengesHelper::OpenChallenges, "MyChallengesHelper::OpenChallenges"},
+        {&MyBattlePassHelper::OpenBattlePass, "MyBattlePassHelper::OpenBattlePass"},
+        {&PuzzleHelper::OpenPuzzle, "PuzzleHelper::OpenPuzzle"},
+        {&EndlessTreasureHelper::OpenEndlessTreasure, "EndlessTreasureHelper::OpenEndlessTreasure"},
+        {&SaveFishHelper::OpenSaveFish, "SaveFishHelper::OpenSaveFish"},
+    };
+    for (const auto& [check, name] : checks) MyStackHelper::AppendStack(check, 0, name);
+    if (BoosterHelper::GetBoosterNumber(BoosterHelper::kShell) > 0) ShellStoreHelper::AppendOpenShellStoreScene();
 }
 
 void MySolitaireHelper::ResetForTests() {

@@ -6,7 +6,10 @@
 // waited step is bounded to 10 s of real time (not the ad steps, which end by their own
 // rules); one that runs over or throws is logged, stopped and its feature left empty, and
 // start-up goes on. Its deal half opens the play screen on a deal and routes the result:
-// a win goes back to the hub, a stuck deal is dealt again. Static; main thread only.
+// a won deal's rewards go into the record's settlement fields at once and stay there until
+// the hub pays them, each in the frame it credits it (a kill at any point pays the rest at
+// the next start, and nothing twice); the win screen sits between.
+// A stuck deal offers the rescue. Static; main thread only.
 
 #include <functional>
 #include <string>
@@ -29,6 +32,8 @@ public:
     static constexpr std::string_view kLoadingScene = "loading_scene";
     static constexpr std::string_view kHomeScene = "home_scene.prefab";
     static constexpr std::string_view kPlayScene = "play_scene.prefab";
+    static constexpr std::string_view kResurrectionScene = "resurrection_scene.prefab";
+    static constexpr std::string_view kReplayScene = "replay_default_scene.prefab";
     static constexpr int kDealCoins = 10;
     static constexpr int kDealExperience = 20;
 
@@ -58,26 +63,54 @@ public:
     // The loading screen of the running start-up, or null.
     static LoadingScene* CurrentLoadingScene() { return loading_scene_.Get(); }
 
-    // --- a deal and back (stand-ins until the win screen and settlement exist) ---
+    // --- a deal and its settlement ---
     // A new normal deal with the rewards a win pays; false (logged) when there is nothing
     // to deal. action runs once, right after a win of this deal.
     static bool PlayNormalSoltaireLevel(std::function<void()> action);
     // The play screen on this deal (the first opening and every replay of it).
     static void PlayNormalSoltaireLevel(const SolitaireStart& solitaire_start, std::function<void()> action);
-    // A deal left for the hub (a win, or the pause button's home): the hub and its queue.
+    // A deal left through the pause button's home: the hub and its queue.
     static void ReturnHome(bool with_interstitial);
     // A won normal deal while the first-win flag is false: the flag, and the background
     // download once per run.
     static void FirstWin();
 
+    // A stuck deal: the rescue offer; a paid rescue moves a card, giving up offers the same
+    // deal or a new one, closing leaves the player on the board.
+    static void OfferResurrection(SolitaireBoard* board, const SolitaireStart& start,
+                                  std::function<void()> action);
+    static void OfferReplay(const SolitaireStart& start, std::function<void()> action);
+
+    // Queues the paying of the won deal's settlement on the hub, from the record: the star,
+    // the coins (x the saved multiple, else x multiple), 1.5 s, the experience, the events.
+    static void AppedLevelComplete(const SolitaireStart& solitaire_start, const SolitaireResult& solitaire_result,
+                                   int multiple);
+    // At an arrival at the hub after start-up: pays what an earlier run left in the
+    // settlement fields (coins x the saved multiple, or x 1), each once.
     static void CheckSettlementData();
+    // The daily bonus, then the events' intro checks and the shell store on the queue.
     static void AppendOpenStack();
+    // Any settlement field (the star included) above 0.
+    static bool SettlementPending();
+    // The multiple the coins are paid with: the saved one when it is 1..6, none saved: the
+    // passed one (1..6), else 1.
+    static int SettlementMultiple(int saved, int passed);
 
     // Forgets the run's loading screen, download start and test hooks.
     static void ResetForTests();
 
 private:
     static DelayBehaviour* Host();
+    // The win branch: streak, statistics, the settlement into the record, then the
+    // interstitial and the win screen.
+    static void LevelCompleted(SolitaireBoard* board, const SolitaireStart& start, const SolitaireResult& result,
+                               const std::function<void()>& action);
+    static void OpenLevelCompleted(const SolitaireStart& start, const SolitaireResult& result);
+    static void BackToHub(const SolitaireStart& start, const SolitaireResult& result, int multiple);
+    static void PayStar();
+    static void PayCoins(int passed_multiple);
+    // A settlement about to be overwritten by a new win goes into the record as it is.
+    static void PaySettlementWithoutEffects();
     static void EnterHub(const std::string& string_aquarium);
     static void StartNetworkActivity();
 

@@ -20,6 +20,10 @@ namespace {
 mx::Weak<BaseScene> bound_scene;
 SceneEventHandle bound_listener;
 
+std::string Named(const StackMethodClass& entry) {
+    return entry.name.empty() ? "#" + std::to_string(entry.id) : entry.name;
+}
+
 // A negative or unreadable duration waits nothing rather than confusing the timer.
 float SafeDuration(float duration) {
     return std::isfinite(duration) && duration > 0 ? duration : 0.0f;
@@ -27,12 +31,12 @@ float SafeDuration(float duration) {
 
 }  // namespace
 
-void MyStackHelper::AppendStack(StackMethod method, int sort_order) {
-    queued_stacks.push_back({std::move(method), sort_order, ++next_id_});
+void MyStackHelper::AppendStack(StackMethod method, int sort_order, std::string name) {
+    queued_stacks.push_back({std::move(method), sort_order, ++next_id_, std::move(name)});
 }
 
-void MyStackHelper::InsertStack(StackMethod method) {
-    queued_stacks.insert(queued_stacks.begin(), {std::move(method), INT_MIN, ++next_id_});
+void MyStackHelper::InsertStack(StackMethod method, std::string name) {
+    queued_stacks.insert(queued_stacks.begin(), {std::move(method), INT_MIN, ++next_id_, std::move(name)});
 }
 
 bool MyStackHelper::IsQueued(std::uint64_t id) {
@@ -60,11 +64,12 @@ void MyStackHelper::UpdateStack() {
             // It ran the queue itself and that run opened something: one popup at a time.
             if (stops_ != stops_before) return;
         } catch (const std::exception& e) {
-            mx::log::Errorf("[MyStackHelper] a queued entry failed: {}; the rest waits for the next run",
-                            e.what());
+            mx::log::Errorf("[MyStackHelper] the queued entry {} failed: {}; the rest waits for the next run",
+                            Named(entry), e.what());
             return;
         } catch (...) {
-            mx::log::Error("[MyStackHelper] a queued entry failed; the rest waits for the next run");
+            mx::log::Errorf("[MyStackHelper] the queued entry {} failed; the rest waits for the next run",
+                            Named(entry));
             return;
         }
     }
@@ -91,7 +96,7 @@ void MyStackHelper::AppendDelayStack(float duration) {
             DelayStack(duration, [] { UpdateStack(); });
             return true;
         },
-        0);
+        0, fmt::format("MyStackHelper::AppendDelayStack({})", duration));
 }
 
 void MyStackHelper::AppendInputBusy(float duration, std::function<void()> action) {

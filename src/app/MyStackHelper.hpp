@@ -19,10 +19,10 @@ class MyStackHelper {
 public:
     static constexpr float kShowedDelay = 0.4f;  // after the bound screen is shown again
 
-    // At the end of the queue; does not run it.
-    static void AppendStack(StackMethod method, int sort_order = 0);
+    // At the end of the queue; does not run it. The name is for the log and tests.
+    static void AppendStack(StackMethod method, int sort_order = 0, std::string name = {});
     // At the front, with the lowest sort order: the last one inserted runs first.
-    static void InsertStack(StackMethod method);
+    static void InsertStack(StackMethod method, std::string name = {});
     // Runs the queue unless a delay token is held.
     static void UpdateStack();
 

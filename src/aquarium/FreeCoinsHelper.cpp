@@ -65,7 +65,7 @@ void FreeCoinsHelper::TriggerAppendCoinsWithClick(mx::Vec3 start_position) {
     GameData& data = GameData::Get();
     mx::DateTime next;
     if (!NextGrant(MySystemHelper::Now(), data.free_coins_ticks, next)) return;
-    PassLevelHelper::AppendNoTransformCoins(nullptr, start_position, {}, coins_number, 1);
+    PassLevelHelper::AppendCoins(start_position, coins_number, 1);
     data.free_coins_ticks = next.Ticks();
     // The coins and the allowance's time reach storage together, in this frame's save.
     GameData::SaveAtEndOfFrame();

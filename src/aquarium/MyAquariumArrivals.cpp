@@ -157,7 +157,7 @@ void MyAquariumHelper::AppendViewFish(std::string_view string_fish) {
             MyStackHelper::DelayStack(kViewFishDelay, [] { MyStackHelper::UpdateStack(); });
             return true;
         },
-        0);
+        0, "MyAquariumHelper::ViewFish(" + fish + ")");
 }
 
 void MyAquariumHelper::AppendBoxFish(std::string_view string_fish) {
@@ -168,7 +168,7 @@ void MyAquariumHelper::AppendBoxFish(std::string_view string_fish) {
             MyStackHelper::DelayStack(kViewFishDelay, [] { MyStackHelper::UpdateStack(); });
             return true;
         },
-        0);
+        0, "MyAquariumHelper::FishInBox(" + fish + ")");
 }
 
 void MyAquariumHelper::FishInBox(std::string_view string_fish) {

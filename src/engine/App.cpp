@@ -179,6 +179,9 @@ bool App::Start() {
     // We take SIGINT and SIGTERM ourselves so a quit runs the full quit sequence, also
     // in headless runs where nobody reads SDL's event queue; set before any SDL init.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The 1080x1920 scene is drawn smaller than its textures (a 540x960 window, cards at
+    // 165 of 288 px): filtered, not nearest, or edges and glyphs turn jagged.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Before the store opens: a signal from here on saves what there is to save.
     if (options_.handle_signals) InstallSignals();
     std::string err;
@@ -518,9 +521,11 @@ int App::Run(std::optional<std::int64_t> frames, std::optional<double> seconds) 
         Frame();
         ++done;
     }
-    if (!screenshot_on_exit_.empty()) SaveScreenshot(screenshot_on_exit_);
+    // A screenshot asked for and not written is a failed run: a script waiting for the
+    // file must not read success.
+    const bool shot = screenshot_on_exit_.empty() || SaveScreenshot(screenshot_on_exit_);
     Shutdown();
-    return 0;
+    return shot ? 0 : 1;
 }
 
 bool App::SaveScreenshot(const std::filesystem::path& file) {

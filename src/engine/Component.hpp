@@ -18,6 +18,7 @@ namespace mx {
 class ILayoutElement;
 class Node;
 class Scene;
+struct TemplateComponentSpec;
 namespace detail {
 struct Lifecycle;
 }
@@ -46,6 +47,9 @@ public:
 
     Node* node() const { return node_; }
     EnabledSwitch enabled{this};
+    // The template entry that built this component, if one did: a copy of its live node
+    // builds it again from there (Template::Capture).
+    std::shared_ptr<const TemplateComponentSpec> template_spec;
 
     // Enabled, and the node active in the hierarchy.
     bool IsActiveAndEnabled() const;

@@ -132,6 +132,10 @@ bool ScriptRunner::Parse(std::string_view text, std::string& error) {
             if (rest.empty()) return bad("expected a file");
             if (c.kind == Kind::Record && !leading) return bad("record comes before every other command");
             c.path = std::string(rest);
+        } else if (game_commands_.contains(word)) {
+            c.kind = Kind::Game;
+            if (!rest.empty()) return bad("takes nothing after it");
+            c.path = std::string(word);
         } else {
             return bad("unknown command");
         }
@@ -268,6 +272,11 @@ std::string ScriptRunner::Execute(App& app, const Command& c, std::ostream& out)
             return "record comes before every other command";
         case Kind::Quit:
             return {};
+        case Kind::Game: {
+            const auto it = game_commands_.find(c.path);
+            if (it == game_commands_.end() || !it->second) return "the game has no command " + c.path;
+            return it->second();
+        }
     }
     return {};
 }

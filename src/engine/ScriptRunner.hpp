@@ -16,6 +16,7 @@
 //   dump                   the indented node tree with own and in-hierarchy active flags
 //   record FILE            leading lines only: seeds the data folder through a hook
 //   quit                   ends the script early
+//   WORD                   a command the game adds (AddCommand), without arguments
 //
 // A line it cannot read is an error before anything runs (Load); a command that fails
 // prints "marivex: script line N: <line>: <what is missing>" and the run ends with 1.
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +41,12 @@ class ScriptRunner {
 public:
     static constexpr double kDefaultWaitUntil = 10;
 
-    enum class Kind { Wait, WaitUntil, Tap, Expect, ExpectNot, Back, Away, Screenshot, Dump, Record, Quit };
+    enum class Kind { Wait, WaitUntil, Tap, Expect, ExpectNot, Back, Away, Screenshot, Dump, Record, Quit, Game };
     struct Command {
         Kind kind = Kind::Quit;
         int line = 0;      // 1-based line in the script
         std::string text;  // the line as written, trimmed
-        std::string path;  // node path or file
+        std::string path;  // node path or file; the word of a game command
         std::string expected;
         bool has_expected = false;
         double seconds = 0;
@@ -63,6 +65,10 @@ public:
     bool NeedsDrawing() const;
 
     void SetRecordHook(RecordHook hook) { record_hook_ = std::move(hook); }
+
+    // A command of the game's own, added before Load: "" when it ran, else what is missing.
+    using GameCommand = std::function<std::string()>;
+    void AddCommand(std::string word, GameCommand command) { game_commands_[std::move(word)] = std::move(command); }
 
     // Runs every command on the started app, frames included; does not shut it down.
     // 0 at the end or at `quit`, 1 when a command failed, 2 when a record could not be
@@ -84,6 +90,7 @@ private:
 
     std::vector<Command> commands_;
     RecordHook record_hook_;
+    std::map<std::string, GameCommand, std::less<>> game_commands_;
 };
 
 }  // namespace mx

@@ -191,6 +191,74 @@ std::shared_ptr<const Template> Template::Parse(std::string_view json, std::stri
     return t;
 }
 
+namespace {
+
+struct Capturer {
+    std::size_t nodes = 0;
+    std::size_t components = 0;
+    std::size_t left_out = 0;
+    bool too_deep = false;
+
+    void Read(const Node* node, Template::NodeSpec& spec, int depth) {
+        if (depth > Template::kMaxDepth) {
+            too_deep = true;
+            return;
+        }
+        ++nodes;
+        spec.name = node->name;
+        spec.active = node->ActiveSelf();
+        spec.anchor_min = node->anchor_min;
+        spec.anchor_max = node->anchor_max;
+        spec.pivot = node->pivot;
+        spec.position = node->position;
+        spec.size = node->size;
+        spec.scale = node->scale;
+        spec.rotation_z = node->rotation_z;
+        for (std::size_t i = 0; i < node->ComponentCount(); ++i) {
+            const Component* c = node->GetComponentAt(i);
+            if (!c || c->IsPendingDestroy()) continue;
+            if (!c->template_spec) {
+                ++left_out;
+                continue;
+            }
+            spec.components.push_back(*c->template_spec);
+            // The switch is the component's own now, whatever the template said.
+            spec.components.back().properties["enabled"] = static_cast<bool>(c->enabled);
+            ++components;
+        }
+        for (std::size_t i = 0; i < node->ChildCount() && !too_deep; ++i) {
+            const Node* child = node->GetChild(i);
+            if (!child || child->IsPendingDestroy()) continue;
+            spec.children.emplace_back();
+            Read(child, spec.children.back(), depth + 1);
+        }
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const Template> Template::Capture(const Node* node) {
+    if (!node) return nullptr;
+    auto t = std::make_shared<Template>();
+    Capturer capturer;
+    capturer.Read(node, t->root_, 1);
+    if (capturer.too_deep) {
+        log::Errorf("[Template] {}: nested deeper than {} levels; not copied", node->Path(), kMaxDepth);
+        return nullptr;
+    }
+    if (capturer.left_out > 0)
+        log::Infof("[Template] a copy of {} leaves out {} component(s) added in code", node->Path(),
+                   capturer.left_out);
+    t->node_count_ = capturer.nodes;
+    t->component_count_ = capturer.components;
+    return t;
+}
+
+Node* InstantiateCopy(const Node* original, Node* parent) {
+    std::shared_ptr<const Template> copy = Template::Capture(original);
+    return copy ? copy->Instantiate(parent) : nullptr;
+}
+
 std::shared_ptr<const Template> Template::Decode(const AssetLoadContext& ctx) {
     return Parse(ctx.bytes, AssetNameOf(ctx.path));
 }
@@ -202,6 +270,10 @@ Node* Template::Instantiate(Node* parent) const {
     std::vector<Pending> pending;
     pending.reserve(component_count_);
     Build(root_, root, root_.name, pending);
+    // Each component keeps its entry (and with it this template) so a live copy can
+    // rebuild it; a template not held by a shared pointer has nothing to lend.
+    if (std::shared_ptr<const Template> self = weak_from_this().lock())
+        for (const Pending& p : pending) p.component->template_spec = {self, p.spec};
 
     for (const Pending& p : pending) {
         for (const auto& [key, value] : p.spec->properties.items()) {

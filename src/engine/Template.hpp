@@ -7,6 +7,7 @@
 // "<root>(Clone)". Components come from TemplateRegistry by type name; their properties are
 // set once every node of the copy exists (so {"ref": "a/b"} finds its node), and only then
 // do awake and enable run, in the scene's usual order. Immutable and shareable once parsed.
+// Capture makes one from a live subtree, so a node on screen can be copied as it stands.
 
 #include <memory>
 #include <string>
@@ -22,7 +23,14 @@ namespace mx {
 
 class Node;
 
-class Template {
+// One component of a template node: its registered type name and the properties it is
+// built with. Components a template built keep theirs (Component::template_spec).
+struct TemplateComponentSpec {
+    std::string type;
+    nlohmann::ordered_json properties;  // the component's object without "type"
+};
+
+class Template : public std::enable_shared_from_this<Template> {
 public:
     static constexpr std::string_view kDefaultExtension = ".prefab";
     // Deeper trees are refused whole: no screen needs a tenth of it, and reading and
@@ -43,10 +51,7 @@ public:
     // properties are warned with the node's path and skipped; the rest of the copy stands.
     Node* Instantiate(Node* parent = nullptr) const;
 
-    struct ComponentSpec {
-        std::string type;
-        nlohmann::ordered_json properties;  // the component's object without "type"
-    };
+    using ComponentSpec = TemplateComponentSpec;
     struct NodeSpec {
         std::string name;
         bool active = true;
@@ -62,10 +67,21 @@ public:
     };
     const NodeSpec& Root() const { return root_; }
 
+    // A template of the live subtree at `node`: names, active flags and rect transforms as
+    // they are now, and every component a template built, with the properties it was
+    // built with (values changed in code since are not seen; components added in code
+    // are left out, said once per capture). References inside those properties resolve
+    // from the copy's root. Null for a null node or a subtree deeper than kMaxDepth.
+    static std::shared_ptr<const Template> Capture(const Node* node);
+
 private:
     NodeSpec root_;
     std::size_t node_count_ = 0;
     std::size_t component_count_ = 0;
 };
+
+// A copy of the live node, named "<name>(Clone)", last child of parent (Capture, then
+// Instantiate); null when it cannot be captured.
+Node* InstantiateCopy(const Node* original, Node* parent);
 
 }  // namespace mx

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "app/MyStackHelper.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/ui/Button.hpp"
@@ -28,6 +29,17 @@ void Placeholder::WarnOnce(std::string_view operation) {
         if (!Warned().emplace(operation).second) return;
     }
     mx::log::Warningf("[Placeholder] {} is not built yet; it does nothing this run", operation);
+}
+
+void Placeholder::AppendStack(std::string operation, int sort_order) {
+    WarnOnce(operation);
+    std::string name = operation;
+    MyStackHelper::AppendStack(
+        [operation = std::move(operation)] {
+            WarnOnce(operation);
+            return false;
+        },
+        sort_order, std::move(name));
 }
 
 void Placeholder::ResetForTests() {

@@ -14,6 +14,10 @@ class Placeholder {
 public:
     // Logs "[Placeholder] <operation> ..." the first time per run for each operation.
     static void WarnOnce(std::string_view operation);
+    // Warns once, and queues on the hub's popup queue (under the operation's name) the
+    // entry a later feature will queue there; it answers "nothing opened", so the queue
+    // goes on.
+    static void AppendStack(std::string operation, int sort_order = 0);
     // The button at `path` below `root` (when both are there) answers a click with
     // WarnOnce(operation) in place of its feature; its other listeners go.
     static void BindButton(mx::Node* root, std::string_view path, std::string operation);

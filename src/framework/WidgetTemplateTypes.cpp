@@ -18,6 +18,7 @@
 #include "framework/UILabel.hpp"
 #include "framework/UILongButton.hpp"
 #include "framework/UIPointerHandler.hpp"
+#include "framework/UIProgress.hpp"
 #include "framework/UIRateStar.hpp"
 #include "framework/UIRateStarItem.hpp"
 #include "framework/UIRaycasts.hpp"
@@ -45,6 +46,24 @@ mx::Node* NestedRef(const mx::TemplateValue& list, const nlohmann::ordered_json&
         if (mx::Node* found = path.empty() ? nullptr : n->Find(path)) return found;
     list.Warn("ref \"" + path + "\" names no node of the template");
     return nullptr;
+}
+
+// An enum written by name ("Fill") or by number (1).
+template <class E>
+E Named(const mx::TemplateValue& v, std::initializer_list<std::string_view> names, E fallback) {
+    if (v.Json().is_number_integer()) {
+        const int i = v.Int();
+        if (i >= 0 && static_cast<std::size_t>(i) < names.size()) return static_cast<E>(i);
+    } else if (v.Json().is_string()) {
+        const std::string& s = v.Json().get_ref<const std::string&>();
+        int i = 0;
+        for (std::string_view name : names) {
+            if (s == name) return static_cast<E>(i);
+            ++i;
+        }
+    }
+    v.Warn("unknown value " + v.Json().dump());
+    return fallback;
 }
 
 std::vector<UITabItem> ItemsOf(const mx::TemplateValue& v) {
@@ -183,6 +202,28 @@ void RegisterWidgetTypes() {
             c.NumberLabel = v.RefComponent<mx::Label>();
         });
     TemplateRegistry::Register<UIRemainLabel>("UIRemainLabel");
+    TemplateRegistry::Register<UIProgress>("UIProgress")
+        .Property("Bar", [](UIProgress& c, const TemplateValue& v) { c.Bar = v.Ref(); })
+        .Property("MinSizeDelta",
+                  [](UIProgress& c, const TemplateValue& v) { c.MinSizeDelta = v.Vector2(c.MinSizeDelta); })
+        .Property("MaxSizeDelta",
+                  [](UIProgress& c, const TemplateValue& v) { c.MaxSizeDelta = v.Vector2(c.MaxSizeDelta); })
+        .Property("Title", [](UIProgress& c, const TemplateValue& v) { c.Title = v.RefComponent<mx::Label>(); })
+        .Property("ProgressBarType",
+                  [](UIProgress& c, const TemplateValue& v) {
+                      c.BarType = Named(v, {"Size", "Fill"}, c.BarType);
+                  })
+        .Property("Axis",
+                  [](UIProgress& c, const TemplateValue& v) {
+                      c.Axis = Named(v, {"Horizontal", "Vertical"}, c.Axis);
+                  })
+        .Property("ProgressTitleType",
+                  [](UIProgress& c, const TemplateValue& v) {
+                      c.TitleType = Named(v, {"Value", "Percent", "Decimal"}, c.TitleType);
+                  })
+        .Property("Value", [](UIProgress& c, const TemplateValue& v) { c.SetValue(v.Float(c.Value())); })
+        .Property("MaxValue",
+                  [](UIProgress& c, const TemplateValue& v) { c.SetMaxValue(v.Float(c.MaxValue())); });
     TemplateRegistry::Register<RichText>("RichText");
     TemplateRegistry::Register<UIGrayLabel>("UIGrayLabel")
         .Property("gray_color",

@@ -43,6 +43,7 @@
 #include "framework/PlatformHelper.hpp"
 #include "framework/SceneEffects.hpp"
 #include "framework/TransformExtension.hpp"
+#include "framework/UIProgress.hpp"
 #include "framework/UIRemainLabel.hpp"
 #include "screens/MessageScene.hpp"
 #include "screens/MyExperienceHelper.hpp"
@@ -302,10 +303,13 @@ void HomeScene::UpdateLevelProgress() {
     mx::Label* label = nullptr;
     if (TransformExtension::FindType(badge, "label", label))
         label->SetText(std::to_string(game.player_level + 1));
+    const float fill = LevelFill(game.total_experience, MyExperienceHelper::LevelExperience(game.player_level));
+    UIProgress* progress = nullptr;
     mx::Image* bar = nullptr;
-    if (TransformExtension::FindType(badge, "progress", bar))
-        bar->SetFillAmount(
-            LevelFill(game.total_experience, MyExperienceHelper::LevelExperience(game.player_level)));
+    if (TransformExtension::FindType(badge, "progress", progress))
+        progress->SetProgress(fill);
+    else if (TransformExtension::FindType(badge, "progress", bar))
+        bar->SetFillAmount(fill);
     Bind(ButtonAt(badge), [] { MyExperienceHelper::LevelUpgradeByManual(); });
     Bind(ButtonAt(Title(kCoins)), [] { StoreHelper::ShowStore(); });
 }

@@ -6,6 +6,8 @@
 #include "screens/BoosterBehaviour.hpp"
 #include "screens/BoosterGetScene.hpp"
 #include "screens/LanguageScene.hpp"
+#include "screens/LevelCompletedScene.hpp"
+#include "screens/LevelUpgradeScene.hpp"
 #include "screens/MessageFishScene.hpp"
 #include "screens/NumberUI.hpp"
 #include "screens/SettingScene.hpp"
@@ -13,6 +15,10 @@
 #include "screens/StatisticsScene.hpp"
 #include "screens/ThemeScene.hpp"
 #include "screens/TutorialScene.hpp"
+#include "screens/PauseScene.hpp"
+#include "screens/ReplayScene.hpp"
+#include "screens/ResurrectionScene.hpp"
+#include "screens/RewardScene.hpp"
 
 namespace {
 
@@ -33,11 +39,17 @@ void RegisterCounter(const std::string& name, bool with_label) {
 void ScreenTemplateTypes::Register() {
     using mx::TemplateRegistry;
     TemplateRegistry::Register<SettingScene>("SettingScene");
+    TemplateRegistry::Register<PauseScene>("PauseScene");
+    TemplateRegistry::Register<ResurrectionScene>("ResurrectionScene");
+    TemplateRegistry::Register<ReplayScene>("ReplayScene");
+    TemplateRegistry::Register<RewardScene>("RewardScene");
     TemplateRegistry::Register<LanguageScene>("LanguageScene");
     TemplateRegistry::Register<StatisticsScene>("StatisticsScene");
     TemplateRegistry::Register<ThemeScene>("ThemeScene");
     TemplateRegistry::Register<BoosterGetScene>("BoosterGetScene");
     TemplateRegistry::Register<TutorialScene>("TutorialScene");
+    TemplateRegistry::Register<LevelCompletedScene>("LevelCompletedScene");
+    TemplateRegistry::Register<LevelUpgradeScene>("LevelUpgradeScene");
     TemplateRegistry::Register<ShellStoreScene>("ShellStoreScene");
     TemplateRegistry::Register<MessageFishScene>("MessageFishScene");
     TemplateRegistry::Register<RectangleTutorial>("RectangleTutorial");

@@ -4,5 +4,5 @@
 
 void ApplicationVersionHelper::OpenApplicationVersion(bool force_only) {
     (void)force_only;
-    Placeholder::WarnOnce("ApplicationVersionHelper::OpenApplicationVersion");
+    Placeholder::AppendStack("ApplicationVersionHelper::OpenApplicationVersion");
 }

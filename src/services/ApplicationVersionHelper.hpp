@@ -1,5 +1,5 @@
 #pragma once
-// The store-version notice. Until that service arrives it queues nothing.
+// The store-version notice. Until that service arrives its queued entry opens nothing.
 
 class ApplicationVersionHelper {
 public:

@@ -5,7 +5,7 @@
 #include "screens/HomeScene.hpp"
 
 void MyVideoHelper::AppendRewardVideoStack() {
-    Placeholder::WarnOnce("MyVideoHelper::AppendRewardVideoStack");
+    Placeholder::AppendStack("MyVideoHelper::AppendRewardVideoStack");
     if (HomeScene* hub = mx::Scene::FindObjectOfType<HomeScene>())
         Placeholder::BindButton(hub->node(), kButtonPath, "MyVideoHelper::UpdateRewardVideoRunning");
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The hub's free-coins video offer. Until that service arrives the hub's button only
-// answers with a placeholder line.
+// answers with a placeholder line, and its queued readiness check opens nothing.
 
 class MyVideoHelper {
 public:

@@ -101,6 +101,8 @@ const std::vector<std::string> kKeys = {
     "endless_time",
     "save_fish_data",
     "purchasing_transactions",
+    "settlement_multiple",
+    "settlement_treasure_box_star",
 };
 
 // Gives every field of a record a distinct non-zero value, every optional a value and

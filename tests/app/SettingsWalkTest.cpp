@@ -117,9 +117,11 @@ protected:
     void WinAndComeHome() {
         ASSERT_NE(run.Board(), nullptr);
         run.Board()->DebugLevelCompleted();
-        ASSERT_TRUE(
-            run.Harness().RunUntil([&] { return run.Hub() && !run.Play(); }, 40, "the hub after a win"));
-        run.Harness().Seconds(1.5);
+        // The win screen, collected as it stands.
+        ASSERT_TRUE(run.RunUntilWin(40));
+        ASSERT_TRUE(run.Collect());
+        ASSERT_TRUE(run.SettleOnHub());
+        run.Harness().Seconds(1.5);  // the hub's groups back in place
     }
 
     GameRun run;
@@ -247,8 +249,7 @@ TEST_F(SettingsWalkTest, StatisticsStartEmptyAndCountRealWinsAcrossARestart) {
     WinAndComeHome();
     GameData::Get().three_hand_mode_setting = true;
     PlayFromHub();
-    ASSERT_TRUE(run.Tap(kBoard + "layout_buttons/btn_pause"));
-    ASSERT_TRUE(run.RunUntilHub(5));
+    ASSERT_TRUE(run.LeaveDealForHub());
 
     run.Restart();
     Hub();

@@ -32,8 +32,6 @@ using Step = MySolitaireHelper::StartupStep;
 
 constexpr const char* kPlay =
     "_Scene_Manager/default/home_scene(Clone)/main_canvas/root/bottom_pannel/background/play_button";
-constexpr const char* kPause =
-    "_Scene_Manager/default/play_scene(Clone)/main_canvas/root/solitaire_board/layout_buttons/btn_pause";
 
 bool LoadingShown() {
     for (BaseScene* s : MySceneManager::GetFront()->GetScenes())
@@ -148,14 +146,12 @@ TEST(StartupFlowTest, ANewPlayerGoesFromLoadingToTheFirstDealAndItsWinToTheHub) 
     EXPECT_TRUE(LoadingShown());
     ASSERT_TRUE(run.RunUntilPlay());
     EXPECT_EQ(run.Hub(), nullptr);
-    SolitaireBoard* board = run.Board();
     ASSERT_TRUE(
         run.Harness().RunUntil([&] { return run.Board() && run.Board()->Available(); }, 20, "the deal"));
     EXPECT_FALSE(LoadingShown());
     EXPECT_FALSE(GameData::Get().play_level_tutorial);
-    board = run.Board();
-    board->DebugLevelCompleted();
-    ASSERT_TRUE(run.RunUntilHub(40));
+    ASSERT_TRUE(run.WinDeal());
+    ASSERT_TRUE(run.Collect());
     EXPECT_TRUE(GameData::Get().play_level_tutorial);
     EXPECT_EQ(StatisticsHelper::PlayWinNumber(), 1);
 
@@ -175,12 +171,12 @@ TEST(StartupFlowTest, AWinOfAnyLaterNormalDealSetsTheFirstWinFlag) {
     ASSERT_TRUE(run.Harness().RunUntil(
         [&] { return run.Board() && run.Board()->Available() && run.Board()->solitaire_start_playing(); }, 20,
         "the second deal"));
-    run.Board()->DebugLevelCompleted();
-    ASSERT_TRUE(run.RunUntilHub(40));
+    ASSERT_TRUE(run.WinDeal());
+    ASSERT_TRUE(run.Collect());
     EXPECT_TRUE(GameData::Get().play_level_tutorial);
 }
 
-TEST(StartupFlowTest, PlayDealsAndThePauseButtonComesBackToTheHub) {
+TEST(StartupFlowTest, PlayDealsAndPauseLeadsHome) {
     GameRun run;
     std::string record = GameRun::ReturningPlayer();
     record.insert(record.rfind('}'), ", \"remain_diamand\": 7");
@@ -192,8 +188,7 @@ TEST(StartupFlowTest, PlayDealsAndThePauseButtonComesBackToTheHub) {
     ASSERT_TRUE(run.Tap(kPlay));
     ASSERT_TRUE(run.RunUntilPlay(5));
     ASSERT_TRUE(run.Harness().RunUntil([&] { return run.Board()->Available(); }, 20, "the deal"));
-    ASSERT_TRUE(run.Tap(kPause));
-    ASSERT_TRUE(run.RunUntilHub(5));
+    ASSERT_TRUE(run.LeaveDealForHub());
     EXPECT_EQ(run.Play(), nullptr);
 }
 

@@ -37,6 +37,7 @@
 #include "framework/StringExtension.hpp"
 #include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
+#include "screens/LevelUpgradeScene.hpp"
 #include "screens/MyDirtyHelper.hpp"
 #include "support/AppHarness.hpp"
 #include "support/GameRun.hpp"
@@ -371,6 +372,49 @@ TEST_F(ArrivalWalkTest, ClosingTheBookReleasesTheShownAquariumsLockedDecorations
 
     MyDecorationsHelper::DestoryAssetBundles();
     for (const std::string& b : bundles) EXPECT_FALSE(loaded(b)) << b;
+}
+
+TEST_F(ArrivalWalkTest, ALevelUpToTheShownAquariumsDecorationFliesItIntoTheCollectionBook) {
+    std::ifstream in(std::string(MX_SOURCE_DIR) + "/tests/scripts/decoration_player.json");
+    std::ostringstream record;
+    record << in.rdbuf();
+    StartOnHub(record.str());  // level 2, one win short of 3: the arch's level
+    EXPECT_EQ(MyDecorationsHelper::GetDecorationCollectedCount("aquarium_001"), 0);
+    ASSERT_TRUE(run.Tap("_Scene_Manager/default/home_scene(Clone)/main_canvas/root/bottom_pannel/background/play_button"));
+    ASSERT_TRUE(run.RunUntilPlay(5));
+    ASSERT_TRUE(run.WinDeal());
+    ASSERT_TRUE(run.Collect());
+    LevelUpgradeScene* screen = nullptr;
+    ASSERT_TRUE(run.Harness().RunUntil(
+        [&] {
+            screen = dynamic_cast<LevelUpgradeScene*>(MySceneManager::GetDefault()->GetTopScene());
+            return screen && screen->node()->Find(LevelUpgradeScene::kSurePath)->ActiveSelf();
+        },
+        15, "the level-up screen's OK"));
+    EXPECT_EQ(LabelText(screen->node()->Find(LevelUpgradeScene::kRewardTitlePath)), "Shell Arch");
+    mx::Weak<mx::Node> box(screen->node()->Find(LevelUpgradeScene::kPicturePath));
+    ASSERT_TRUE(box.Get());
+    EXPECT_NE(box.Get()->Find("shell_arch_thumbnail(Clone)"), nullptr) << "its picture";
+    run.Harness().Seconds(1.5);
+    ASSERT_TRUE(run.Tap("_Scene_Manager/default/level_upgrade_scene(Clone)/" + std::string(LevelUpgradeScene::kSurePath)));
+
+    mx::Node* button = BookButton();
+    ASSERT_NE(button, nullptr);
+    mx::Vec3 last_seen;
+    ASSERT_TRUE(run.Harness().RunUntil(
+        [&] {
+            if (mx::Node* b = box.Get()) last_seen = b->WorldPosition();
+            return !box.Get();
+        },
+        5, "the box's flight"));
+    EXPECT_NEAR(last_seen.x, button->WorldPosition().x, 0.15);
+    EXPECT_NEAR(last_seen.y, button->WorldPosition().y, 0.15);
+    ASSERT_TRUE(run.Harness().RunUntil([] { return FindNamed("message_left_background_label(Clone)") != nullptr; }, 3,
+                                       "the decoration tip"));
+    EXPECT_EQ(LabelText(FindNamed("message_left_background_label(Clone)")),
+              "Your new decoration is in the collection book.");
+    EXPECT_EQ(MyDecorationsHelper::GetDecorationCollectedCount("aquarium_001"), 1);
+    EXPECT_EQ(run.StoredRecord().player_level, 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "events/FeatureFixture.hpp"
 #include "framework/StringExtension.hpp"
 #include "screens/BoosterHelper.hpp"
+#include "support/AppHarness.hpp"
 
 namespace {
 
@@ -34,6 +35,9 @@ protected:
     GameData Stored() const {
         return GameData::LoadString(StringExtension::FromBase64(store_->GetString(GameData::kPreferenceKey)));
     }
+
+    // The coins fly on a hub when there is one: the grant looks for it in a running app.
+    AppHarness harness_;
 };
 
 TEST_F(FreeCoinsTest, ANewPlayerGetsThreeGrantsThenOneAnHour) {
@@ -66,7 +70,8 @@ TEST_F(FreeCoinsTest, ANewPlayerGetsThreeGrantsThenOneAnHour) {
         EXPECT_EQ(Tap(), step.paid) << step.when;
         EXPECT_EQ(GameData::Get().free_coins_ticks, start + step.stored_after * kHour) << step.when;
     }
-    // Each grant reached storage with its coins.
+    // Each grant reached storage with its coins at the frame's end.
+    harness_.Frames(1);
     const GameData saved = Stored();
     EXPECT_EQ(saved.free_coins_ticks, GameData::Get().free_coins_ticks);
     for (const BoosterConfig& line : saved.booster_configs)

@@ -160,33 +160,32 @@ TEST_F(OwnershipTest, ReceivedFishAreCountedPlacedQueuedAndSavedAtOnce) {
         const char* received;
         std::vector<Counts> after;
         int unique_owned;  // -1: no shared record
-        std::size_t steps;
-        std::size_t waiting_swim_ins;
+        std::vector<std::string> steps;  // queued on the hub, by name
         bool first_full;
         const char* warning = nullptr;
     };
     auto full = [] { Own("1", 3, 3); };
     const Case cases[] = {
-        {"a fish of the shown aquarium", {}, "1", {{"aquarium_001", "1", 1, 1}}, -1, 1, 1, false},
-        {"another aquarium's fish, with room", {}, "5", {{"aquarium_002", "5", 1, 1}}, -1, 0, 0, false},
+        {"a fish of the shown aquarium", {}, "1", {{"aquarium_001", "1", 1, 1}}, -1, {"MyAquariumHelper::ViewFish(1)"}, false},
+        {"another aquarium's fish, with room", {}, "5", {{"aquarium_002", "5", 1, 1}}, -1, {}, false},
         {"another aquarium's fish, its tank full", [] { Own("5", 12, 12, "aquarium_002"); }, "5",
-         {{"aquarium_002", "5", 13, 12}}, -1, 0, 0, false},
-        {"another aquarium's fish, the shown tank full", full, "5", {{"aquarium_002", "5", 1, 1}}, -1, 0, 0, false},
-        {"a special fish, with room", {}, "4", {{"aquarium_001", "4", 1, 1}}, 1, 1, 1, false},
-        {"a special fish into a full tank", full, "4", {{"aquarium_001", "4", 1, 0}}, 1, 1, 0, true},
-        {"a fish of an unknown aquarium", {}, "6", {{"aquarium_001", "6", 1, 1}}, -1, 1, 1, false},
-        {"an unknown id", {}, "99", {}, -1, 0, 0, false, "fish 99 is not in the fish table"},
-        {"a full tank the first time", full, "2", {{"aquarium_001", "2", 1, 0}}, -1, 1, 0, true},
+         {{"aquarium_002", "5", 13, 12}}, -1, {}, false},
+        {"another aquarium's fish, the shown tank full", full, "5", {{"aquarium_002", "5", 1, 1}}, -1, {}, false},
+        {"a special fish, with room", {}, "4", {{"aquarium_001", "4", 1, 1}}, 1, {"MyAquariumHelper::ViewFish(4)"}, false},
+        {"a special fish into a full tank", full, "4", {{"aquarium_001", "4", 1, 0}}, 1, {"MyAquariumHelper::FishInBox(4)"}, true},
+        {"a fish of an unknown aquarium", {}, "6", {{"aquarium_001", "6", 1, 1}}, -1, {"MyAquariumHelper::ViewFish(6)"}, false},
+        {"an unknown id", {}, "99", {}, -1, {}, false, "fish 99 is not in the fish table"},
+        {"a full tank the first time", full, "2", {{"aquarium_001", "2", 1, 0}}, -1, {"MyAquariumHelper::FishInBox(2)"}, true},
         {"a full tank the second time",
          [&] {
              full();
              GameData::Get().firstFishFull = true;
          },
-         "2", {{"aquarium_001", "2", 1, 0}}, -1, 0, 0, true},
-        {"a count at its limit", [] { Own("2", INT_MAX, 0); }, "2", {{"aquarium_001", "2", INT_MAX, 0}}, -1, 0, 0,
+         "2", {{"aquarium_001", "2", 1, 0}}, -1, {}, true},
+        {"a count at its limit", [] { Own("2", INT_MAX, 0); }, "2", {{"aquarium_001", "2", INT_MAX, 0}}, -1, {},
          false, "already owns 2147483647 copies of 2"},
         {"a shared count at its limit",
-         [] { GameData::Get().unique_fishes = std::vector<FishData>{{"4", 0, INT_MAX, 0}}; }, "4", {}, INT_MAX, 0, 0,
+         [] { GameData::Get().unique_fishes = std::vector<FishData>{{"4", 0, INT_MAX, 0}}; }, "4", {}, INT_MAX, {},
          false, "2147483647 copies of the special fish 4 are owned already"},
     };
     for (const Case& c : cases) {
@@ -220,8 +219,13 @@ TEST_F(OwnershipTest, ReceivedFishAreCountedPlacedQueuedAndSavedAtOnce) {
             EXPECT_EQ(unique ? unique->fish_number : -1, c.unique_owned) << c.name << where;
             EXPECT_EQ(record->firstFishFull, c.first_full) << c.name << where;
         }
-        EXPECT_EQ(MyStackHelper::queued_stacks.size(), c.steps) << c.name;
-        EXPECT_EQ(MyAquariumHelper::view_fishes.size(), c.waiting_swim_ins) << c.name;
+        std::vector<std::string> queued, waiting;
+        for (const StackMethodClass& step : MyStackHelper::queued_stacks) {
+            queued.push_back(step.name);
+            if (step.name.starts_with("MyAquariumHelper::ViewFish")) waiting.push_back(c.received);
+        }
+        EXPECT_EQ(queued, c.steps) << c.name;
+        EXPECT_EQ(MyAquariumHelper::view_fishes, waiting) << c.name << ": one waiting id a queued swim-in";
         if (c.warning) {
             EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, c.warning)) << c.name;
         }
@@ -234,7 +238,10 @@ TEST_F(OwnershipTest, ThreeCopiesWithRoomForTwoSwimInTwiceAndFlyOnce) {
     EXPECT_EQ(Fish("2").fish_number, 3);
     EXPECT_EQ(Fish("2").fish_number_aquarium, 2);
     EXPECT_EQ(MyAquariumHelper::view_fishes, (std::vector<std::string>{"2", "2"}));
-    EXPECT_EQ(MyStackHelper::queued_stacks.size(), 3u);  // two swim-ins, then the flight
+    std::vector<std::string> queued;
+    for (const StackMethodClass& step : MyStackHelper::queued_stacks) queued.push_back(step.name);
+    EXPECT_EQ(queued, (std::vector<std::string>{"MyAquariumHelper::ViewFish(2)", "MyAquariumHelper::ViewFish(2)",
+                                                "MyAquariumHelper::FishInBox(2)"}));
     EXPECT_TRUE(GameData::Get().firstFishFull);
     MyAquariumHelper::BuyFishes({"3"});
     EXPECT_EQ(MyStackHelper::queued_stacks.size(), 3u);  // never again

@@ -2,6 +2,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "UiTestScene.hpp"
 #include "engine/Component.hpp"
@@ -85,6 +87,7 @@ protected:
 
     int Run(const std::string& script) {
         ScriptRunner runner;
+        for (const auto& [word, command] : game_commands) runner.AddCommand(word, command);
         std::string error;
         EXPECT_TRUE(runner.Parse(script, error)) << error;
         runner.SetRecordHook([this](const std::filesystem::path& file, std::string& why) {
@@ -100,6 +103,7 @@ protected:
     Node* late = nullptr;
     int clicks = 0;
     bool refuse_record = false;
+    std::vector<std::pair<std::string, ScriptRunner::GameCommand>> game_commands;
     std::string seeded;
     std::ostringstream out, err;
 };
@@ -180,6 +184,26 @@ TEST_F(ScriptRun, AwayRaisesPauseAndMovesRealTimeAndTheWallClock) {
     EXPECT_GE(Time::RealtimeSinceStartup() - real, 3600);
     EXPECT_NEAR((WallClock::LocalNow() - wall).TotalSeconds(), 3600, 1);
     WallClock::SetSource({});
+}
+
+TEST_F(ScriptRun, TheGamesOwnCommandsRunInTheirPlaceAndNameWhatIsMissing) {
+    h.Frames(1);
+    int won = 0;
+    game_commands = {{"win-deal", [&] { return ++won == 1 ? std::string() : std::string("no deal in play"); }}};
+    EXPECT_EQ(Run("tap screen/ok\nwin-deal\nexpect screen/title\n"), 0) << err.str();
+    EXPECT_EQ(won, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Run("win-deal\ntap screen/ok\n"), 1);
+    EXPECT_EQ(err.str(), "marivex: script line 1: win-deal: no deal in play\n");
+    EXPECT_EQ(clicks, 1);
+
+    ScriptRunner runner;
+    runner.AddCommand("win-deal", [] { return std::string(); });
+    std::string error;
+    EXPECT_FALSE(runner.Parse("win-deal now", error));
+    EXPECT_EQ(error, "marivex: script line 1: win-deal now: takes nothing after it");
+    EXPECT_FALSE(ScriptRunner().Parse("win-deal", error));  // a runner the game added nothing to
+    EXPECT_EQ(error, "marivex: script line 1: win-deal: unknown command");
 }
 
 TEST_F(ScriptRun, DumpPrintsTheTreeWithBothActiveFlags) {

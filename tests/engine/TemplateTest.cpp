@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,54 @@ TEST_F(TemplateTest, UnnamedChildrenAreToldOncePerTemplate) {
     ASSERT_TRUE(mx::Template::Parse(Nested(200, false), "unnamed"));
     EXPECT_EQ(CountLines(mx::log::Level::Warning, "[Template] unnamed: a child without a \"name\""), 1);
     EXPECT_EQ(CountLines(mx::log::Level::Warning, "[Template] unnamed: 200 children in all have no"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TemplateTest, ALiveNodeIsCopiedAsItStandsWithItsTemplateComponents) {
+    auto t = mx::Template::Parse(kTree, "home_scene");
+    ASSERT_TRUE(t);
+    mx::Node* live = t->Instantiate();
+    mx::Node* panel = live->Find("panel");
+    panel->position = {7, 8, 0};  // moved since it was made
+    panel->scale = {0.5f, 0.5f, 1};
+    panel->Find("button")->SetActive(false);
+    panel->AddComponent<Plain>();  // added in code: not the template's
+    mx::Node::Create("extra", panel);
+    calls.clear();
+
+    mx::Node* copy = mx::InstantiateCopy(panel, live);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "panel(Clone)");
+    EXPECT_EQ(copy->Parent(), live);
+    EXPECT_EQ(copy->position, mx::Vec3(7, 8, 0));
+    EXPECT_EQ(copy->scale, mx::Vec3(0.5f, 0.5f, 1));
+    ASSERT_NE(copy->Find("button"), nullptr);
+    EXPECT_FALSE(copy->Find("button")->ActiveSelf());
+    EXPECT_NE(copy->Find("extra"), nullptr) << "children are copied whoever made them";
+    const auto probes = copy->GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[0]->label, "b");
+    EXPECT_FALSE(probes[1]->enabled) << "the switch as it stands";
+    EXPECT_EQ(copy->GetComponent<Plain>(), nullptr);
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Info, "leaves out 1 component"));
+    // The copy's components awake like any template copy's.
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "panel(Clone).b.Awake"), calls.end());
+    // And a copy of the copy is a copy too.
+    mx::Node* again = mx::InstantiateCopy(copy, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetComponents<Probe>().size(), 2u);
+}
+
+TEST_F(TemplateTest, ABareNodeIsCopiedAndANullOneGivesNothing) {
+    EXPECT_EQ(mx::Template::Capture(nullptr), nullptr);
+    mx::Node* bare = mx::Node::Create("bare");
+    auto t = mx::Template::Capture(bare);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->NodeCount(), 1u);
+    EXPECT_EQ(t->Instantiate()->name, "bare(Clone)");
 }
 
 }  // namespace

@@ -224,7 +224,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         const char* path;
         const char* line;
     } cases[] = {
-        {"level_progress", "MyExperienceHelper::LevelUpgradeByManual"},
         {"reward_box/box", "TreasureBoxHelper::ViewTreasureBox"},
         {"left_layouts/btn_daily_bonus", "DailyBonusHelper::ViewDailyBonus"},
         {"left_layouts/btn_puzzle", "PuzzleHelper::ViewPuzzle"},

@@ -29,15 +29,20 @@
 #include "engine/tween/TweenManager.hpp"
 #include "events/Placeholder.hpp"
 #include "events/rewards/MagicHelper.hpp"
+#include "events/season/SaveFishHelper.hpp"
 #include "framework/LocalizationHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/PlatformStringHelper.hpp"
+#include "framework/StringExtension.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "platform/ScriptedStore.hpp"
 #include "platform/Services.hpp"
 #include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
+#include "screens/LevelCompletedScene.hpp"
+#include "screens/LevelUpgradeScene.hpp"
+#include "screens/MyExperienceHelper.hpp"
 #include "screens/PlayScene.hpp"
 #include "screens/StoreHelper.hpp"
 #include "screens/TutorialHelper.hpp"
@@ -52,6 +57,7 @@ std::string GameRun::ReturningPlayer() {
   "play_level_tutorial": true,
   "player_level": 2,
   "booster_configs": [{"booster": "booster_coins", "number": 1250}, {"booster": "booster_shell", "number": 5}],
+  "shellstore_data": {"play_tutorial": true},
   "polymeric_solitaire_results": [{"type": 0, "play_count": 12}, {"type": 1, "play_count": 12},
                                   {"type": 2, "play_count": 0}]
 })";
@@ -81,6 +87,8 @@ void GameRun::ForgetProcess() {
     PlatformStringHelper::string_configs.clear();
     WindowSizeHelper::screen_size_source = nullptr;
     LocalizationHelper::Clear();
+    MyExperienceHelper::level_experience_configs.clear();
+    SaveFishHelper::completed_number = 0;
     AssetbundleHelper::ResetProcess();
     BundleHelper::ResetProcess();
     LoomHelper::ResetProcess();
@@ -143,6 +151,69 @@ bool GameRun::RunUntilPlay(double bound_seconds) {
     return app_.RunUntil([this] { return Board() != nullptr; }, bound_seconds, "the play screen");
 }
 
+LevelCompletedScene* GameRun::Win() const {
+    for (BaseScene* s : MySceneManager::GetDefault()->GetScenes())
+        if (auto* win = dynamic_cast<LevelCompletedScene*>(s); win && !win->IsPendingDestroy()) return win;
+    return nullptr;
+}
+
+bool GameRun::RunUntilWin(double bound_seconds) {
+    return app_.RunUntil(
+        [this] {
+            LevelCompletedScene* win = Win();
+            return win && win->SceneState == BaseScene::_Opened && win->GetGraphicRaycaster() &&
+                   MyStackHelper::stack_strings.empty();
+        },
+        bound_seconds, "the win screen");
+}
+
+bool GameRun::WinDeal(double bound_seconds) {
+    if (!app_.RunUntil([this] { return Board() && Board()->Available(); }, bound_seconds, "a playable deal"))
+        return false;
+    Board()->DebugLevelCompleted();
+    return RunUntilWin(bound_seconds);
+}
+
+bool GameRun::Collect(double bound_seconds) {
+    LevelCompletedScene* win = Win();
+    if (!win) {
+        ADD_FAILURE() << "no win screen to collect from";
+        return false;
+    }
+    mx::Node* quit = win->node()->Find(LevelCompletedScene::kQuitPath);
+    mx::Vec2 at;
+    if (!quit || !NodeScreenCenter(quit, at)) {
+        ADD_FAILURE() << "no collect button";
+        return false;
+    }
+    TapAt(app_, at);
+    return RunUntilHub(bound_seconds);
+}
+
+bool GameRun::SettleOnHub(double bound_seconds) {
+    for (double t = 0; t < bound_seconds; t += 0.25) {
+        app_.Seconds(0.25);
+        BaseScene* top = MySceneManager::GetDefault()->GetTopScene();
+        if (auto* level_up = dynamic_cast<LevelUpgradeScene*>(top)) {
+            mx::Node* close = level_up->node()->Find(LevelUpgradeScene::kClosePath);
+            mx::Vec2 at;
+            if (close && level_up->GetGraphicRaycaster() && NodeScreenCenter(close, at)) TapAt(app_, at);
+            continue;
+        }
+        HomeScene* hub = Hub();
+        if (hub && top == hub && hub->GetGraphicRaycaster() && MyStackHelper::queued_stacks.empty() &&
+            MyStackHelper::stack_strings.empty())
+            return true;
+    }
+    ADD_FAILURE() << "the hub did not settle within " << bound_seconds << " s";
+    return false;
+}
+
+GameData GameRun::StoredRecord() const {
+    auto store = mx::PreferenceStore::Open(app_.DataDir());
+    return GameData::LoadString(StringExtension::FromBase64(store->GetString(GameData::kPreferenceKey)));
+}
+
 bool GameRun::Tap(std::string_view path) {
     return TapNode(app_, path);
 }
@@ -150,6 +221,39 @@ bool GameRun::Tap(std::string_view path) {
 void GameRun::Back() {
     app_.Input().PressBack();
     app_.Frames(1);
+}
+
+bool GameRun::LeaveDealForHub(double bound_seconds) {
+    const std::string board = "_Scene_Manager/default/play_scene(Clone)/main_canvas/root/solitaire_board/";
+    const std::string pause = "_Scene_Manager/default/pause_scene(Clone)/main_canvas/root/";
+    auto shown = [](const std::string& path) {
+        mx::Node* n = mx::Scene::Find(path);
+        return n && n->ActiveInHierarchy();
+    };
+    if (!app_.RunUntil([&] { return shown(board + "layout_buttons") || shown(board + "magic_background"); },
+                       bound_seconds, "the bar or the magic card"))
+        return false;
+    if (shown(board + "magic_background")) {
+        if (!Tap(board + "collect_next_layouts/next_layouts/next_hide_pokers")) return false;
+        if (!app_.RunUntil([&] { return shown(board + "layout_buttons"); }, bound_seconds, "the bar"))
+            return false;
+    }
+    // The bar's slide-in, then a tap's locks.
+    app_.Seconds(0.5);
+    if (!Tap(board + "layout_buttons/btn_pause")) return false;
+    if (!app_.RunUntil([&] { return shown(pause + "button_layouts/button_home"); }, bound_seconds,
+                       "the pause dialog"))
+        return false;
+    app_.Seconds(0.6);  // its opening
+    if (!Tap(pause + "button_layouts/button_home")) return false;
+    // Rewards or a win streak at stake: their warning first, confirmed.
+    const std::string give_up = "_Scene_Manager/default/give_up_scene(Clone)/main_canvas/root/sure_button";
+    const std::string streak =
+        "_Scene_Manager/default/magic_message_scene(Clone)/main_canvas/root/confirm_button";
+    app_.Seconds(0.5);
+    if (shown(give_up) && !Tap(give_up)) return false;
+    if (shown(streak) && !Tap(streak)) return false;
+    return RunUntilHub(bound_seconds);
 }
 
 void GameRun::Restart() {

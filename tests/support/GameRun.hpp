@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/GameData.hpp"
 #include "engine/App.hpp"
 #include "platform/Services.hpp"
 #include "support/AppHarness.hpp"
 
 class HomeScene;
+class LevelCompletedScene;
 class PlayScene;
 class SolitaireBoard;
 
@@ -23,7 +25,8 @@ class Node;
 
 class GameRun {
 public:
-    // The returning player of the hub script: won deals, coins and shells, first win done.
+    // The returning player of the hub script: won deals, coins and shells (the shell store
+    // already shown to them), first win done.
     static std::string ReturningPlayer();
 
     explicit GameRun(mx::AppOptions options = {});
@@ -41,16 +44,32 @@ public:
     // Frames until the hub (or the play screen's board) is on the default layer.
     bool RunUntilHub(double bound_seconds = 30);
     bool RunUntilPlay(double bound_seconds = 30);
+    // Frames until the win screen is on the default layer and has opened (takes touches).
+    bool RunUntilWin(double bound_seconds = 30);
     HomeScene* Hub() const;
     PlayScene* Play() const;
     SolitaireBoard* Board() const;
+    LevelCompletedScene* Win() const;
+    // The board's debug win, then frames until the win screen has opened.
+    bool WinDeal(double bound_seconds = 40);
+    // Taps the win screen's collect button, then frames until the hub.
+    bool Collect(double bound_seconds = 10);
+    // Frames until the hub has paid a won deal and takes touches again; a level-up screen on
+    // the way is closed by its close button once it answers.
+    bool SettleOnHub(double bound_seconds = 30);
     // A tap at the node's centre through the raycast; false (and a failure) on a miss.
     bool Tap(std::string_view path);
     // The back key as the player presses it (busy keys hold it off), and one frame.
     void Back();
+    // Leaves the dealt deal for the hub as a player does: past the magic-card offer when it
+    // is up (a stock tap), then pause and Home, confirming a give-up or streak warning;
+    // false (and a failure) when a step is missing.
+    bool LeaveDealForHub(double bound_seconds = 10);
     // Quits, forgets the process, starts again on the same folder (fresh services on the
     // same store account: the phone's app store remembers what it sold), and the splash.
     void Restart();
+    // The player record as storage holds it now.
+    GameData StoredRecord() const;
     // The same after a kill: no quit calls and no quit save. `while_dead` runs between the
     // two processes (to delete the preference store, as a new install does).
     void KillAndRestart(const std::function<void()>& while_dead = {});

@@ -1,10 +1,12 @@
 // board-sandbox: a seeded deal on the play screen, in a window, playable to the win with
-// the mouse; "btn_undo" takes one step back.
-//   board-sandbox --seed N [--three] [--left] [--snapshot FILE] [--data-dir DIR]
-//                 [--headless --seconds S]
-// The deal is the deck 1..52 shuffled by the seed, or the saved description in FILE (to
-// try a board near its end); --left plays the left-handed layout (the default is the
-// right-handed one).
+// the mouse, its bar and pause dialog as in the game (the pause dialog's replay restarts
+// the deal in place).
+//   board-sandbox [--seed N] [--three] [--left] [--snapshot FILE] [--data-dir DIR]
+//                 [--window WxH] [--headless --seconds S]
+// The deal is the deck 1..52 shuffled by the seed (a random one, printed, when none is
+// given), or the saved description in FILE (to try a board near its end); --left plays
+// the left-handed layout (the default is the right-handed one). A quit signal ends the run
+// as a closed window does, and the temporary data folder goes with it.
 
 #include <unistd.h>
 #include <CLI/CLI.hpp>
@@ -13,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -24,18 +28,22 @@
 #include "engine/Random.hpp"
 #include "engine/bundle/AssetBundles.hpp"
 #include "engine/bundle/ShippedData.hpp"
-#include "engine/ui/Button.hpp"
 #include "framework/MyAudioHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "screens/PlayScene.hpp"
 
 int main(int argc, char** argv) {
     CLI::App cli{"A seeded deal on the board, to play by hand"};
-    std::uint64_t seed = 1;
+    std::uint64_t seed = 0;
     bool three = false, left = false, headless = false;
     double seconds = 0;
-    std::string data_dir, snapshot;
-    cli.add_option("--seed", seed, "Seed of the shuffled deck")->required();
+    std::string data_dir, snapshot, window;
+    auto* seed_option = cli.add_option("--seed", seed, "Seed of the shuffled deck (default: a random one)");
+    cli.add_option("--window", window, "Window size in pixels, WxH (default 540x960)")
+        ->check([](const std::string& v) {
+            return std::regex_match(v, std::regex("[1-9][0-9]{1,4}x[1-9][0-9]{1,4}")) ? std::string()
+                                                                                    : std::string("WxH, e.g. 540x960");
+        });
     cli.add_option("--snapshot", snapshot, "Play this saved deal description instead")
         ->check(CLI::ExistingFile);
     cli.add_flag("--three", three, "Draw three cards per stock tap");
@@ -45,6 +53,15 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 36000.0));
     cli.add_option("--data-dir", data_dir, "Scratch data folder (default: a temporary one)");
     CLI11_PARSE(cli, argc, argv);
+    if (headless && seconds <= 0) {
+        std::fprintf(stderr, "board-sandbox: --headless needs --seconds S (nobody can close a run without a window)\n");
+        return 2;
+    }
+    if (seed_option->count() == 0) {
+        seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+        std::printf("seed: %llu\n", static_cast<unsigned long long>(seed));
+        std::fflush(stdout);
+    }
 
     std::filesystem::path dir = data_dir;
     const bool temp_dir = dir.empty();
@@ -57,6 +74,12 @@ int main(int argc, char** argv) {
         options.headless = headless;
         options.data_dir = dir;
         options.seed = seed;
+        options.handle_signals = true;
+        if (!window.empty()) {
+            const auto x = window.find('x');
+            options.window_width = std::stoi(window.substr(0, x));
+            options.window_height = std::stoi(window.substr(x + 1));
+        }
         mx::App app(options);
         if (!app.Start()) {
             std::fprintf(stderr, "board-sandbox: %s\n", app.LastError().c_str());
@@ -92,15 +115,17 @@ int main(int argc, char** argv) {
         } else {
             // Sounds need their table; a host component runs the loading routine.
             board->StartRoutine(MyAudioHelper::StartInitialized());
-            board->StartBoard(scene, *start, [](const SolitaireResult& r) {
-                std::printf("result: %s, %d moves, %d s, score %d\n",
-                            r.level_completed ? "won" : "no moves left", r.play_moves, r.play_second,
-                            r.play_score);
-                std::fflush(stdout);
-            });
-            if (mx::Node* n = board->node()->Find("layout_buttons/btn_undo"))
-                if (auto* b = n->GetComponent<mx::Button>())
-                    b->onClick.AddListener([board] { board->UndoPoker(); });
+            scene->StartPlay(
+                *start,
+                [scene] {
+                    if (SolitaireBoard* b = scene->GetBoard()) b->LevelReplay();
+                },
+                [](SolitaireBoard*, const SolitaireResult& r) {
+                    std::printf("result: %s, %d moves, %d s, score %d\n",
+                                r.level_completed ? "won" : "no moves left", r.play_moves, r.play_second,
+                                r.play_score);
+                    std::fflush(stdout);
+                });
             code = app.Run(std::nullopt, seconds > 0 ? std::optional<double>(seconds) : std::nullopt);
         }
         app.Shutdown();

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kFont = R"(font-family="DejaVu Sans" font-weight="bold")";
 
 // The look of one front: card body, edge, the four suits' colours, the court frames'
-// tints and the size of the corner index (large print reads from across a table).
+// tints and the corner index's font size and pip (large print reads from across a table).
 struct FrontStyle {
     std::string_view number;
     std::string_view body;
@@ -30,17 +30,17 @@ struct FrontStyle {
 };
 
 constexpr std::array<FrontStyle, 6> kFronts = {{
-    {"012", "#ffffff", "#c3c7cf", {"#1b1d22", "#c8102e", "#1b1d22", "#c8102e"}, {"#eef0f4", "#fcebee"}, 46, 30},
+    {"012", "#ffffff", "#c3c7cf", {"#1b1d22", "#c8102e", "#1b1d22", "#c8102e"}, {"#eef0f4", "#fcebee"}, 100, 66},
     // large print
-    {"013", "#ffffff", "#aeb4bf", {"#111317", "#c20e2b", "#111317", "#c20e2b"}, {"#eef0f4", "#fcebee"}, 62, 36},
+    {"013", "#ffffff", "#aeb4bf", {"#111317", "#c20e2b", "#111317", "#c20e2b"}, {"#eef0f4", "#fcebee"}, 112, 72},
     // four colours: each suit its own
-    {"014", "#ffffff", "#c3c7cf", {"#1b1d22", "#c8102e", "#15803d", "#1d5fc4"}, {"#eef0f4", "#fcebee"}, 52, 32},
+    {"014", "#ffffff", "#c3c7cf", {"#1b1d22", "#c8102e", "#15803d", "#1d5fc4"}, {"#eef0f4", "#fcebee"}, 100, 66},
     // sea glass
-    {"015", "#eaf6f2", "#7fb8ad", {"#16403c", "#c43c2c", "#16403c", "#c43c2c"}, {"#d6ede7", "#f6e0dc"}, 52, 32},
+    {"015", "#eaf6f2", "#7fb8ad", {"#16403c", "#c43c2c", "#16403c", "#c43c2c"}, {"#d6ede7", "#f6e0dc"}, 100, 66},
     // night reef: light ink on a deep blue card, its edge light so it stands off a dark table
-    {"016", "#17223b", "#9db8e6", {"#e9f0fb", "#ff8a99", "#e9f0fb", "#ff8a99"}, {"#22335a", "#3a2440"}, 52, 32},
+    {"016", "#17223b", "#9db8e6", {"#e9f0fb", "#ff8a99", "#e9f0fb", "#ff8a99"}, {"#22335a", "#3a2440"}, 100, 66},
     // coral
-    {"017", "#fff3ea", "#eea487", {"#2b2d42", "#e0482a", "#2b2d42", "#e0482a"}, {"#fde4d7", "#fbd7cc"}, 52, 32},
+    {"017", "#fff3ea", "#eea487", {"#2b2d42", "#e0482a", "#2b2d42", "#e0482a"}, {"#fde4d7", "#fbd7cc"}, 100, 66},
 }};
 
 // One back: the field, its pattern's colour, and the pattern.
@@ -81,6 +81,18 @@ constexpr std::array<std::string_view, 4> kSuitShapes = {
     // diamonds
     R"(<path d="M0,-50 Q16,-24 38,0 Q16,24 0,50 Q-16,24 -38,0 Q-16,-24 0,-50 Z"/>)",
 };
+
+// The corner index (image px). The rank's cap height is 0.73 of its font size.
+constexpr double kCornerFontSize = 100;
+constexpr double kCornerLeft = 14;
+constexpr double kCornerBaseline = 90;
+constexpr double kCornerPipX = 176;
+constexpr double kCornerPipY = 54;
+// The middle band between the two corner strips.
+constexpr double kPipTop = 132;
+constexpr double kPipRows = 136;  // from the top row to the bottom row
+constexpr double kPipColumn = 58;
+constexpr double kPipSize = 40;
 
 constexpr std::array<std::string_view, 13> kRankText = {"A", "2", "3",  "4", "5", "6", "7",
                                                         "8", "9", "10", "J", "Q", "K"};
@@ -173,20 +185,22 @@ std::vector<Place> PipPlaces(int rank) {
     return places;
 }
 
-// The index in the top left corner: rank over a small suit. The bottom right one is this,
-// turned about the card's centre.
+// The index in the top left corner: a large rank with the suit's pip beside it, both in
+// the top strip that stays visible when face-up cards overlap in the tableau. At the card's
+// size on a 1080x1920 screen (165 of these 288 px wide) a rank of font size 100 stands
+// about 42 px tall. The bottom right one is this, turned about the card's centre.
 std::string Corner(int rank, const FrontStyle& style) {
     std::ostringstream out;
     out << "  <g id=\"corner\">\n";
     const std::string_view text = kRankText[static_cast<std::size_t>(rank)];
-    // "10" is squeezed so both digits fit the corner's width.
-    const double big = style.corner_font / 46.0;
-    const std::string squeeze = text.size() > 1 ? " scale(0.78 1)" : "";
-    const double x = 34 * (big > 1.1 ? 1.08 : 1.0);
-    out << "    <text transform=\"translate(" << Num(x) << " " << Num(12 + style.corner_font) << ")" << squeeze
-        << "\" x=\"0\" y=\"0\" " << kFont << " font-size=\"" << Num(style.corner_font)
-        << R"(" text-anchor="middle">)" << text << "</text>\n";
-    out << Pip(x, 12 + style.corner_font + 10 + style.corner_pip / 2, style.corner_pip, false);
+    // The layout is drawn for font size 100; a larger print grows it from the top left.
+    const double k = style.corner_font / kCornerFontSize;
+    // "10" is squeezed so both digits keep to the width of one wide letter.
+    const std::string squeeze = text.size() > 1 ? " scale(0.8 1)" : "";
+    out << "    <text transform=\"translate(" << Num(kCornerLeft) << ' ' << Num(kCornerBaseline * k) << ")" << squeeze
+        << "\" x=\"0\" y=\"0\" " << kFont << R"( font-size=")" << Num(style.corner_font)
+        << R"(" text-anchor="start">)" << text << "</text>\n";
+    out << Pip(kCornerPipX * k, kCornerPipY * k, style.corner_pip, false);
     out << "  </g>\n";
     out << R"~(  <use xlink:href="#corner" transform="rotate(180 144 200)"/>)~"
         << "\n";
@@ -226,24 +240,25 @@ std::string CardArt::FaceSvg(std::string_view front, int suit, int rank) {
     out << "  <g fill=\"" << colour << "\">\n";
     out << Corner(rank, style);
     if (rank == 0) {
-        out << "  <g>\n" << Pip(144, 200, 110, false) << "  </g>\n";
+        out << "  <g>\n" << Pip(144, 200, 120, false) << "  </g>\n";
     } else if (rank <= 9) {
         out << "  <g>\n";
         for (const Place& p : PipPlaces(rank)) {
-            out << Pip(144 + 54.0 * p.column, 100 + 200.0 * p.row, 44, p.row > 0.5);
+            out << Pip(144 + kPipColumn * p.column, kPipTop + kPipRows * p.row, kPipSize, p.row > 0.5);
         }
         out << "  </g>\n";
     } else {
-        // Jack, queen, king: the letter in a frame tinted with the suit's colour.
+        // Jack, queen, king: the letter in a frame tinted with the suit's colour, between
+        // the corner strips.
         const std::string_view tint = style.court_tint[static_cast<std::size_t>(suit % 2)];
-        out << "  <rect x=\"62\" y=\"70\" width=\"164\" height=\"260\" rx=\"10\" ry=\"10\" fill=\"" << tint
+        out << "  <rect x=\"62\" y=\"108\" width=\"164\" height=\"184\" rx=\"10\" ry=\"10\" fill=\"" << tint
             << "\" stroke=\"" << colour << "\" stroke-width=\"4\"/>\n";
-        out << R"(  <rect x="70" y="78" width="148" height="244" rx="6" ry="6" fill="none" stroke=")"
+        out << R"(  <rect x="70" y="116" width="148" height="168" rx="6" ry="6" fill="none" stroke=")"
             << colour << R"(" stroke-opacity="0.5" stroke-width="1.5"/>)"
             << "\n";
-        out << "  <text x=\"144\" y=\"242\" " << kFont << R"( font-size="120" text-anchor="middle">)"
+        out << "  <text x=\"144\" y=\"240\" " << kFont << R"( font-size="108" text-anchor="middle">)"
             << kRankText[static_cast<std::size_t>(rank)] << "</text>\n";
-        out << "  <g>\n" << Pip(144, 118, 40, false) << Pip(144, 282, 40, true) << "  </g>\n";
+        out << "  <g>\n" << Pip(144, 134, 30, false) << Pip(144, 266, 30, true) << "  </g>\n";
     }
     out << "  </g>\n</svg>\n";
     return out.str();

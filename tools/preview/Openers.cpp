@@ -4,14 +4,20 @@
 #include <map>
 
 #include "app/GameData.hpp"
+#include "app/MySolitaireHelper.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
 #include "aquarium/MyDecorationsHelper.hpp"
+#include "board/view/SolitaireBoard.hpp"
 #include "engine/Node.hpp"
+#include "engine/Random.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ScrollRect.hpp"
+#include "events/TableAsset.hpp"
+#include "events/rewards/MagicHelper.hpp"
 #include "framework/MySceneManager.hpp"
+#include "framework/MySystemHelper.hpp"
 #include "framework/SceneEffects.hpp"
 #include "framework/UIEffectHelper.hpp"
 #include "platform/DeskStoreSheet.hpp"
@@ -19,7 +25,13 @@
 #include "screens/BoosterHelper.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/LanguageScene.hpp"
+#include "screens/LevelCompletedScene.hpp"
+#include "screens/LevelRewardHelper.hpp"
+#include "screens/LevelUpgradeScene.hpp"
+#include "screens/MyExperienceHelper.hpp"
 #include "screens/MyDirtyHelper.hpp"
+#include "screens/PlayScene.hpp"
+#include "screens/RewardScene.hpp"
 #include "screens/SettingScene.hpp"
 #include "screens/ShellStoreHelper.hpp"
 #include "screens/ShellStoreScene.hpp"
@@ -29,6 +41,7 @@
 #include "screens/ThemeHelper.hpp"
 #include "screens/ThemeScene.hpp"
 #include "screens/TutorialHelper.hpp"
+#include "services/GoogleAdHelper.hpp"
 #include "services/PurchasingHelper.hpp"
 
 namespace preview {
@@ -56,6 +69,43 @@ HomeScene* OpenHub() {
     auto* hub = MySceneManager::GetDefault()->Navigation<HomeScene>("home_scene.prefab");
     if (hub) hub->StartHome(MyAquariumHelper::play_string_aquarium);
     return hub;
+}
+
+// A won deal that pays every reward, as the win screen shows it (the video offered).
+void OpenWinScreen() {
+    SolitaireStart start;
+    start.coin = 10;
+    start.exp = 20;
+    start.battle_pass_reward_number = 4;
+    start.puzzle_reward_number = 1;
+    start.lucky_card_number = 1;
+    start.save_fish_number = 1;
+    const SolitaireResult result{0, false, true, 118, 3725, 7420};
+    auto* win = MySceneManager::GetDefault()->Navigation<LevelCompletedScene>(LevelCompletedScene::kTemplate,
+                                                                            &SceneEffects::ScaleFadeInEffect);
+    if (!win) return;
+    GameData::Get().tutorial_level_completed_watch_video = true;
+    win->StartLevelCompleted(start, result, nullptr);
+    if (mx::Node* video = win->node()->Find(LevelCompletedScene::kVideoPath)) video->SetActive(true);
+}
+
+// The level track and bands as start-up reads them, the player at player_level.
+void LevelTrack(int player_level, int total_experience) {
+    MyAquariumHelper::LoadTables();
+    MyDecorationsHelper::LoadTables();
+    if (auto rows = TableAsset::Text(LevelRewardHelper::kRewardsTable))
+        LevelRewardHelper::AppendRows(LevelRewardHelper::ParseRows(*rows));
+    if (auto bands = TableAsset::Text(MyExperienceHelper::kBandsTable))
+        MyExperienceHelper::level_experience_configs = MyExperienceHelper::ParseBands(*bands);
+    GameData::Get().player_level = player_level;
+    GameData::Get().total_experience = total_experience;
+}
+
+void OpenLevelUp(int player_level) {
+    LevelTrack(player_level, 0);
+    auto* screen = MySceneManager::GetDefault()->Popup<LevelUpgradeScene>(
+        MyExperienceHelper::kLevelUpgradeScene, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+    if (screen) screen->StartAutomatic(LevelRewardHelper::GetLevelRewardConfigs(player_level + 1, 1), false);
 }
 
 // A node of the top screen of the default layer.
@@ -102,6 +152,71 @@ void BuyFirstFish(bool confirm) {
     });
 }
 
+// A seeded deal on the play screen as the game flow opens it (the first deal: no settings
+// or theme, and only Replay on pause); `charges` magic charges offer the magic card with a
+// streak of `streak`. Each dialog opener waits for the deal: run with --seconds 6.
+constexpr float kDealt = 4.5f;
+
+void OpenPlay(bool first_deal = false, int charges = 0, int streak = 0) {
+    GameData& data = GameData::Get();
+    data.play_level_tutorial = !first_deal;
+    data.play_number = 10;  // not the very first deal: the help pages stay shut
+    data.fast_mode_setting = false;
+    data.auto_hint_setting = false;
+    if (charges > 0 || streak > 0) {
+        SampleStatistics();  // wins enough to open the magic
+        MagicHelper::LoadTables();
+        MagicHelper::win_number = streak;
+        data.magic_data = MagicData{charges, MySystemHelper::Now().Ticks()};
+    }
+    std::vector<int> deck(52);
+    for (int i = 0; i < 52; ++i) deck[static_cast<std::size_t>(i)] = i + 1;
+    mx::Random::Seed(7);
+    mx::Random::Shuffle(deck.begin(), deck.end());
+    auto start = SolitaireStart::FromList(deck, false);
+    if (!start) return;
+    start->button_new_deal = !first_deal;
+    start->button_home = !first_deal;
+    auto* scene = MySceneManager::GetDefault()->Navigation<PlayScene>(MySolitaireHelper::kPlayScene);
+    if (scene) scene->StartPlay(*start, {}, {});
+}
+
+SolitaireBoard* PlayBoard() {
+    for (BaseScene* s : MySceneManager::GetDefault()->GetScenes())
+        if (auto* play = dynamic_cast<PlayScene*>(s)) return play->GetBoard();
+    return nullptr;
+}
+
+void Press(mx::Node* root, std::string_view path) {
+    mx::Node* n = root ? root->Find(path) : nullptr;
+    if (auto* b = n ? n->GetComponent<mx::Button>() : nullptr) b->onClick.Invoke();
+}
+
+// Mid-game: a few cards drawn, the bar in and the clock running.
+void PlayMidGame() {
+    OpenPlay();
+    for (int i = 0; i < 3; ++i)
+        mx::Tweens::DelayedCall(kDealt + 0.3f * static_cast<float>(i), [] {
+            if (SolitaireBoard* b = PlayBoard()) b->OnStockClick();
+        });
+}
+
+void AfterDeal(std::function<void(SolitaireBoard*)> then) {
+    mx::Tweens::DelayedCall(kDealt, [then = std::move(then)] {
+        if (SolitaireBoard* b = PlayBoard()) then(b);
+    });
+}
+
+void OpenRescue(bool video) {
+    // A loaded video is what the rescue offers first.
+    if (video && !GoogleAdHelper::Get()->admobRewardedAd)
+        GoogleAdHelper::Get()->admobRewardedAd =
+            std::make_unique<AdmobRewardedAd>([](double, std::function<void()>) {});
+    OpenPlay();
+    AfterDeal(
+        [](SolitaireBoard* b) { MySolitaireHelper::OfferResurrection(b, b->solitaire_start, nullptr); });
+}
+
 mx::Node* SettingsNode(std::string_view path) {
     SettingScene* settings = SettingScene::OpenSetting(nullptr, {});
     return settings ? settings->node()->Find(path) : nullptr;
@@ -141,6 +256,59 @@ void ShowFronts() {
 
 const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
     static const std::map<std::string, std::function<void()>, std::less<>> openers{
+        {"play", [] { PlayMidGame(); }},
+        {"play-magic", [] { OpenPlay(false, 3); }},
+        // The stock drawn empty: its slot shows the recycle mark (a tap turns the waste over).
+        {"play-empty-stock",
+         [] {
+             OpenPlay();
+             for (int i = 0; i < 24; ++i)
+                 mx::Tweens::DelayedCall(kDealt + 0.3f * static_cast<float>(i), [] {
+                     if (SolitaireBoard* b = PlayBoard()) b->OnStockClick();
+                 });
+         }},
+        // A paid rescue under way: run with --seconds 5.2 to catch the wand over its card.
+        {"play-rescue-wand",
+         [] {
+             OpenPlay();
+             AfterDeal([](SolitaireBoard* b) { b->Resurrection(); });
+         }},
+        {"pause",
+         [] {
+             OpenPlay();
+             AfterDeal([](SolitaireBoard* b) { Press(b->node(), PlayScene::kPausePath); });
+         }},
+        {"pause-first",
+         [] {
+             OpenPlay(true);
+             AfterDeal([](SolitaireBoard* b) { Press(b->node(), PlayScene::kPausePath); });
+         }},
+        {"rescue", [] { OpenRescue(false); }},
+        {"rescue-video", [] { OpenRescue(true); }},
+        {"replay",
+         [] {
+             OpenPlay();
+             AfterDeal(
+                 [](SolitaireBoard* b) { MySolitaireHelper::OfferReplay(b->solitaire_start, nullptr); });
+         }},
+        // The streak warning of Replay on pause with a streak of 3.
+        {"magic-warning",
+         [] {
+             OpenPlay(false, 0, 3);
+             AfterDeal([](SolitaireBoard* b) {
+                 Press(b->node(), PlayScene::kPausePath);
+                 mx::Tweens::DelayedCall(0.6f, [] {
+                     if (BaseScene* top = MySceneManager::GetDefault()->GetTopScene())
+                         Press(top->node(), "main_canvas/root/button_layouts/button_replay");
+                 });
+             });
+         }},
+        {"reward",
+         [] {
+             auto* reward = MySceneManager::GetDefault()->Popup<RewardScene>(
+                 "reward_scene.prefab", &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+             if (reward) reward->StartReward(150, nullptr);
+         }},
         {"settings", [] { SettingScene::OpenSetting(nullptr, {}); }},
         {"theme", [] { OpenTheme({}); }},
         {"fronts", [] { ShowFronts(); }},
@@ -190,6 +358,20 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
              MyDirtyHelper::CollectBoostersByMultiple({{"booster_coins", 200}}, 2, nullptr, true);
          }},
         {"help", [] { MyDirtyHelper::ViewTutorialScene(true, nullptr); }},
+        {"win", [] { OpenWinScreen(); }},
+        // The level-up to level 4, which opens its chest; and to level 2, which pays coins.
+        {"level-up", [] { OpenLevelUp(3); }},
+        {"level-up-coins", [] { OpenLevelUp(1); }},
+        {"level-view",
+         [] {
+             LevelTrack(2, 30);
+             MyExperienceHelper::LevelUpgradeByManual();
+         }},
+        {"level-soon",
+         [] {
+             LevelTrack(30, 0);
+             MyExperienceHelper::LevelUpgradeByManual();
+         }},
         {"store", [] { StartStore(); }},
         {"store-packs",
          [] {

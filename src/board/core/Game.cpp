@@ -967,6 +967,230 @@ std::optional<SolitaireResult> Game::Finish() {
     return result_;
 }
 
+// ---------------------------------------------------------------- rescue and magic card
+
+std::array<PileId, kFoundationCount> Game::SearchFoundations() const {
+    std::array<PileId, kFoundationCount> order{};
+    for (int i = 0; i < kFoundationCount; ++i) order[static_cast<std::size_t>(i)] = Foundation(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](PileId a, PileId b) { return piles_[a].Size() < piles_[b].Size(); });
+    return order;
+}
+
+std::optional<Game::ResurrectionResult> Game::FindResult() const {
+    const auto foundations = SearchFoundations();
+    // Stage 1 and 4 walk the tableau, face down then face up; 2 the stock, 3 the waste.
+    for (int stage = 1; stage <= 4; ++stage)
+        for (PileId f : foundations) {
+            auto hit = [&](PileId, CardId c) { return piles_.PokerAvailable(f, c); };
+            if (stage == 1 || stage == 4) {
+                const bool want_up = stage == 4;
+                for (int t = 0; t < kTableauCount; ++t)
+                    for (CardId c : piles_[Tableau(t)])
+                        if (piles_.FaceUp(c) == want_up && hit(Tableau(t), c))
+                            return ResurrectionResult{c, f, Tableau(t)};
+            } else {
+                const PileId pile = stage == 2 ? kStock : kWaste;
+                for (CardId c : piles_[pile])
+                    if (hit(pile, c)) return ResurrectionResult{c, f, pile};
+            }
+        }
+    return std::nullopt;
+}
+
+std::optional<Game::ResurrectionResult> Game::FindNumberResult(int rank) const {
+    const auto foundations = SearchFoundations();
+    for (int stage = 0; stage < 3; ++stage)
+        for (PileId f : foundations) {
+            auto hit = [&](CardId c) { return PokerRank(c) + 1 == rank && piles_.PokerAvailable(f, c); };
+            if (stage == 0) {
+                for (int t = 0; t < kTableauCount; ++t)
+                    for (CardId c : piles_[Tableau(t)])
+                        if (hit(c)) return ResurrectionResult{c, f, Tableau(t)};
+            } else {
+                const PileId pile = stage == 1 ? kStock : kWaste;
+                for (CardId c : piles_[pile])
+                    if (hit(c)) return ResurrectionResult{c, f, pile};
+            }
+        }
+    return std::nullopt;
+}
+
+Effects Game::Resurrection() {
+    Effects fx;
+    if (phase_ != Phase::Playing) return fx;
+    const std::optional<ResurrectionResult> found = FindResult();
+    if (!found) return fx;
+    for (const Effect& e : ResumeTiming()) fx.Add(e);
+    step_buffer_system_.DisableBuffer();
+    StepRemovePoker(found->start_stack, found->normal_poker, fx);
+    StepAppendPoker(found->collect_stack, found->normal_poker, fx, found->start_stack);
+    step_buffer_system_.RunningBuffer();
+    step_buffer_system_.NotifyChanged();
+    disable_system_.DisableDrag(1);
+    disable_system_.DisableUndo(1);
+    // The deal goes on: a later stuck board is reported again.
+    loss_reported_ = false;
+    fx.accepted = true;
+    LevelCompletedByAllPokerOpen(fx);
+    LevelCompletedByAllPokerCollect(fx);
+    AfterCommand(fx);
+    return fx;
+}
+
+Effects Game::PlayMagic(int remove_number) {
+    Effects fx;
+    if (phase_ != Phase::Playing) return fx;
+    remove_number = std::clamp(remove_number, 0, kKing + 1);
+    for (const Effect& e : ResumeTiming()) fx.Add(e);
+    step_buffer_system_.DisableBuffer();
+    int sent = 0;
+    for (int rank = 1; rank <= remove_number; ++rank)
+        for (int k = 0; k < kFoundationCount; ++k) {
+            const std::optional<ResurrectionResult> found = FindNumberResult(rank);
+            if (!found) break;
+            const bool was_down = !piles_.FaceUp(found->normal_poker);
+            StepRemovePoker(found->start_stack, found->normal_poker, fx);
+            StepAppendPoker(found->collect_stack, found->normal_poker, fx, found->start_stack);
+            score_system_.AppendScoreAfter(found->normal_poker, kMagicPoints,
+                                           MagicPointsDelay(sent) + (was_down ? kMagicTurn : 0.0));
+            CollectSound(fx);
+            ++sent;
+        }
+    // On once, at the end: a record made mid-run would undo onto a board it never saw.
+    step_buffer_system_.RunningBuffer();
+    step_buffer_system_.NotifyChanged();
+    fx.accepted = true;
+    LevelCompletedByAllPokerOpen(fx);
+    LevelCompletedByAllPokerCollect(fx);
+    AfterCommand(fx);
+    return fx;
+}
+
+// ---------------------------------------------------------------- replay
+
+nlohmann::ordered_json Game::StartSnapshot() const {
+    auto list = [this](PileId p) {
+        nlohmann::ordered_json a = nlohmann::ordered_json::array();
+        for (CardId c : piles_[p]) a.push_back(piles_.FaceUp(c) ? int(c) : -int(c));
+        return a;
+    };
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    nlohmann::ordered_json collect = nlohmann::ordered_json::array();
+    for (int f = 0; f < kFoundationCount; ++f) collect.push_back(list(Foundation(f)));
+    nlohmann::ordered_json normal = nlohmann::ordered_json::array();
+    for (int t = 0; t < kTableauCount; ++t) normal.push_back(list(Tableau(t)));
+    j["collect_stacks"] = std::move(collect);
+    j["normal_stacks"] = std::move(normal);
+    j["next_open_stack"] = list(kWaste);
+    j["next_hide_stack"] = list(kStock);
+    return j;
+}
+
+namespace {
+
+// The snapshot's piles, or why not: every card 1..52 exactly once, foundations one suit
+// up from the ace, face up; the waste face up, the stock face down; 4 + 7 lists.
+std::optional<Piles> ReadSnapshot(const nlohmann::ordered_json& j, std::string& why) {
+    if (!j.is_object()) {
+        why = "not an object";
+        return std::nullopt;
+    }
+    Piles piles;
+    std::array<bool, kCardCount + 1> seen{};
+    auto read = [&](const nlohmann::ordered_json& a, PileId p) {
+        if (!a.is_array()) {
+            why = "a pile is not a list";
+            return false;
+        }
+        for (const auto& v : a) {
+            if (!v.is_number_integer()) {
+                why = "a card is not a number";
+                return false;
+            }
+            const long long n = v.get<long long>();
+            const long long c = n < 0 ? -n : n;
+            if (c < 1 || c > kCardCount || seen[static_cast<std::size_t>(c)]) {
+                why = "card " + std::to_string(n) + " is not one of the 52 once";
+                return false;
+            }
+            seen[static_cast<std::size_t>(c)] = true;
+            piles[p].PushBack(static_cast<CardId>(c));
+            piles.face_up[static_cast<std::size_t>(c)] = n > 0;
+        }
+        return true;
+    };
+    auto group = [&](const char* key, std::size_t count, auto pile_of) {
+        auto it = j.find(key);
+        if (it == j.end() || !it->is_array() || it->size() != count) {
+            why = std::string("\"") + key + "\" is not " + std::to_string(count) + " lists";
+            return false;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (!read((*it)[i], pile_of(static_cast<int>(i)))) return false;
+        return true;
+    };
+    if (!group("collect_stacks", kFoundationCount, Foundation) || !group("normal_stacks", kTableauCount, Tableau))
+        return std::nullopt;
+    for (auto [key, pile] : {std::pair{"next_open_stack", kWaste}, std::pair{"next_hide_stack", kStock}}) {
+        auto it = j.find(key);
+        if (it == j.end() || !read(*it, pile)) {
+            if (why.empty()) why = std::string("\"") + key + "\" is missing";
+            return std::nullopt;
+        }
+    }
+    for (int c = 1; c <= kCardCount; ++c)
+        if (!seen[static_cast<std::size_t>(c)]) {
+            why = "card " + std::to_string(c) + " is missing";
+            return std::nullopt;
+        }
+    return piles;
+}
+
+}  // namespace
+
+void Game::ResetForReplay() {
+    step_buffer_system_.Clear();
+    step_buffer_system_.RunningBuffer();
+    disable_system_ = DisableSystem{};
+    moves_system_.Replay();
+    timing_system_.Replay();
+    score_system_.Replay();
+    collect_sound_system_.NextPoker();
+    collect_pokering_.fill(false);
+    reward_number_.fill(0);
+    phase_ = Phase::Playing;
+    loss_reported_ = false;
+    offer_shown_ = false;
+    completed_ = false;
+    suppress_push_ = false;
+    check_collect_ = false;
+    finish_stage_ = 0;
+    finish_index_ = 0;
+    finish_pass_moved_ = false;
+    finish_copy_.Clear();
+    result_ = SolitaireResult{};
+}
+
+bool Game::Replay(const nlohmann::ordered_json& snapshot) {
+    if (phase_ == Phase::Finishing || phase_ == Phase::Won) {
+        LogWarning("[Solitaire] the deal is finishing or won; replay ignored");
+        return false;
+    }
+    std::string why;
+    std::optional<Piles> piles = ReadSnapshot(snapshot, why);
+    if (!piles) {
+        LogError("[Solitaire] replay snapshot refused: " + why);
+        return false;
+    }
+    piles_ = *piles;
+    ResetForReplay();
+    step_buffer_system_.NotifyChanged();
+    Effects fx;
+    AfterCommand(fx);
+    return true;
+}
+
 // ---------------------------------------------------------------- queries
 
 MoveList Game::legalMoves() const {

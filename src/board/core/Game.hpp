@@ -152,6 +152,46 @@ public:
     void StepAppendPokers(PileId pile, std::span<const CardId> run, Effects& fx, PileId from = kNoPile);
     bool StepRemovePokers(PileId pile, std::span<const CardId> run, Effects& fx);
 
+    // --- rescue, magic card, replay ---
+    // A card taken out of the layout onto the foundation that accepts it.
+    struct ResurrectionResult {
+        CardId normal_poker = 0;
+        PileId collect_stack = kNoPile;
+        PileId start_stack = kNoPile;
+        bool operator==(const ResurrectionResult&) const = default;
+    };
+    // The rescue's search: a face-down tableau card, then the stock, the waste, a face-up
+    // tableau card; foundations tried by card count (fewest first, ties in board order),
+    // each against every candidate of a stage before the next foundation.
+    std::optional<ResurrectionResult> FindResult() const;
+    // The magic's search for one rank (1 = ace): the tableau (face down or up), then the
+    // stock, then the waste, with the foundations in the same order.
+    std::optional<ResurrectionResult> FindNumberResult(int rank) const;
+    // The rescue's pile change: the card found by FindResult goes up, turned face up;
+    // the history is cleared and no move is counted; drags and undo wait 1 s. Not accepted
+    // (nothing changes) when no card fits or play is not on.
+    Effects Resurrection();
+    // The magic card: for each rank 1..remove_number (13 at most) up to four cards found
+    // in turn by FindNumberResult, each sent up at once for 10 points (shown as the view
+    // flies it: card i's points fall due at MagicPointsDelay(i)). Nothing can be undone
+    // afterwards: the history is cleared, recording stays off for the whole run and comes
+    // back on at its end, found or not. Moved effects list the cards in the order found.
+    Effects PlayMagic(int remove_number);
+    static constexpr int kMagicPoints = 10;
+    static constexpr double kMagicCardGap = 0.1;    // between two cards' starts
+    static constexpr double kMagicPointsAt = 0.25;  // into a card's flight (after its rise)
+    static constexpr double kMagicTurn = 0.1;       // a face-down card turns up first
+    static constexpr double MagicPointsDelay(int i) { return kMagicCardGap * i + kMagicPointsAt; }
+    // The replay snapshot of the board as it lies now (the layout once play can start):
+    // {"collect_stacks", "normal_stacks", "next_open_stack", "next_hide_stack"}, each
+    // card its number, negative when face down.
+    nlohmann::ordered_json StartSnapshot() const;
+    // The opening layout again from a StartSnapshot, in play, with moves, score, clock,
+    // history, locks, collected tokens and collect sounds reset (tokens stay on their
+    // cards). Refused with an error line for a snapshot that is not the 52 cards, with a
+    // warning once the deal is finishing or won; either way nothing changes.
+    bool Replay(const nlohmann::ordered_json& snapshot);
+
     // --- queries ---
     bool PokerAvailable(PileId target, CardId card) const { return piles_.PokerAvailable(target, card); }
     CardList NextPokers(PileId p, CardId c) const { return piles_.NextPokers(p, c); }
@@ -185,6 +225,10 @@ private:
     // False when the record does not fit the board.
     bool UndoRecord(const StepBuffer& r, bool live, Effects& fx);
     Effects Undo();
+    // The foundations in the searches' order: by card count, ascending, stable.
+    std::array<PileId, kFoundationCount> SearchFoundations() const;
+    // Finish state, locks and counters back to a fresh deal's (Replay).
+    void ResetForReplay();
 
     void Push(StepBuffer r, std::span<const CardId> run = {}) {
         if (!suppress_push_) step_buffer_system_.AppendBuffer(r, run);

@@ -30,6 +30,8 @@ public:
     // After the delay.
     void AppendScore(CardId card, int points) { Queue(card, points); }
     void ReverseScore(CardId card, int points) { Queue(card, -points); }
+    // After `delay` seconds (the magic card's points follow each card's flight).
+    void AppendScoreAfter(CardId card, int points, double delay) { Queue(card, points, delay); }
     int TotalScore() const { return total_score; }
     void Replay() {
         total_score = 0;
@@ -73,16 +75,16 @@ private:
         int delta = 0;
     };
     static int Clamp(int v) { return v < 0 ? 0 : v; }
-    void Queue(CardId card, int delta) {
+    void Queue(CardId card, int delta, double delay = kDelay) {
         if (pending_count_ == pending_.size()) {  // never in play: frames come far faster
             total_score = Clamp(total_score + pending_[0].delta);
             for (std::size_t i = 1; i < pending_count_; ++i) pending_[i - 1] = pending_[i];
             --pending_count_;
         }
-        pending_[pending_count_++] = Pending_{kDelay, card, delta};
+        pending_[pending_count_++] = Pending_{delay, card, delta};
     }
 
-    std::array<Pending_, 32> pending_{};
+    std::array<Pending_, 64> pending_{};  // a magic card of 13 ranks sends 52 cards at once
     std::size_t pending_count_ = 0;
 };
 

@@ -17,9 +17,10 @@ public:
     static constexpr float min_duration = 0.1f;
     static constexpr float step_duration = 0.02f;
     static constexpr float kFastSeconds = 0.25f;
+    static constexpr float kFirstWait = 0.25f;
 
-    // Not reset by a replay of the same deal.
-    float duration = 0.25f;
+    // The end collection's wait before its next card; a replay starts it afresh.
+    float duration = kFirstWait;
 
     // In fast mode only: starts a fast collection (one already running goes on).
     void StartAuxiliary(SolitaireBoard* board);

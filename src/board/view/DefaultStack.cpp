@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "board/view/ReplaySystem.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 
@@ -141,6 +142,25 @@ void DefaultStack::SnapToCore(const board::Piles& piles, const PokerLookup& look
         next.push_back(p);
     }
     current_pokers = std::move(next);
+}
+
+void DefaultStack::StartReplay(std::span<const ReplayNormalPoker> cards, const board::Piles& piles) {
+    const std::vector<mx::Vec3> slots = Slots(piles);
+    current_pokers.clear();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        NormalPoker* p = cards[i].normal_poker;
+        if (!p) continue;
+        p->KillTweens();
+        p->ClearSortingOrder();
+        p->node()->rotation_y = 0;
+        p->node()->scale = {1, 1, 1};
+        if (p->node()->Parent() != node()) p->node()->SetParent(node(), false);
+        p->node()->SetAsLastSibling();
+        p->node()->position = i < slots.size() ? slots[i] : mx::Vec3{};
+        p->SetFace(cards[i].available, false);
+        p->StartReplay();
+        current_pokers.push_back(p);
+    }
 }
 
 NormalPoker* DefaultStack::Find(board::CardId card) const {

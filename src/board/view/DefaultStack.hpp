@@ -14,6 +14,8 @@
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 
+struct ReplayNormalPoker;
+
 class DefaultStack : public mx::Component {
 public:
     // The card view of a core card number (null when there is none).
@@ -54,6 +56,10 @@ public:
     // cards (taken from wherever they are), every tween stops, each card sits at its slot
     // with its core face state, in pile order.
     void SnapToCore(const board::Piles& piles, const PokerLookup& lookup);
+
+    // A replay's rebuild: the pile becomes these cards, each stopped, turned at once as
+    // given, at its slot, its tokens back on it.
+    void StartReplay(std::span<const ReplayNormalPoker> cards, const board::Piles& piles);
 
     NormalPoker* Find(board::CardId card) const;
     NormalPoker* Top() const { return current_pokers.empty() ? nullptr : current_pokers.back(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The stock view: cards rest face down at the pile's origin. Its own image shows
-// "poker_1.png" while the waste holds cards and "poker_2.png" (the recycle mark) when
-// the waste is empty.
+// "poker_1.png" (the recycle mark: a tap on the empty stock turns the waste over) while
+// the waste holds cards and "poker_2.png" (a bare outline) when the waste is empty.
 
 #include "board/view/DefaultStack.hpp"
 

@@ -1,5 +1,6 @@
 #include "board/view/ScoreSystem.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "app/GameData.hpp"
@@ -7,6 +8,7 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Template.hpp"
+#include "engine/Time.hpp"
 #include "engine/Weak.hpp"
 #include "engine/tween/NodeTweens.hpp"
 #include "engine/ui/Label.hpp"
@@ -55,12 +57,40 @@ mx::Routine ScoreSystem::LabelSteps() {
 void ScoreSystem::Play(const board::Effect& effect, mx::Node* card) {
     if (effect.kind != board::EffectKind::ScoreApplied) return;
     // The drain and the win bonus name no card: they never float a label.
-    if (effect.card != 0 && card && effect.value != 0) {
-        std::string text =
-            effect.value > 0 ? "+" + std::to_string(effect.value) : "-" + std::to_string(-effect.value);
-        showAsToast(text, card->WorldPosition());
-    }
+    if (effect.card != 0 && card && effect.value != 0) FloatLabel(effect.value, card->WorldPosition());
     ShowScore(effect.total);
+}
+
+namespace {
+
+std::string PointsText(int points) {
+    return points > 0 ? "+" + std::to_string(points) : "-" + std::to_string(-points);
+}
+
+}  // namespace
+
+void ScoreSystem::FloatLabel(int points, mx::Vec3 world) {
+    UIEffectHelper* overlay = UIEffectHelper::Get(UIEffectHelper::kTopOrder);
+    const double now = mx::Time::GameTime();
+    const mx::Vec2 at = overlay ? overlay->node()->InverseTransformPoint(world.xy()) : world.xy();
+    std::erase_if(floating_,
+                  [now](const Floating& f) { return !f.toast.Get() || now - f.started > kMergeSeconds; });
+    int rows = 0;
+    for (Floating& f : floating_) {
+        if (std::fabs(f.at.x - at.x) > kSamePlace || std::fabs(f.at.y - at.y) > kSamePlace) continue;
+        if ((f.points > 0) == (points > 0)) {
+            f.points += points;
+            if (auto* label = f.toast.Get()->GetComponentInChildren<mx::Label>(true))
+                label->SetText(PointsText(f.points));
+            return;
+        }
+        ++rows;
+    }
+    mx::Node* toast = MakeToast(PointsText(points), world);
+    if (!toast) return;
+    toast->position.y += kStaggerRow * static_cast<float>(rows);
+    Rise(toast);
+    floating_.push_back({mx::Weak<mx::Node>(toast), now, at, points});
 }
 
 void ScoreSystem::Replay() {
@@ -74,6 +104,12 @@ void ScoreSystem::LateUpdate() {
 }
 
 mx::Node* ScoreSystem::showAsToast(const std::string& string_message_label, mx::Vec3 world) {
+    mx::Node* toast = MakeToast(string_message_label, world);
+    if (toast) Rise(toast);
+    return toast;
+}
+
+mx::Node* ScoreSystem::MakeToast(const std::string& string_message_label, mx::Vec3 world) {
     const bool add = !string_message_label.empty() && string_message_label[0] == '+';
     const std::string_view name = add ? kAddTemplate : kSubTemplate;
     auto tpl = LoaderHelper::GetAsset<mx::Template>(name);
@@ -88,7 +124,11 @@ mx::Node* ScoreSystem::showAsToast(const std::string& string_message_label, mx::
     if (label) label->SetText(string_message_label);
     toast->SetWorldPosition(world);
     toast->position.z = 0;
+    return toast;
+}
 
+void ScoreSystem::Rise(mx::Node* toast) {
+    auto* label = toast->GetComponentInChildren<mx::Label>(true);
     mx::Weak<mx::Node> weak(toast);
     mx::Sequence& s = mx::Tweens::MakeSequence();
     s.Append(mx::DOLocalMoveY(toast, toast->position.y + kToastRise, kToastRiseSeconds));
@@ -100,5 +140,4 @@ mx::Node* ScoreSystem::showAsToast(const std::string& string_message_label, mx::
         if (mx::Node* n = weak.Get()) mx::Destroy(n);
     });
     s.SetTarget(mx::NodeTarget(toast), mx::NodeAlive(toast));
-    return toast;
 }

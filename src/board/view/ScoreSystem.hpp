@@ -8,10 +8,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/core/Effects.hpp"
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
+#include "engine/Weak.hpp"
 
 namespace board {
 class Game;
@@ -32,6 +34,12 @@ public:
     static constexpr float kToastRiseSeconds = 0.5f;
     static constexpr float kToastFadeSeconds = 0.2f;
     static constexpr int kToastOrder = 32767;
+    // Labels that start this close in time and place (overlay units) would be drawn over
+    // each other (the auto-finish sends cards up every 0.1 s or faster): one of the same
+    // sign takes the newcomer's points, one of the other sign moves it up a row.
+    static constexpr double kMergeSeconds = 0.1;
+    static constexpr float kSamePlace = 60;
+    static constexpr float kStaggerRow = 60;
 
     mx::Label* score_label = nullptr;
     int total_score = 0;    // where the label is heading (the core's score)
@@ -49,7 +57,8 @@ public:
     // The label heads for `total`: one more step routine.
     void ShowScore(int total);
     // ScoreApplied: a floating label at `card` (when the effect names a card and the node
-    // is given), then ShowScore(effect.total). Other effects are ignored.
+    // is given; merged with or stacked above one just started there), then
+    // ShowScore(effect.total). Other effects are ignored.
     void Play(const board::Effect& effect, mx::Node* card = nullptr);
     int TotalScore() const { return total_score; }
     // Label "0"; both values 0; running steps end.
@@ -66,5 +75,17 @@ private:
     void FindLabel();
     void SetLabel(int value);
     mx::Routine LabelSteps();
+    void FloatLabel(int points, mx::Vec3 world);
+    // The label placed, not yet moving; Rise: its rise and fade from where it stands, then its end.
+    static mx::Node* MakeToast(const std::string& string_message_label, mx::Vec3 world);
+    static void Rise(mx::Node* toast);
     const board::Game* game_ = nullptr;
+
+    struct Floating {
+        mx::Weak<mx::Node> toast;
+        double started = 0;
+        mx::Vec2 at;  // where it started, in the overlay's space
+        int points = 0;
+    };
+    std::vector<Floating> floating_;  // the labels of the last kMergeSeconds
 };

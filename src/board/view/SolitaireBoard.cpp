@@ -1,5 +1,6 @@
 #include "board/view/SolitaireBoard.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -49,6 +50,7 @@ constexpr std::string_view kNextRow = "collect_next_layouts/next_layouts";
 constexpr std::string_view kTableauRow = "normal_pokers";
 constexpr std::string_view kButtonBar = "layout_buttons";
 constexpr mx::Vec2 kBadgeOffset{52, 80};  // the stock counter over the stock's top-right corner
+constexpr float kBadgeMargin = 6;
 
 // The engine's random source, so a seeded run deals and places tokens the same way.
 class EngineRandom final : public board::IRandom {
@@ -313,11 +315,17 @@ void SolitaireBoard::UpdateRightHand() {
     }
     if (next) mx::LayoutRebuilder::ForceRebuild(next);
     if (collect) mx::LayoutRebuilder::ForceRebuild(collect);
-    // The counter rides on the stock wherever the stock now is.
-    if (next_remain_poker_background && next_hide_stack && next_remain_poker_background->Parent())
-        next_remain_poker_background->position =
-            mx::Vec3(next_remain_poker_background->Parent()->InverseTransformPoint(
-                next_hide_stack->node()->TransformPoint(kBadgeOffset)));
+    // The counter rides on the stock wherever the stock now is, kept inside the board's
+    // rectangle (the safe area): at the right edge it would overhang the screen.
+    if (next_remain_poker_background && next_hide_stack && next_remain_poker_background->Parent()) {
+        mx::Vec2 at = node()->InverseTransformPoint(next_hide_stack->node()->TransformPoint(kBadgeOffset));
+        const mx::Vec2 half = node()->RectSize() * 0.5f;
+        const mx::Vec2 badge = next_remain_poker_background->RectSize() * 0.5f;
+        if (half.x > badge.x + kBadgeMargin)
+            at.x = std::clamp(at.x, -half.x + badge.x + kBadgeMargin, half.x - badge.x - kBadgeMargin);
+        next_remain_poker_background->position = mx::Vec3(
+            next_remain_poker_background->Parent()->InverseTransformPoint(node()->TransformPoint(at)));
+    }
     // Cards being dragged stay under the finger; everything else follows its pile.
 }
 
@@ -479,12 +487,44 @@ void SolitaireBoard::Resurrection() {
 }
 
 void SolitaireBoard::PlayMagic(int number) {
-    if (resurrection_system) resurrection_system->PlayMagic(this, number);
+    if (!resurrection_system || !game_) return;
+    StopMagic();
+    if (play_scene)
+        magic_ = play_scene->StartRoutine(resurrection_system->PlayMagic(this, number));
+    else
+        magic_ = StartRoutine(resurrection_system->PlayMagic(this, number));
+}
+
+void SolitaireBoard::StopMagic() {
+    // The cards' own flights first, then the run, whose guard puts the cards in place.
+    if (resurrection_system) resurrection_system->Stop(this);
+    if (play_scene)
+        play_scene->StopRoutine(magic_);
+    else
+        StopRoutine(magic_);
+    magic_ = {};
 }
 
 void SolitaireBoard::LevelReplay() {
     // The replay puts the core back to its opening layout and into play, which
     // solitaire_playing and solitaire_completed read; without a snapshot nothing changes.
-    replay_system.LevelReplay(this);
+    if (!replay_system.LevelReplay(this)) return;
+    ReplayViews();
     LevelCompletedByAllPokerOpen();
+}
+
+void SolitaireBoard::ReplayViews() {
+    // The board's own sequences are back at play, with nothing left over from before:
+    // no drag, no finish offer, no blockers.
+    progress_ = Progress::Playing;
+    if (drag_) {
+        drag_->StopAllRoutines();
+        drag_->Reset();
+    }
+    if (visable_level_completed) win_.HideOffer(false);
+    visable_level_completed = false;
+    if (skip_background) skip_background->SetActive(false);
+    group_->interactable = true;
+    if (play_scene) play_scene->ClearGraphicRaycasters();
+    IdleHint();
 }

@@ -141,9 +141,16 @@ public:
     std::vector<NormalStack*> GetNormalStacks(NormalPoker* card) const;
     std::vector<CollectStack*> GetCollectStacks(NormalPoker* card) const;
 
-    // --- entry points of later features ---
+    // --- rescue, magic card, replay ---
+    // The paid rescue: level_easy, then one card up under the wand (nothing without one).
     void Resurrection();
+    // The magic card, run on the play screen (the board keeps its handle): cards of ranks
+    // 1..number go up.
     void PlayMagic(int number);
+    // A magic run or rescue under way stops; its cards go where the core has them.
+    void StopMagic();
+    // The opening layout again, in play; without a snapshot (or with one the core refuses)
+    // nothing changes.
     void LevelReplay();
     void DebugActivity() { debug_.DebugActivity(); }
 
@@ -184,9 +191,12 @@ private:
     friend class BoardDrag;
     friend class BoardEffectPlayer;
     friend class BoardWinSequence;
+    friend class ReplaySystem;
+    friend class ResurrectionSystem;
     using Cause = BoardEffectPlayer::Cause;
 
     mx::Routine UpdateCollectNextLayoutSize();
+    void ReplayViews();
 
     void Tap(NormalPoker* card, board::PileId pile);
     void Play(const board::Effects& fx, Cause cause) { effects_.Play(fx, cause); }
@@ -204,6 +214,7 @@ private:
     mx::CanvasGroup* group_ = nullptr;
     mx::Node* next_remain_pokers_ = nullptr;  // the counter's text node
     Progress progress_ = Progress::Dealing;
+    mx::RoutineHandle magic_;  // on the play screen
     BoardDealAnimation deal_{*this};
     BoardEffectPlayer effects_{*this};
     BoardDrag* drag_ = nullptr;

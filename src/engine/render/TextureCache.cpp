@@ -189,6 +189,8 @@ SDL_Texture* TextureCache::Resampled(SDL_Renderer* renderer, SDL_Texture* source
     SDL_FreeSurface(rgba);
     if (tex) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        // Drawn at its own size: nearest keeps it the texels the resized draw picked.
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
         ++s.created;
     }
     r.texture = tex;

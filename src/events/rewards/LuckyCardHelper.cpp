@@ -186,7 +186,7 @@ void LuckyCardHelper::LevelCompleted(int reward_number) {
     if (reward_number <= 0 || !Available()) return;
     // The coupons are kept at once; only the fly-in waits for the hub.
     GameData::Get().lucky_card_data->reward_coupon_number += reward_number;
-    Placeholder::WarnOnce("LuckyCardHelper::LevelCompleted");
+    Placeholder::AppendStack("LuckyCardHelper::LevelCompleted");
 }
 
 void LuckyCardHelper::UpdateHomeObject(HomeScene* home_scene) {

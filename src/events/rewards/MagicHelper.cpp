@@ -1,9 +1,16 @@
 #include "events/rewards/MagicHelper.hpp"
 
+#include <memory>
+#include <utility>
+
+#include "app/GameData.hpp"
 #include "engine/Log.hpp"
+#include "engine/Node.hpp"
 #include "engine/TableReader.hpp"
-#include "events/Placeholder.hpp"
+#include "engine/ui/Button.hpp"
 #include "events/TableAsset.hpp"
+#include "framework/MySceneManager.hpp"
+#include "framework/SceneEffects.hpp"
 #include "screens/StatisticsHelper.hpp"
 
 void MagicHelper::ParseConfig(std::string_view text) {
@@ -69,7 +76,43 @@ const MagicItemConfig* MagicHelper::GetMagicItemConfig(int streak) {
     return chosen;
 }
 
-void MagicHelper::CreateMessage(const std::function<void()>& action) {
-    Placeholder::WarnOnce("MagicHelper::CreateMessage");
-    if (action) action();
+BaseScene* MagicHelper::CreateMessage(const std::function<void()>& action) {
+    const GameData& data = GameData::Get();
+    if (!Available() || win_number <= 0 || !data.play_level_tutorial || !data.magic_data) {
+        if (action) action();
+        return nullptr;
+    }
+    // One warning at a time: a second tap while it opens asks nothing more.
+    static mx::Weak<BaseScene> open;
+    if (BaseScene* shown = open.Get(); shown && !shown->IsPendingDestroy()) return nullptr;
+    MySceneManager* manager = MySceneManager::GetDefault();
+    BaseScene* scene =
+        manager->Popup<BaseScene>(kMessageScene, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+    if (!scene) {
+        // Without the warning the player can't confirm: the streak and the deal stay.
+        mx::log::Errorf("[Magic] {} cannot be opened; nothing is given up", kMessageScene);
+        return nullptr;
+    }
+    open = scene;
+    mx::Node* root = scene->node();
+    mx::Weak<BaseScene> weak(scene);
+    auto rebind = [root](std::string_view path, std::function<void()> click) {
+        mx::Node* n = root->Find(path);
+        mx::Button* b = n ? n->GetComponent<mx::Button>() : nullptr;
+        if (!b) return;
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener(std::move(click));
+    };
+    auto close = [weak] {
+        if (BaseScene* s = weak.Get())
+            MySceneManager::GetDefault()->Close(s, &SceneEffects::ScaleFadeOutEffect);
+    };
+    rebind("main_canvas/root/title_background/close_button", close);
+    rebind("main_canvas/root/resume_button", close);
+    // The popup stays: the action moves on to another screen. It runs once.
+    auto once = std::make_shared<std::function<void()>>(action);
+    rebind("main_canvas/root/confirm_button", [once] {
+        if (auto a = std::exchange(*once, nullptr)) a();
+    });
+    return scene;
 }

@@ -9,6 +9,8 @@
 #include "engine/Routine.hpp"
 #include "events/rewards/MagicConfig.hpp"
 
+class BaseScene;
+
 class MagicHelper {
 public:
     static inline MagicConfig config;
@@ -32,6 +34,10 @@ public:
     // The last card, in table order, whose level the streak reaches; none without cards.
     static const MagicItemConfig* GetMagicItemConfig(int streak);
 
-    // The warning before an action that ends the streak; filled in with its popup.
-    static void CreateMessage(const std::function<void()>& action);
+    static constexpr std::string_view kMessageScene = "magic_message_scene.prefab";
+    // The warning before an action that ends the streak, when one is at stake (the feature
+    // open, a streak, the first deal won, charges recorded): its confirm runs the action
+    // (once; the popup stays), close and resume keep the streak. Otherwise the action now.
+    // The warning opened, or null (the action ran at once, or one is open already).
+    static BaseScene* CreateMessage(const std::function<void()>& action);
 };

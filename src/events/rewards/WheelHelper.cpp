@@ -66,5 +66,5 @@ void WheelHelper::UpdateWheel(HomeScene* home_scene) {
 }
 
 void WheelHelper::AppendWheelStack() {
-    Placeholder::WarnOnce("WheelHelper::AppendWheelStack");
+    Placeholder::AppendStack("WheelHelper::AppendWheelStack");
 }

@@ -110,7 +110,9 @@ void DailyBonusHelper::UpdateDailyBonus(HomeScene* home_scene) {
 }
 
 void DailyBonusHelper::OpenDailyBonus() {
+    // The day's roll-over comes with the daily bonus; its popup's entry is queued already.
     Placeholder::WarnOnce("DailyBonusHelper::OpenDailyBonus");
+    if (Available()) Placeholder::AppendStack("DailyBonusHelper::OpenDailyBonus");
 }
 
 void DailyBonusHelper::ViewDailyBonus() {

@@ -144,7 +144,7 @@ void MyBattlePassHelper::LevelCompleted(int reward_number) {
     if (reward_number < 1 || !Available()) return;
     // The points are kept at once; only the fly-in waits for the hub.
     Data()->next_reward_number += reward_number;
-    Placeholder::WarnOnce("MyBattlePassHelper::LevelCompleted");
+    Placeholder::AppendStack("MyBattlePassHelper::LevelCompleted");
 }
 
 void MyBattlePassHelper::RoundComplete() {

@@ -106,8 +106,9 @@ int PuzzleHelper::GetLevelCompleteReward() {
 }
 
 void PuzzleHelper::LevelCompleted(int reward_number) {
-    (void)reward_number;
-    Placeholder::WarnOnce("PuzzleHelper::LevelCompleted");
+    // The pieces are chosen with the puzzle itself; until then only its fly-in is queued.
+    if (reward_number < 1 || !Available()) return;
+    Placeholder::AppendStack("PuzzleHelper::LevelCompleted");
 }
 
 void PuzzleHelper::UpdatePuzzle(HomeScene* home_scene) {

@@ -84,7 +84,7 @@ void SaveFishHelper::LevelCompleted(int reward_number) {
     // The count is kept at once; only the fly-in and the completion step wait for the hub.
     round->collect_count += reward_number;
     completed_number = 0;
-    Placeholder::WarnOnce("SaveFishHelper::LevelCompleted");
+    if (round->save_fish_start) Placeholder::AppendStack("SaveFishHelper::LevelCompleted");
 }
 
 void SaveFishHelper::UpdateSaveFish(HomeScene* home_scene) {

@@ -79,11 +79,15 @@ void TreasureBoxHelper::StartInitialized(HomeScene* home_scene) {
 }
 
 void TreasureBoxHelper::LevelCompleted() {
-    Placeholder::WarnOnce("TreasureBoxHelper::LevelCompleted");
+    // The star is kept at once; only its fly-in waits for the hub.
+    UpdateData();
+    GameData::Get().treasure_box_level_star += 1;
+    GameData::SaveAtEndOfFrame();
+    Placeholder::AppendStack("TreasureBoxHelper::LevelCompleted");
 }
 
 void TreasureBoxHelper::LevelCompletedTutorial() {
-    Placeholder::WarnOnce("TreasureBoxHelper::LevelCompletedTutorial");
+    Placeholder::AppendStack("TreasureBoxHelper::LevelCompletedTutorial");
 }
 
 mx::Routine TreasureBoxHelper::StartTreasureBoxRewardRunning(TreasureBoxConfig tier, int index,

@@ -6,7 +6,9 @@
 #include "app/GameData.hpp"
 #include "board/view/AutoHintSystem.hpp"
 #include "board/view/DefaultStack.hpp"
+#include "board/view/NextHideStack.hpp"
 #include "engine/Node.hpp"
+#include "engine/ui/Image.hpp"
 #include "support/UiTap.hpp"
 
 namespace boardtest {
@@ -60,6 +62,10 @@ TEST_F(BoardLayoutTest, TokensLandOnThreeDifferentCards) {
 TEST_F(BoardLayoutTest, CounterHidesAtAnEmptyStockAndReturnsAfterARecycle) {
     StartPlayable(Fixture("fresh_deal.json"));
     mx::Node* badge = board_->node()->Find("collect_next_layouts/next_layouts/next_remain_poker_background");
+    auto* slot = board_->Stack(board::kStock)->node()->GetComponent<mx::Image>();
+    ASSERT_TRUE(slot);
+    // Nothing to turn over yet: the bare outline under the stock.
+    EXPECT_EQ(slot->SpriteName(), NextHideStack::kImageEmptyWaste);
     for (int i = 0; i < 24; ++i) {
         EXPECT_TRUE(badge->ActiveSelf()) << i;
         TapStock();
@@ -67,6 +73,8 @@ TEST_F(BoardLayoutTest, CounterHidesAtAnEmptyStockAndReturnsAfterARecycle) {
     }
     EXPECT_TRUE(board_->game()->piles()[board::kStock].Empty());
     EXPECT_FALSE(badge->ActiveSelf());
+    // A tap now turns the waste over: the empty stock shows the recycle mark.
+    EXPECT_EQ(slot->SpriteName(), NextHideStack::kImageWithWaste);
     TapStock();
     EXPECT_EQ(board_->game()->piles()[board::kStock].Size(), 24u);
     EXPECT_TRUE(badge->ActiveSelf());

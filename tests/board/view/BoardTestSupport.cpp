@@ -99,6 +99,9 @@ void BoardTest::Start(const SolitaireStart& start) {
         ASSERT_NE(scene_, nullptr);
         board_ = scene_->GetBoard();
         ASSERT_NE(board_, nullptr);
+        // The board alone, without the play screen's set-up: its button bar shows from the
+        // start (the play screen slides it in after the deal).
+        if (mx::Node* bar = board_->ButtonBar()) bar->SetActive(true);
         app_.Frames(1);
     }
     board_->StartBoard(scene_, start, [this](const SolitaireResult& r) { results_.push_back(r); });

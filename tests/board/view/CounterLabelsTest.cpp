@@ -123,6 +123,48 @@ TEST_F(CounterBoard, MovePointsFloatOverTheirCardAndTheDrainDoesNot) {
     EXPECT_EQ(score_label->GetText(), "23");
 }
 
+TEST_F(CounterBoard, LabelsStartingTogetherAtOnePlaceMergeOrStack) {
+    auto common = mx::AssetBundles::LoadFromFile(std::filesystem::path(MX_DATA_DIR) / "common.assetbundle");
+    ASSERT_TRUE(common);
+    struct Unload {
+        std::shared_ptr<mx::AssetBundle> b;
+        ~Unload() { mx::AssetBundles::Unload(b, true); }
+    } unload{common};
+    score->StartScore(0);
+    mx::Node* foundation = mx::Node::Create("foundation", board);
+    foundation->position = {-300, 600, 0};
+    mx::Node* far = mx::Node::Create("far", board);
+    far->position = {300, -600, 0};
+    mx::Node* overlay = UIEffectHelper::Get(UIEffectHelper::kTopOrder)->node();
+    auto texts = [overlay] {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < overlay->ChildCount(); ++i)
+            if (mx::Node* c = overlay->GetChild(i);
+                !c->IsPendingDestroy() && c->name.starts_with("play_score_label"))
+                out.push_back(c->GetComponentInChildren<mx::Label>(true)->GetText());
+        return out;
+    };
+    using V = std::vector<std::string>;
+    // The auto-finish: +10 and +15 a frame apart at one foundation read as one label.
+    score->Play({board::EffectKind::ScoreApplied, 7, 0, 0, 10, 10}, foundation);
+    harness.Frames(1);
+    score->Play({board::EffectKind::ScoreApplied, 8, 0, 0, 15, 25}, foundation);
+    EXPECT_EQ(texts(), V{"+25"});
+    // Elsewhere, or later than 0.1 s: a label of its own.
+    score->Play({board::EffectKind::ScoreApplied, 9, 0, 0, 10, 35}, far);
+    harness.Seconds(0.15);
+    score->Play({board::EffectKind::ScoreApplied, 10, 0, 0, 10, 45}, foundation);
+    EXPECT_EQ(texts(), (V{"+25", "+10", "+10"}));
+    // Points taken back at the same place stand a row above, not over it.
+    score->Play({board::EffectKind::ScoreApplied, 10, 0, 0, -10, 35}, foundation);
+    ASSERT_EQ(texts(), (V{"+25", "+10", "+10", "-10"}));
+    mx::Node* plus = overlay->GetChild(overlay->ChildCount() - 2);
+    mx::Node* minus = overlay->GetChild(overlay->ChildCount() - 1);
+    EXPECT_NEAR(minus->position.y - plus->position.y, ScoreSystem::kStaggerRow, 1);
+    harness.Seconds(1);
+    EXPECT_TRUE(texts().empty());
+}
+
 TEST_F(CounterBoard, BoardTemplatesNameTheCounters) {
     CounterViewTypes::Register();
     auto tpl = mx::Template::Parse(R"({"name": "board", "components": [{"type": "MovesSystem"},
