@@ -374,7 +374,7 @@ TEST_F(ArrivalWalkTest, ClosingTheBookReleasesTheShownAquariumsLockedDecorations
     for (const std::string& b : bundles) EXPECT_FALSE(loaded(b)) << b;
 }
 
-TEST_F(ArrivalWalkTest, ALevelUpToTheShownAquariumsDecorationFliesItIntoTheCollectionBook) {
+TEST_F(ArrivalWalkTest, ALevelUpToTheShownAquariumsDecorationFliesItIntoItsSlotInTheLiveAquarium) {
     std::ifstream in(std::string(MX_SOURCE_DIR) + "/tests/scripts/decoration_player.json");
     std::ostringstream record;
     record << in.rdbuf();
@@ -398,8 +398,11 @@ TEST_F(ArrivalWalkTest, ALevelUpToTheShownAquariumsDecorationFliesItIntoTheColle
     run.Harness().Seconds(1.5);
     ASSERT_TRUE(run.Tap("_Scene_Manager/default/level_upgrade_scene(Clone)/" + std::string(LevelUpgradeScene::kSurePath)));
 
-    mx::Node* button = BookButton();
-    ASSERT_NE(button, nullptr);
+    // The live aquarium behind the hub holds the arch's slot: the box flies into it.
+    mx::Node* root = MyAquariumHelper::aquarium_background.Get();
+    ASSERT_NE(root, nullptr);
+    mx::Node* slot = root->Find("main_canvas/background/decorationshell_arch");
+    ASSERT_NE(slot, nullptr);
     mx::Vec3 last_seen;
     ASSERT_TRUE(run.Harness().RunUntil(
         [&] {
@@ -407,12 +410,10 @@ TEST_F(ArrivalWalkTest, ALevelUpToTheShownAquariumsDecorationFliesItIntoTheColle
             return !box.Get();
         },
         5, "the box's flight"));
-    EXPECT_NEAR(last_seen.x, button->WorldPosition().x, 0.15);
-    EXPECT_NEAR(last_seen.y, button->WorldPosition().y, 0.15);
-    ASSERT_TRUE(run.Harness().RunUntil([] { return FindNamed("message_left_background_label(Clone)") != nullptr; }, 3,
-                                       "the decoration tip"));
-    EXPECT_EQ(LabelText(FindNamed("message_left_background_label(Clone)")),
-              "Your new decoration is in the collection book.");
+    EXPECT_NEAR(last_seen.x, slot->WorldPosition().x, 0.15);
+    EXPECT_NEAR(last_seen.y, slot->WorldPosition().y, 0.15);
+    ASSERT_TRUE(run.Harness().RunUntil([&] { return slot->Find("shell_arch(Clone)") != nullptr; }, 3, "the arch"));
+    EXPECT_EQ(FindNamed("message_left_background_label(Clone)"), nullptr) << "no tip: it stands in its slot";
     EXPECT_EQ(MyDecorationsHelper::GetDecorationCollectedCount("aquarium_001"), 1);
     EXPECT_EQ(run.StoredRecord().player_level, 2);
 }

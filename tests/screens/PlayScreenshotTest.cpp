@@ -21,6 +21,7 @@ namespace {
 
 TEST(PlayScreenshotTest, MidGameMatchesItsPicture) {
     GameRun run(screentest::Offscreen(540, 960));
+    mx::Random::Seed(42);  // the live aquarium's bubbles and rays behind the board, alike every run
     run.Seed(GameRun::ReturningPlayer());
     run.Start();
     ASSERT_TRUE(run.RunUntilHub());

@@ -51,6 +51,7 @@ Box BoxOf(mx::Node* n) {
 // none on another, the sixth reward on a row of its own, the buttons under the panel.
 TEST(SettlementScreenshotTest, TheWinScreenWithSixRewardsMatchesItsPictureAndKeepsItsLayout) {
     GameRun run(screentest::Offscreen(540, 960));
+    mx::Random::Seed(42);  // the live aquarium behind the screen, alike every run
     run.Seed(GameRun::ReturningPlayer());
     run.Start();
     ASSERT_TRUE(run.RunUntilHub());
