@@ -153,6 +153,20 @@ TEST_F(LiveAquariumTest, ATappedFishPaysCoinsAndHoldsStillOrDartsAway) {
     ASSERT_NE(fish, nullptr);
     auto* click = fish->node()->GetComponent<ClickFish>();
     EXPECT_EQ(click->skeleton_graphic->GetCurrent(0)->Name(), "dianji_fangda");
+    // The coins rise from the fish, just under it: the hub's canvas shares the aquarium's camera.
+    mx::Vec2 fish_at, coin_at;
+    ASSERT_TRUE(NodeScreenCenter(fish->node(), fish_at));
+    ASSERT_TRUE(run.Harness().RunUntil(
+        [] {
+            return mx::Scene::FindObjectOfType<HomeScene>()->node()->Find(
+                "main_canvas/reward_fly_booster_coins_ui(Clone)");
+        },
+        1, "the first coin"));
+    ASSERT_TRUE(NodeScreenCenter(mx::Scene::FindObjectOfType<HomeScene>()->node()->Find(
+                                     "main_canvas/reward_fly_booster_coins_ui(Clone)"),
+                                 coin_at));
+    EXPECT_NEAR(coin_at.x, fish_at.x, 80);
+    EXPECT_NEAR(coin_at.y, fish_at.y - 100, 60);
     const mx::Vec3 held = fish->node()->position;
     run.Harness().Seconds(0.5);
     EXPECT_EQ(fish->node()->position.x, held.x) << "the fish stays where it was tapped";
