@@ -21,6 +21,7 @@
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/ScriptRunner.hpp"
+#include "engine/WallClock.hpp"
 #include "framework/MySceneManager.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "platform/Services.hpp"
@@ -127,6 +128,14 @@ int main(int argc, char** argv) {
         ->check(Number<std::uint64_t>("expected a whole number from 0 to 18446744073709551615",
                                       [](std::uint64_t) { return true; }));
 
+    std::string clock;
+    cli.add_option("--clock", clock, "Start the wall clock at this local time, YYYY-MM-DD HH:MM[:SS]")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return mx::DateTime::ParseLocal(v) ? std::string() : "expected YYYY-MM-DD HH:MM or YYYY-MM-DD HH:MM:SS";
+            },
+            "DATE"));
+
     cli.add_option("--script", script_file, "Drive the game with this script, then quit (tests)")
         ->excludes(frames_option)
         ->excludes(seconds_option);
@@ -150,6 +159,7 @@ int main(int argc, char** argv) {
     // A script that cannot be read ends the run before anything starts.
     mx::ScriptRunner script;
     script.AddCommand("win-deal", &WinDeal);
+    script.AddCommand("win", &WinDeal);
     // `robot`: the robot plays the deal on the open play screen's board (until a debug
     // panel has the switch).
     script.AddCommand("robot", &RobotPlayer::ScriptCommand);
@@ -168,6 +178,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!screenshot.empty()) app.SetScreenshotOnExit(screenshot);
+    // The clock runs on from the given time; a script's own `clock` line moves it again.
+    if (!clock.empty()) mx::WallClock::FollowRealTimeFrom(*mx::DateTime::ParseLocal(clock));
     mx::platform::DeviceProfile::Set(mx::platform::DeviceProfile::Detect(
         app.DataDir(), device_memory, options.window_width, options.window_height));
     // A person at the desk answers the ads, the store and the rest from the data folder.

@@ -101,6 +101,25 @@ int DateTime::DaysInMonth(int year, int month) {
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+std::optional<DateTime> DateTime::ParseLocal(std::string_view text) {
+    if (text.size() != 16 && text.size() != 19) return std::nullopt;
+    // Digits at every place but the separators, which must be exactly these.
+    static constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char want = kShape[i];
+        if (want == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != want) return std::nullopt;
+    }
+    const auto field = [&](std::size_t at, std::size_t width) {
+        int v = 0;
+        for (std::size_t i = at; i < at + width; ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    const int year = field(0, 4), month = field(5, 2), day = field(8, 2);
+    const int hour = field(11, 2), minute = field(14, 2), second = text.size() == 19 ? field(17, 2) : 0;
+    if (year < 1 || !IsValidCivil(year, month, day, hour, minute, second)) return std::nullopt;
+    return FromCivil(year, month, day, hour, minute, second);
+}
+
 bool DateTime::IsValidCivil(int year, int month, int day, int hour, int minute, int second, int millisecond) {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
            day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&

@@ -6,6 +6,8 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace mx {
 
@@ -67,6 +69,9 @@ public:
                               int millisecond = 0);
     static bool IsValidCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                              int millisecond = 0);
+    // "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS", every field its full width and valid;
+    // nothing otherwise.
+    static std::optional<DateTime> ParseLocal(std::string_view text);
     static constexpr DateTime MinValue() { return DateTime(kMinTicks); }
     static constexpr DateTime MaxValue() { return DateTime(kMaxTicks); }
     static bool IsLeapYear(int year);

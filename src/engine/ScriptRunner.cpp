@@ -132,6 +132,12 @@ bool ScriptRunner::Parse(std::string_view text, std::string& error) {
             if (rest.empty()) return bad("expected a file");
             if (c.kind == Kind::Record && !leading) return bad("record comes before every other command");
             c.path = std::string(rest);
+        } else if (word == "clock") {
+            c.kind = Kind::Clock;
+            const auto at = DateTime::ParseLocal(rest);
+            if (!at) return bad("expected a date and time, YYYY-MM-DD HH:MM[:SS]");
+            if (!leading) return bad("clock comes before every other command");
+            c.clock = *at;
         } else if (game_commands_.contains(word)) {
             c.kind = Kind::Game;
             if (!rest.empty()) return bad("takes nothing after it");
@@ -139,7 +145,7 @@ bool ScriptRunner::Parse(std::string_view text, std::string& error) {
         } else {
             return bad("unknown command");
         }
-        if (c.kind != Kind::Record) leading = false;
+        if (c.kind != Kind::Record && c.kind != Kind::Clock) leading = false;
         commands_.push_back(std::move(c));
     }
     return true;
@@ -177,8 +183,12 @@ void ScriptRunner::Dump(std::ostream& out) {
 
 int ScriptRunner::Run(App& app, std::ostream& out, std::ostream& err) {
     std::size_t i = 0;
-    for (; i < commands_.size() && commands_[i].kind == Kind::Record; ++i) {
+    for (; i < commands_.size() && (commands_[i].kind == Kind::Record || commands_[i].kind == Kind::Clock); ++i) {
         const Command& c = commands_[i];
+        if (c.kind == Kind::Clock) {
+            WallClock::FollowRealTimeFrom(c.clock);
+            continue;
+        }
         std::string why = "no record hook is set";
         if (!record_hook_ || !record_hook_(c.path, why)) {
             err << "marivex: script line " << c.line << ": " << c.text << ": " << why << '\n';
@@ -252,9 +262,7 @@ std::string ScriptRunner::Execute(App& app, const Command& c, std::ostream& out)
             return {};
         case Kind::Away: {
             // The wall clock follows real time from now on, so the jump moves both.
-            const DateTime base = WallClock::LocalNow();
-            const double at = Time::RealtimeSinceStartup();
-            WallClock::SetSource([base, at] { return base.AddSeconds(Time::RealtimeSinceStartup() - at); });
+            WallClock::FollowRealTimeFrom(WallClock::LocalNow());
             app.Minimise();
             app.AdvanceRealtime(c.seconds);
             app.Restore();
@@ -270,6 +278,8 @@ std::string ScriptRunner::Execute(App& app, const Command& c, std::ostream& out)
             return {};
         case Kind::Record:
             return "record comes before every other command";
+        case Kind::Clock:
+            return "clock comes before every other command";
         case Kind::Quit:
             return {};
         case Kind::Game: {

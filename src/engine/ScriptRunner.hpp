@@ -15,6 +15,8 @@
 //   screenshot FILE        the current frame as PNG (needs drawing: off-screen when headless)
 //   dump                   the indented node tree with own and in-hierarchy active flags
 //   record FILE            leading lines only: seeds the data folder through a hook
+//   clock DATE             leading lines only: the wall clock starts at DATE
+//                          ("YYYY-MM-DD HH:MM[:SS]") and runs on with real time
 //   quit                   ends the script early
 //   WORD                   a command the game adds (AddCommand), without arguments
 //
@@ -29,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/DateTime.hpp"
 #include "engine/Math.hpp"
 
 namespace mx {
@@ -41,7 +44,7 @@ class ScriptRunner {
 public:
     static constexpr double kDefaultWaitUntil = 10;
 
-    enum class Kind { Wait, WaitUntil, Tap, Expect, ExpectNot, Back, Away, Screenshot, Dump, Record, Quit, Game };
+    enum class Kind { Wait, WaitUntil, Tap, Expect, ExpectNot, Back, Away, Screenshot, Dump, Record, Clock, Quit, Game };
     struct Command {
         Kind kind = Kind::Quit;
         int line = 0;      // 1-based line in the script
@@ -50,6 +53,7 @@ public:
         std::string expected;
         bool has_expected = false;
         double seconds = 0;
+        DateTime clock;  // Clock's start
     };
 
     // Seeds the data folder from a `record` file before the first frame; false with the

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/Time.hpp"
+
 namespace mx {
 
 namespace {
@@ -35,6 +37,11 @@ DateTime WallClock::LocalNow() {
 void WallClock::SetSource(std::function<DateTime()> source) {
     std::lock_guard lock(g_mutex);
     g_source = std::move(source);
+}
+
+void WallClock::FollowRealTimeFrom(DateTime at) {
+    const double since = Time::RealtimeSinceStartup();
+    SetSource([at, since] { return at.AddSeconds(Time::RealtimeSinceStartup() - since); });
 }
 
 }  // namespace mx

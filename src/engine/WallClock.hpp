@@ -14,6 +14,8 @@ public:
     static DateTime LocalNow();
     // Replaces the source; an empty function restores the system clock.
     static void SetSource(std::function<DateTime()> source);
+    // From now on the clock reads `at` plus the real time that passes (virtual when headless).
+    static void FollowRealTimeFrom(DateTime at);
 };
 
 }  // namespace mx

@@ -114,6 +114,15 @@ TEST(DateTimeTest, SpansAndDifferences) {
     EXPECT_EQ(b - d, a);
 }
 
+TEST(DateTimeTest, ParsesALocalDateAndTimeOnlyInItsOneShape) {
+    EXPECT_EQ(DateTime::ParseLocal("2024-03-09 10:00"), DateTime::FromCivil(2024, 3, 9, 10, 0));
+    EXPECT_EQ(DateTime::ParseLocal("2024-02-29 23:59:59"), DateTime::FromCivil(2024, 2, 29, 23, 59, 59));
+    for (const char* bad : {"", "2024-03-09", "2024-3-9 10:00", "2024-03-09T10:00", "2023-02-29 10:00",
+                            "2024-13-01 10:00", "2024-03-09 24:00", "2024-03-09 10:60", "0000-01-01 00:00",
+                            "2024-03-09 10:00:61", "2024-03-09 10:00 ", "+024-03-09 10:00"})
+        EXPECT_FALSE(DateTime::ParseLocal(bad)) << bad;
+}
+
 TEST(WallClockTest, SourceCanBeReplacedAndRestored) {
     const DateTime fixed = DateTime::FromCivil(2030, 6, 1, 8, 0, 0);
     mx::WallClock::SetSource([&] { return fixed; });

@@ -37,6 +37,9 @@ TEST(ScriptRunnerTest, AnUnreadableLineIsRefusedNamingItsLine) {
         {"screenshot", "marivex: script line 1: screenshot: expected a file"},
         {"record a.json\nwait 1\nrecord b.json",
          "marivex: script line 3: record b.json: record comes before every other command"},
+        {"clock 2024-03-09", "marivex: script line 1: clock 2024-03-09: expected a date and time, YYYY-MM-DD HH:MM[:SS]"},
+        {"wait 1\nclock 2024-03-09 10:00",
+         "marivex: script line 2: clock 2024-03-09 10:00: clock comes before every other command"},
     };
     for (const auto& c : cases) {
         ScriptRunner runner;
@@ -183,6 +186,15 @@ TEST_F(ScriptRun, AwayRaisesPauseAndMovesRealTimeAndTheWallClock) {
     EXPECT_EQ(watcher->calls, "blur pause resume focus ");
     EXPECT_GE(Time::RealtimeSinceStartup() - real, 3600);
     EXPECT_NEAR((WallClock::LocalNow() - wall).TotalSeconds(), 3600, 1);
+    WallClock::SetSource({});
+}
+
+TEST_F(ScriptRun, ALeadingClockLineStartsTheWallClockThereAndItRunsOn) {
+    h.Frames(1);
+    EXPECT_EQ(Run("clock 2024-03-09 10:00\nwait 2\n"), 0) << err.str();
+    const TimeSpan since = WallClock::LocalNow() - DateTime::FromCivil(2024, 3, 9, 10, 0);
+    EXPECT_GE(since.TotalSeconds(), 2);
+    EXPECT_LT(since.TotalSeconds(), 3);
     WallClock::SetSource({});
 }
 
