@@ -123,8 +123,9 @@ TEST(FastCollect, CardHeldByADragWaits) {
     EXPECT_EQ(g.FastCollect(), 1);
 }
 
-TEST(EndCollect, SendsEverythingUpWithItsPoints) {
-    // All tableau cards face up; 12 cards on the tableau, 8 in the waste and stock.
+// All tableau cards face up; 12 cards on the tableau, 8 in the waste and stock, the rest
+// of each suit up to its 8 already home.
+Layout EndCollectLayout() {
     Layout l;
     l.fill_stock = false;
     for (int s = 0; s < 4; ++s)
@@ -134,7 +135,11 @@ TEST(EndCollect, SendsEverythingUpWithItsPoints) {
     l.tableau[2] = {C(2, 12), C(3, 11)};
     l.waste = {C(2, 8), C(3, 9), C(2, 9)};
     l.stock = {C(3, 8), C(2, 10), C(3, 10), C(2, 11), C(3, 12)};
-    Game g = StartGame(Position(l));
+    return l;
+}
+
+TEST(EndCollect, SendsEverythingUpWithItsPoints) {
+    Game g = StartGame(Position(EndCollectLayout()));
     ASSERT_TRUE(g.LevelCompleted().accepted);
     int cards = 0;
     while (g.CollectRemaining().accepted) ++cards;
@@ -151,16 +156,7 @@ TEST(EndCollect, ItsMovesCountTowardAnEasyDeal) {
     // 50 and the next deal is an easy one; from 30 it ends at 50.
     for (int before : {30, 31}) {
         SCOPED_TRACE(before);
-        Layout l;
-        l.fill_stock = false;
-        for (int s = 0; s < 4; ++s)
-            for (int r = 0; r < 8; ++r) l.foundations[static_cast<std::size_t>(s)].push_back(C(s, r));
-        l.tableau[0] = {C(0, 12), C(1, 11), C(0, 10), C(1, 9), C(0, 8)};
-        l.tableau[1] = {C(1, 12), C(0, 11), C(1, 10), C(0, 9), C(1, 8)};
-        l.tableau[2] = {C(2, 12), C(3, 11)};
-        l.waste = {C(2, 8), C(3, 9), C(2, 9)};
-        l.stock = {C(3, 8), C(2, 10), C(3, 10), C(2, 11), C(3, 12)};
-        SolitaireStart start = Position(l);
+        SolitaireStart start = Position(EndCollectLayout());
         start.play_moves = before;
         Game g = StartGame(start);
         ASSERT_TRUE(g.LevelCompleted().accepted);
