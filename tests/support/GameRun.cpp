@@ -30,7 +30,9 @@
 #include "engine/bundle/ShippedData.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "events/Placeholder.hpp"
+#include "events/rewards/LuckyCardHelper.hpp"
 #include "events/rewards/MagicHelper.hpp"
+#include "events/rewards/MyEarnFreeRewardHelper.hpp"
 #include "events/season/SaveFishHelper.hpp"
 #include "framework/LocalizationHelper.hpp"
 #include "framework/MySceneManager.hpp"
@@ -82,6 +84,8 @@ void GameRun::ForgetProcess() {
     Placeholder::ResetForTests();
     MyStackHelper::ClearStack();
     MagicHelper::win_number = 0;
+    LuckyCardHelper::running_button_help = false;
+    MyEarnFreeRewardHelper::ResetForTests();
     BoosterHelper::ResetForTests();
     TutorialHelper::ResetForTests();
     SolutionHelper::lists = {};
