@@ -450,7 +450,8 @@ void LuckyCardHelper::UpdateLuckyCard(HomeScene* home_scene) {
 
 void LuckyCardHelper::OpenScreen(HomeScene* home_scene) {
     // The first-time tutorial hands its help pages over to this opening, at the tap.
-    const bool help = std::exchange(running_button_help, false);
+    // Once: the screen runs its ready callback again at each new stage.
+    auto help = std::make_shared<bool>(std::exchange(running_button_help, false));
     mx::Weak<HomeScene> weak_hub(home_scene);
     BundleHelper::LoadingAssetBundle(string_assetbundle, [weak_hub, help]() -> BaseScene* {
         if (!GameData::Get().lucky_card_data) return nullptr;
@@ -467,7 +468,7 @@ void LuckyCardHelper::OpenScreen(HomeScene* home_scene) {
         scene->StartLuckyCard(
             lucky_card_config,
             [weak_scene, help] {
-                if (!help) return;
+                if (!std::exchange(*help, false)) return;
                 if (LuckyCardScene* s = weak_scene.Get()) s->PressHelp();
             },
             [weak_hub] { UpdateLuckyCard(weak_hub.Get()); });

@@ -508,9 +508,9 @@ mx::Routine LuckyCardScene::OpenLuckyCardRunning(mx::Node* lucky_card_background
 
 mx::Routine LuckyCardScene::CollectBoosters(mx::Node* reward_layouts, int booster_coins, int level_exp,
                                             int booster_shell, bool credited) {
-    mx::Weak<mx::Node> from(reward_layouts);
-    co_await mx::EndOfFrame{};
-    mx::Node* at = from.Get();
+    // No wait for the frame's end: what a flip pays is credited in the flip's own frame,
+    // with its coupon, in one save.
+    mx::Node* at = reward_layouts;
     const mx::Vec3 p = at ? at->WorldPosition() + mx::Vec3{0, 0.25f, 0} : mx::Vec3{};
     const std::string layouts(kLayouts);
     if (booster_coins > 0) {
@@ -540,6 +540,7 @@ mx::Routine LuckyCardScene::CollectBoosters(mx::Node* reward_layouts, int booste
             LuckyCardHelper::AppendRewards(this, p, end, icon, BoosterHelper::kShell, booster_shell, kCoinIcons,
                                            nullptr, 1);
     }
+    co_return;
 }
 
 BaseScene* LuckyCardScene::CollectBoosters(std::vector<BoosterConfig> booster_configs,
