@@ -165,7 +165,8 @@ TEST_F(SettlementTest, AfterAWinTheHubQueuesTheSettlementThenTheIntroChecksInOrd
         "EndlessTreasureHelper::OpenEndlessTreasure", "SaveFishHelper::OpenSaveFish",
         "" /* the shell store's first look, queued without a name (the player holds shells) */,
         "ApplicationVersionHelper::OpenApplicationVersion",
-        "MyRateHelper::RateApplication", "WheelHelper::AppendWheelStack", "MyVideoHelper::AppendRewardVideoStack"};
+        // The wheel's button shows (spins left, a video ready): no poll for it is queued.
+        "MyRateHelper::RateApplication", "MyVideoHelper::AppendRewardVideoStack"};
     EXPECT_EQ(Queued(), expected);
     // Paid in that frame: the star, the coins and the event numbers; the experience when its
     // entry runs.
@@ -198,7 +199,7 @@ TEST_F(SettlementTest, CollectingPaysTenAndAWatchedVideoTenTimesItsMultiple) {
     StartAt(Player(25, 0));
     ASSERT_TRUE(PlayAndWin());
     ASSERT_TRUE(run.Collect());
-    Settle(5);
+    Settle(8);  // to the lucky card's coupon, the last to fly in
     EXPECT_EQ(Of(GameData::Get()).coins, 110) << "collect";
 
     run.services.ads->Script(mx::platform::AdFormat::Rewarded).show = Ads::ShowAnswer::Earned;
