@@ -31,6 +31,8 @@
 #include "framework/MemoryStringExtensions.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/Serializer.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "platform/DeviceProfile.hpp"
 #include "platform/ScriptedAds.hpp"
 #include "screens/BoosterGetScene.hpp"
 #include "screens/BoosterHelper.hpp"
@@ -409,6 +411,35 @@ TEST_F(RewardGamesWalk, TheStoreClosedWithoutBuyingOffersThirtyCoinsForAVideo) {
     Seconds(30);
     visit();
     EXPECT_NE(Open<EarnFreeRewardScene>(), nullptr) << "past the minute";
+}
+
+TEST_F(RewardGamesWalk, OnALowTierPhoneTheAquariumComesBackHoweverTheScreensClose) {
+    mx::platform::DeviceProfile phone = mx::platform::DeviceProfile::Current();
+    phone.memory_mb = 2048;
+    mx::platform::DeviceProfile::Set(phone);
+    StartWith(Player());
+    auto aquarium_drawn = [] {
+        mx::Node* canvas = mx::Scene::Find("aquarium_background(Clone)/main_canvas");
+        auto* c = canvas ? canvas->GetComponent<mx::Canvas>() : nullptr;
+        return c && c->enabled;
+    };
+    ASSERT_TRUE(aquarium_drawn());
+    ASSERT_TRUE(OpenLuckyCard());
+    EXPECT_FALSE(aquarium_drawn());
+    run.Back();  // the close button's way
+    Seconds(1);
+    EXPECT_EQ(Open<LuckyCardScene>(), nullptr);
+    EXPECT_TRUE(aquarium_drawn());
+    // The wheel closes by itself after its spin.
+    ASSERT_TRUE(run.Tap(kWheelButton));
+    ASSERT_TRUE(run.Harness().RunUntil([] { return Shown(kSpin); }, 5, "the wheel"));
+    EXPECT_FALSE(aquarium_drawn());
+    Seconds(0.6);
+    ASSERT_TRUE(run.Tap(kSpin));
+    ASSERT_TRUE(run.Harness().RunUntil([] { return Shown(kMultiply + "button_cancel"); }, 8, "the prize"));
+    Seconds(1);
+    EXPECT_EQ(Open<WheelScene>(), nullptr);
+    EXPECT_TRUE(aquarium_drawn());
 }
 
 // --- a kill anywhere on the way ---
