@@ -413,6 +413,38 @@ TEST_F(RewardGamesWalk, TheStoreClosedWithoutBuyingOffersThirtyCoinsForAVideo) {
     EXPECT_NE(Open<EarnFreeRewardScene>(), nullptr) << "past the minute";
 }
 
+TEST_F(RewardGamesWalk, AWheelSlotWithoutItsPictureStillWinsAndPays) {
+    StartWith(Player());
+    for (WheelConfig& row : WheelHelper::normal_wheel_configs) row.string_prefab = "no_such_prize";
+    const Holdings before = Of(GameData::Get());
+    ASSERT_TRUE(run.Tap(kWheelButton));
+    ASSERT_TRUE(run.Harness().RunUntil([] { return Shown(kSpin); }, 5, "the wheel"));
+    Seconds(0.6);
+    ASSERT_TRUE(run.Tap(kSpin));
+    const int slot = Open<WheelScene>()->Wheel()->Target();
+    ASSERT_GE(slot, 0);
+    ASSERT_TRUE(run.Harness().RunUntil([] { return Shown(kMultiply + "button_cancel"); }, 8, "the prize"));
+    Seconds(1);
+    ASSERT_TRUE(run.Tap(kMultiply + "button_cancel"));
+    Seconds(3);
+    Holdings expected = before;
+    expected.spins -= 1;
+    for (const BoosterConfig& line : WheelHelper::PrizeLines(slot))
+        (line.booster == BoosterHelper::kCoins ? expected.coins : expected.shells) += line.number;
+    EXPECT_EQ(Of(GameData::Get()), expected);
+}
+
+TEST_F(RewardGamesWalk, AClockSetBackRestartsTheMagicCountdownFromNow) {
+    GameData record = Player();
+    record.magic_data = MagicData{1, Clock().AddDays(3).Ticks()};  // timed from three days ahead
+    StartWith(record);
+    ASSERT_TRUE(GameData::Get().magic_data);
+    const double from_start = (mx::DateTime::FromTicks(GameData::Get().magic_data->last_time) - Clock()).TotalSeconds();
+    EXPECT_NEAR(from_start, 0, 10) << "now, at the hub's start";
+    Seconds(301);
+    EXPECT_EQ(GameData::Get().magic_data->number, 2) << "a charge after five minutes, not three days";
+}
+
 TEST_F(RewardGamesWalk, OnALowTierPhoneTheAquariumComesBackHoweverTheScreensClose) {
     mx::platform::DeviceProfile phone = mx::platform::DeviceProfile::Current();
     phone.memory_mb = 2048;
