@@ -1,5 +1,6 @@
 #include "engine/Random.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -9,6 +10,7 @@ namespace {
 struct State {
     std::mt19937_64 engine{std::random_device{}()};
     std::function<std::uint64_t()> source;
+    bool seeded = false;
 };
 
 State& S() {
@@ -16,10 +18,50 @@ State& S() {
     return state;
 }
 
+// Uniform in min .. max-1: drawing again below the threshold keeps every value equally
+// likely. Shared by the engine's generator and the ones made apart.
+template <class Next>
+int RangeOf(Next&& next, int min, int max) {
+    if (max <= min) return min;
+    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
+    const std::uint64_t threshold = (0 - span) % span;
+    std::uint64_t r = next();
+    for (int tries = 0; r < threshold && tries < 64; ++tries) r = next();
+    return static_cast<int>(min + static_cast<std::int64_t>(r % span));
+}
+
+float ValueOf(std::uint64_t bits) {
+    constexpr double kMax = static_cast<double>((1u << 24) - 1);
+    return static_cast<float>(static_cast<double>(bits >> 40) / kMax);
+}
+
 }  // namespace
+
+int RandomGenerator::Range(int min, int max) {
+    return RangeOf([this] { return Next(); }, min, max);
+}
+
+float RandomGenerator::Value() {
+    return ValueOf(Next());
+}
+
+float RandomGenerator::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 void Random::Seed(std::uint64_t seed) {
     S().engine.seed(seed);
+    S().seeded = true;
+}
+
+bool Random::Seeded() {
+    return S().seeded;
+}
+
+RandomGenerator Random::NewGenerator() {
+    if (S().seeded) return RandomGenerator(Next());
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return RandomGenerator(std::random_device{}() ^ (now * 0x9E3779B97F4A7C15ull));
 }
 
 void Random::SetSource(std::function<std::uint64_t()> source) {
@@ -32,18 +74,11 @@ std::uint64_t Random::Next() {
 }
 
 int Random::Range(int min, int max) {
-    if (max <= min) return min;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-    // Drawing again below the threshold keeps every value equally likely.
-    const std::uint64_t threshold = (0 - span) % span;
-    std::uint64_t r = Next();
-    for (int tries = 0; r < threshold && tries < 64; ++tries) r = Next();
-    return static_cast<int>(min + static_cast<std::int64_t>(r % span));
+    return RangeOf([] { return Next(); }, min, max);
 }
 
 float Random::Value() {
-    constexpr double kMax = static_cast<double>((1u << 24) - 1);
-    return static_cast<float>(static_cast<double>(Next() >> 40) / kMax);
+    return ValueOf(Next());
 }
 
 float Random::Range(float min, float max) {

@@ -2,16 +2,33 @@
 // The game's one random generator (64-bit Mersenne twister), seeded from the system
 // unless fixed with Seed (the --seed flag), so runs and tests can be repeated. Integer
 // ranges exclude the upper bound, float ranges include both ends. Main thread only.
+// A feature that draws apart from the rest (the lucky card's cards) takes a generator of
+// its own from NewGenerator: time-seeded, or seeded from this one once it is fixed, so a
+// fixed run stays repeatable.
 
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "engine/Math.hpp"
 
 namespace mx {
+
+class RandomGenerator {
+public:
+    explicit RandomGenerator(std::uint64_t seed) : engine_(seed) {}
+    std::uint64_t Next() { return engine_(); }
+    // The same ranges as Random's.
+    int Range(int min, int max);
+    float Range(float min, float max);
+    float Value();
+
+private:
+    std::mt19937_64 engine_;
+};
 
 class Random {
 public:
@@ -31,6 +48,11 @@ public:
     static Vec2 InsideUnitCircle();
     // A random version-4 GUID, "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx", lower case.
     static std::string NewGuid();
+    // A generator of its own: from the system's entropy and the clock, or, once Seed has
+    // fixed this one, seeded by this one's next draw.
+    static RandomGenerator NewGenerator();
+    // Whether Seed has fixed the draws.
+    static bool Seeded();
 
     template <class It>
     static void Shuffle(It first, It last) {

@@ -14,6 +14,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Time.hpp"
 #include "engine/WallClock.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/UiSystem.hpp"
 
@@ -121,6 +122,14 @@ bool ScriptRunner::Parse(std::string_view text, std::string& error) {
             }
             if (path.empty()) return bad("expected a node path");
             c.path = std::string(path);
+        } else if (word == "expect-sprite") {
+            c.kind = Kind::ExpectSprite;
+            const auto eq = rest.find(" = ");
+            if (eq == std::string_view::npos) return bad("expected PATH = SPRITE");
+            c.path = std::string(Trim(rest.substr(0, eq)));
+            c.expected = std::string(Trim(rest.substr(eq + 3)));
+            c.has_expected = true;
+            if (c.path.empty() || c.expected.empty()) return bad("expected PATH = SPRITE");
         } else if (word == "back" || word == "dump" || word == "quit") {
             c.kind = word == "back" ? Kind::Back : word == "dump" ? Kind::Dump : Kind::Quit;
             if (!rest.empty()) return bad("takes nothing after it");
@@ -249,6 +258,18 @@ std::string ScriptRunner::Execute(App& app, const Command& c, std::ostream& out)
             if (!shown) return c.path + " has no label";
             if (*shown != c.expected)
                 return c.path + " reads " + Quote(*shown) + ", not " + Quote(c.expected);
+            return {};
+        }
+        case Kind::ExpectSprite: {
+            const Node* n = Scene::Find(c.path);
+            if (!n) return "no node " + c.path;
+            if (!n->ActiveInHierarchy()) return c.path + " is not active";
+            const Image* image = n->GetComponent<Image>();
+            if (!image) return c.path + " has no image";
+            std::string_view shown = image->SpriteName();
+            if (const auto slash = shown.find_last_of('/'); slash != std::string_view::npos) shown.remove_prefix(slash + 1);
+            if (const auto dot = shown.rfind('.'); dot != std::string_view::npos) shown = shown.substr(0, dot);
+            if (shown != c.expected) return c.path + " shows " + Quote(std::string(shown)) + ", not " + Quote(c.expected);
             return {};
         }
         case Kind::ExpectNot: {

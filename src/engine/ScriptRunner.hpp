@@ -9,6 +9,8 @@
 //   tap PATH               press and release at its rect centre, through the raycast
 //   expect PATH [= TEXT]   PATH is active (and its label reads TEXT)
 //   expect-not PATH        PATH is missing or inactive
+//   expect-sprite PATH = NAME  PATH is active and its image shows the sprite NAME (the
+//                          name's stem, without folders or extension)
 //   back                   the back key
 //   away S                 minimise, move real time and the wall clock on S s, restore
 //                          (a window run cannot move real time: there only the wall clock)
@@ -44,7 +46,7 @@ class ScriptRunner {
 public:
     static constexpr double kDefaultWaitUntil = 10;
 
-    enum class Kind { Wait, WaitUntil, Tap, Expect, ExpectNot, Back, Away, Screenshot, Dump, Record, Clock, Quit, Game };
+    enum class Kind { Wait, WaitUntil, Tap, Expect, ExpectNot, ExpectSprite, Back, Away, Screenshot, Dump, Record, Clock, Quit, Game };
     struct Command {
         Kind kind = Kind::Quit;
         int line = 0;      // 1-based line in the script

@@ -257,6 +257,11 @@ void HomeScene::SetUpMagic() {
         data.last_time = now;
         data.number = config.max_number;
     }
+    // A clock set back would count down for days: the timing starts again from now.
+    if (data.last_time > now) {
+        data.last_time = now;
+        GameData::SaveAtEndOfFrame();
+    }
     mx::Node* bg = magic->Find("bg");
     mx::Node* remain = magic->Find("bg/remain_label");
     mx::Node* label_node = magic->Find("label");

@@ -153,13 +153,14 @@ void MyDirtyHelper::StartResetReward() {
 // --- the multiply popup ---
 
 BaseScene* MyDirtyHelper::CollectBoostersByMultiple(std::vector<BoosterConfig> booster_configs, int multiple,
-                                                    std::function<void()> callback, bool isBox) {
+                                                    std::function<void()> callback, bool isBox,
+                                                    bool adopt_pending) {
     std::vector<BoosterConfig> lines;
     for (const BoosterConfig& line : booster_configs)
         if (line.number > 0) lines.push_back(line);
     // Until a choice pays them they wait in the record: a killed process offers them
     // again at the next start (once, as they are).
-    BoosterGetScene::AddPending(lines, {});
+    if (!adopt_pending) BoosterGetScene::AddPending(lines, {});
     BaseScene* scene = PopupScreen(kMultiplyPopup, &MyDirtyHelper::CustomizeFadeInEffect);
     if (!scene) {
         mx::log::Error("[Reward] the reward popup cannot be opened; its rewards wait for the next start");

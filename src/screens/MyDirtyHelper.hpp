@@ -52,8 +52,10 @@ public:
     // --- the reward popup with a multiply button (the lucky wheel) ---
     // Lines above 0 pend in the record until cancel (x1, then an interstitial when the
     // pacing allows) or a watched video (x multiple) pays them; the back key is cancel.
+    // adopt_pending: the caller made them pending already (the wheel, as its spin starts).
     static BaseScene* CollectBoostersByMultiple(std::vector<BoosterConfig> booster_configs, int multiple,
-                                                std::function<void()> callback, bool isBox);
+                                                std::function<void()> callback, bool isBox,
+                                                bool adopt_pending = false);
     static void CustomizeFadeInEffect(BaseScene* baseScene, float duration, std::function<void()> callback);
 
     // --- help pages ---

@@ -56,10 +56,10 @@ std::string Player(int player_level, int total_experience, const std::string& ex
             "polymeric_solitaire_results": [{{"type": 0, "play_count": 12}}, {{"type": 1, "play_count": 12}}, {{"type": 2}}],
             "battle_pass_data": {{"battle_pass_start": true, "round_tutorial": true, "limit_ticks": {2}, "play_level": 5}},
             "puzzle_data": {{"puzzle_start": true, "limit_ticks": {2}}},
-            "lucky_card_data": {{"lucky_card_start": true, "limit_ticks": {2}}},
+            "lucky_card_data": {4},
             "save_fish_data": {{"save_fish_start": true, "real_end_ticks": {2}, "limit_ticks": {2}}},
             "treasure_box_data": {{"_ticks": {2}}}{3}}})",
-        player_level, total_experience, until, extra);
+        player_level, total_experience, until, extra, GameRun::LuckyCardRoundSeen());
 }
 
 // What a settled deal leaves in the record.
@@ -165,7 +165,8 @@ TEST_F(SettlementTest, AfterAWinTheHubQueuesTheSettlementThenTheIntroChecksInOrd
         "EndlessTreasureHelper::OpenEndlessTreasure", "SaveFishHelper::OpenSaveFish",
         "" /* the shell store's first look, queued without a name (the player holds shells) */,
         "ApplicationVersionHelper::OpenApplicationVersion",
-        "MyRateHelper::RateApplication", "WheelHelper::AppendWheelStack", "MyVideoHelper::AppendRewardVideoStack"};
+        // The wheel's button shows (spins left, a video ready): no poll for it is queued.
+        "MyRateHelper::RateApplication", "MyVideoHelper::AppendRewardVideoStack"};
     EXPECT_EQ(Queued(), expected);
     // Paid in that frame: the star, the coins and the event numbers; the experience when its
     // entry runs.
@@ -198,7 +199,7 @@ TEST_F(SettlementTest, CollectingPaysTenAndAWatchedVideoTenTimesItsMultiple) {
     StartAt(Player(25, 0));
     ASSERT_TRUE(PlayAndWin());
     ASSERT_TRUE(run.Collect());
-    Settle(5);
+    Settle(8);  // to the lucky card's coupon, the last to fly in
     EXPECT_EQ(Of(GameData::Get()).coins, 110) << "collect";
 
     run.services.ads->Script(mx::platform::AdFormat::Rewarded).show = Ads::ShowAnswer::Earned;

@@ -9,6 +9,7 @@
 #include "app/GameTypes.hpp"
 #include "aquarium/FishThumnail.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
+#include "engine/DateTime.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
 #include "engine/Template.hpp"
@@ -43,6 +44,8 @@ void HubOver(const char* record, const char* shot, bool reference, int memory_mb
         mx::platform::DeviceProfile::Set(phone);
     }
     mx::Random::Seed(42);
+    // A fixed day: the hub's countdowns (the lucky card's) read the same in every run.
+    run.Harness().SetWallClock(mx::DateTime::FromCivil(2027, 1, 10, 10, 0, 0));
     run.Seed(Record(record));
     run.Start();
     ASSERT_TRUE(run.RunUntilHub());

@@ -68,3 +68,26 @@ TEST_F(RandomTest, ShuffleKeepsElementsAndDiscAndGuidKeepTheirShape) {
 }
 
 }  // namespace
+
+TEST_F(RandomTest, AGeneratorOfItsOwnFollowsTheSeedOnceTheEngineIsFixed) {
+    auto draws = [](mx::RandomGenerator g) {
+        std::vector<int> out;
+        for (int i = 0; i < 20; ++i) out.push_back(g.Range(0, 1000));
+        return out;
+    };
+    mx::Random::Seed(42);
+    const auto a = draws(mx::Random::NewGenerator());
+    const auto b = draws(mx::Random::NewGenerator());
+    EXPECT_NE(a, b) << "each takes its seed from the engine's next draw";
+    mx::Random::Seed(42);
+    EXPECT_EQ(draws(mx::Random::NewGenerator()), a);
+    EXPECT_EQ(draws(mx::Random::NewGenerator()), b);
+    mx::RandomGenerator g(1);
+    for (int i = 0; i < 1000; ++i) {
+        const int r = g.Range(3, 6);
+        EXPECT_TRUE(r >= 3 && r < 6) << r;
+        const float f = g.Range(-1.f, 1.f);
+        EXPECT_TRUE(f >= -1.f && f <= 1.f) << f;
+    }
+    EXPECT_EQ(g.Range(5, 5), 5);
+}

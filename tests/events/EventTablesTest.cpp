@@ -281,7 +281,7 @@ TEST_F(EventTablesTest, MisshapenTablesLeaveTheConfigEmptyWithOneError) {
         {"lucky card with an unreadable end",
          [&] {
              std::string text = lucky;
-             text.replace(text.find("2027"), 4, "20x7");
+             text.replace(text.find("2030"), 4, "20x0");
              return !LuckyCardHelper::ParseConfig(text).lucky_card_configs;
          }},
         {"puzzle without its fish line",
@@ -317,6 +317,11 @@ TEST_F(EventTablesTest, MisshapenTablesLeaveTheConfigEmptyWithOneError) {
          [] {
              MagicHelper::ParseConfig("o,2\nm,3\nh\nspark,0\n");
              return MagicHelper::config.magic_item_configs.empty();
+         }},
+        {"magic holding no charge",
+         [] {
+             MagicHelper::ParseConfig("o,2\nm,0\nh\nspark,0,1\n");
+             return MagicHelper::config.magic_item_configs.empty() && !MagicHelper::Available(99);
          }},
         {"magic without a card for no streak",
          [] {
@@ -417,16 +422,14 @@ TEST_F(EventTablesTest, HubOperationsAnswerNothingAndWarnOncePerRun) {
         EXPECT_FALSE(PuzzleHelper::OpenPuzzle());
         EXPECT_FALSE(MyChallengesHelper::OpenChallenges());
         EXPECT_FALSE(SaveFishHelper::OpenSaveFish());
-        EXPECT_FALSE(LuckyCardHelper::OpenLuckyCard());
         EXPECT_FALSE(GashaponHelper::OpenGashapon());
         EXPECT_FALSE(EndlessTreasureHelper::OpenEndlessTreasure());
         DailyBonusHelper::OpenDailyBonus();
-        WheelHelper::AppendWheelStack();
     }
     int warnings = 0;
     for (const auto& line : mx::log::Recent())
         warnings += line.text.find("[Placeholder]") != std::string::npos;
-    EXPECT_EQ(warnings, 9);
+    EXPECT_EQ(warnings, 7);
     Placeholder::ResetForTests();  // a new run warns again
     EXPECT_FALSE(MyBattlePassHelper::OpenBattlePass());
     EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "MyBattlePassHelper::OpenBattlePass"));

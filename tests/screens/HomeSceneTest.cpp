@@ -230,7 +230,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         {"left_layouts/btn_daily_bonus", "DailyBonusHelper::ViewDailyBonus"},
         {"left_layouts/btn_puzzle", "PuzzleHelper::ViewPuzzle"},
         {"left_layouts/btn_reward_video", "MyVideoHelper::UpdateRewardVideoRunning"},
-        {"right_layouts/btn_wheel", "WheelHelper::ViewWheel"},
         {"right_layouts/btn_battle_pass", "MyBattlePassHelper::ViewBattlePass"},
         {"right_layouts/btn_endless_treasure", "EndlessTreasureHelper::ViewEndlessTreasure"},
         {"right_layouts/btn_save_fish", "SaveFishHelper::OpenSaveFishScene"},

@@ -15,6 +15,7 @@
 #include "engine/bundle/AssetBundles.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "events/Placeholder.hpp"
+#include "events/rewards/EarnFreeRewardScene.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/ScrollViewItemCulling.hpp"
 #include "framework/UICanvas.hpp"
@@ -155,10 +156,7 @@ TEST_F(StoreScreenTest, PricesWaitForALateStoreAndFollowItWithinHalfASecond) {
 }
 
 TEST_F(StoreScreenTest, LeavingWithoutPayingOffersTheFreeRewardAndAPaymentSuppressesIt) {
-    const char* offer = "[Placeholder] MyEarnFreeRewardHelper::OpenEarnFreeReward";
     for (bool pay : {false, true}) {
-        Placeholder::ResetForTests();
-        mx::log::ClearRecent();
         BaseScene* store = Open();
         ASSERT_NE(store, nullptr);
         if (pay) {
@@ -173,7 +171,12 @@ TEST_F(StoreScreenTest, LeavingWithoutPayingOffersTheFreeRewardAndAPaymentSuppre
             ASSERT_EQ(Top(), store);
         }
         ASSERT_TRUE(Close(store));
-        EXPECT_EQ(AppHarness::LogContains(offer), !pay) << (pay ? "paid" : "not paid");
+        auto* offer = dynamic_cast<EarnFreeRewardScene*>(Top());
+        EXPECT_EQ(offer != nullptr, !pay) << (pay ? "paid" : "not paid");
+        if (offer) {
+            MySceneManager::GetDefault()->Close(offer);
+            h.Seconds(0.5);
+        }
         EXPECT_EQ(Top(), nullptr);
     }
     EXPECT_EQ(Coins(), 3850);

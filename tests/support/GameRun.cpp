@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
@@ -23,6 +27,7 @@
 #include "aquarium/MyDecorationsHelper.hpp"
 #include "board/view/SolitaireBoard.hpp"
 #include "board/view/SolutionHelper.hpp"
+#include "engine/Formatter.hpp"
 #include "engine/Node.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/Scene.hpp"
@@ -30,7 +35,9 @@
 #include "engine/bundle/ShippedData.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "events/Placeholder.hpp"
+#include "events/rewards/LuckyCardHelper.hpp"
 #include "events/rewards/MagicHelper.hpp"
+#include "events/rewards/MyEarnFreeRewardHelper.hpp"
 #include "events/season/SaveFishHelper.hpp"
 #include "framework/LocalizationHelper.hpp"
 #include "framework/MySceneManager.hpp"
@@ -82,6 +89,8 @@ void GameRun::ForgetProcess() {
     Placeholder::ResetForTests();
     MyStackHelper::ClearStack();
     MagicHelper::win_number = 0;
+    LuckyCardHelper::running_button_help = false;
+    MyEarnFreeRewardHelper::ResetForTests();
     BoosterHelper::ResetForTests();
     TutorialHelper::ResetForTests();
     SolutionHelper::lists = {};
@@ -121,8 +130,23 @@ GameRun::~GameRun() {
     mx::platform::DeviceProfile::Set({});
 }
 
+std::string GameRun::LuckyCardRoundSeen() {
+    std::ifstream in(std::string(MX_SOURCE_DIR) + "/assets/bundles/lucky_card/lucky_card/lucky_card_config.csv",
+                     std::ios::binary);
+    std::ostringstream table;
+    table << in.rdbuf();
+    const LuckyCardConfig config = LuckyCardHelper::ParseConfig(table.str());
+    return mx::Formatter::Format(
+        R"({{"reward_coupon_number": 1, "lucky_card_start": true, "limit_ticks": {0}, "play_tutorial": true, )"
+        R"("round_number": 0}})",
+        config.limit_time.Ticks());
+}
+
 void GameRun::Seed(const std::string& record_json) {
-    ASSERT_TRUE(GameData::LoadString(record_json).FlushData());
+    auto json = nlohmann::ordered_json::parse(record_json, nullptr, false);
+    if (json.is_object() && !json.contains("lucky_card_data"))
+        json["lucky_card_data"] = nlohmann::ordered_json::parse(LuckyCardRoundSeen());
+    ASSERT_TRUE(GameData::LoadString(json.is_object() ? json.dump() : record_json).FlushData());
     GameData::ResetForTests();
 }
 

@@ -37,8 +37,13 @@ public:
     AppHarness& Harness() { return app_; }
     // The scripted services of this run (a fresh set at each start).
     mx::platform::ScriptedServices services;
-    // Writes the record (JSON form) into the preference store; call before Start.
+    // Writes the record (JSON form) into the preference store; call before Start. A record
+    // without a lucky card round gets the shipped event's, its tutorial seen, so that the
+    // hub opens as it did before for players of 10 wins (a test of the lucky card brings
+    // a round of its own, or a null one).
     void Seed(const std::string& record_json);
+    // The JSON of that round.
+    static std::string LuckyCardRoundSeen();
     // The splash; the game begins on the next frame.
     void Start();
     // Frames until the hub (or the play screen's board) is on the default layer.

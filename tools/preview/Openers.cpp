@@ -15,7 +15,14 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ScrollRect.hpp"
 #include "events/TableAsset.hpp"
+#include "engine/ui/PrizeWheel.hpp"
+#include "events/rewards/LuckyCardHelper.hpp"
+#include "events/rewards/LuckyCardRules.hpp"
+#include "events/rewards/LuckyCardScene.hpp"
 #include "events/rewards/MagicHelper.hpp"
+#include "events/rewards/MyEarnFreeRewardHelper.hpp"
+#include "events/rewards/WheelHelper.hpp"
+#include "events/rewards/WheelScene.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/MySystemHelper.hpp"
 #include "framework/SceneEffects.hpp"
@@ -256,6 +263,51 @@ void ShowFronts() {
     }
 }
 
+// The lucky card screen on a sample round of the second stage: nine cards flipped (coins,
+// a small win, experience), four coupons; with `super`, its super card found and pending.
+void OpenLuckyCard(bool super) {
+    LuckyCardHelper::LoadTables();
+    if (!LuckyCardHelper::lucky_card_config.lucky_card_configs) return;
+    GameData& data = GameData::Get();
+    LuckyCardData& round = data.lucky_card_data.emplace();
+    round.lucky_card_start = true;
+    round.round_number = 0;
+    round.reward_coupon_number = 4;
+    round.reward_index = 1;
+    round.all_reward = LuckyCardRules::BuildPool(*LuckyCardHelper::lucky_card_config.lucky_card_configs);
+    const int positions[] = {0, 3, 6, 7, 11, 12, 17, 20, 23};
+    const int coins[] = {8, 0, 22, 6, 0, 45, 0, 10, 17};
+    for (int i = 0; i < 9; ++i) {
+        round.flipping_reward.push_back({positions[i], coins[i], coins[i] == 0 ? 10 : 0, ""});
+        round.all_reward.pop_back();
+    }
+    if (super) {
+        round.flipping_reward.push_back({14, 0, 0, ""});
+        round.all_reward.pop_back();
+        LuckyCardSuperReward reward;
+        reward.kind = LuckyCardSuperReward::Kind::Shells;
+        reward.shells = 20;
+        LuckyCardRules::SetPending(data, reward);
+    }
+    auto* scene = MySceneManager::GetDefault()->Popup<LuckyCardScene>(LuckyCardHelper::kScene,
+                                                                      &SceneEffects::ScaleFadeInEffect);
+    if (scene) scene->StartLuckyCard(LuckyCardHelper::lucky_card_config, nullptr, nullptr);
+}
+
+// The wheel on the shipped table; `spins`: its spin button pressed.
+WheelScene* OpenWheel(bool spin) {
+    WheelHelper::LoadTables();
+    GameData::Get().remian_wheel_number = 5;
+    auto* scene = MySceneManager::GetDefault()->Popup<WheelScene>(WheelHelper::kScene, &SceneEffects::ScaleFadeInEffect);
+    if (!scene || !scene->StartWheel(WheelHelper::normal_wheel_configs, nullptr)) return scene;
+    if (spin)
+        mx::Tweens::DelayedCall(0.6f, [] {
+            for (BaseScene* s : MySceneManager::GetDefault()->GetScenes())
+                if (auto* wheel = dynamic_cast<WheelScene*>(s); wheel && wheel->Wheel()) wheel->Wheel()->Spin();
+        });
+    return scene;
+}
+
 const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
     static const std::map<std::string, std::function<void()>, std::less<>> openers{
         {"play", [] { PlayMidGame(); }},
@@ -468,6 +520,14 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
          }},
         // The hub once its entrance has played: the first full tank's tip, and another
         // aquarium's decoration arriving in the collection book.
+        // The reward games: --seconds 2 for the lucky card and the wheel, 2.5 with a spin
+        // for the wheel mid-turn, 7 for its result.
+        {"lucky-card", [] { OpenLuckyCard(false); }},
+        {"lucky-card-super", [] { OpenLuckyCard(true); }},
+        {"lucky-card-help", [] { LuckyCardHelper::ViewTutorialScene(); }},
+        {"wheel", [] { OpenWheel(false); }},
+        {"wheel-spin", [] { OpenWheel(true); }},
+        {"offer", [] { MyEarnFreeRewardHelper::OpenEarnFreeReward(); }},
         {"hub-fish-full",
          [] {
              if (OpenHub()) mx::Tweens::DelayedCall(0.6f, [] { MyAquariumHelper::FishInBox("3"); });

@@ -20,6 +20,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/Outline.hpp"
+#include "engine/ui/PrizeWheel.hpp"
 #include "engine/ui/RawImage.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/ScrollRect.hpp"
@@ -217,6 +218,9 @@ void RegisterUiComponents() {
         .Property("_Height", [](HoleMask& c, const V& v) { c.SetHeight(v.Float(c.GetHeight())); })
         .Property("_Silder", [](HoleMask& c, const V& v) { c.SetSilder(v.Float(c.GetSilder())); });
     R::Register<RectMask>("RectMask");
+    R::Register<PrizeWheel>("PrizeWheel");
+    R::Register<PrizeWheelSlot>("PrizeWheelSlot")
+        .Property("weight", [](PrizeWheelSlot& c, const V& v) { c.weight = v.Int(c.weight); });
     RegisterScrollRect<ScrollRect>("ScrollRect");
     R::Register<Button>("Button")
         .Property("interactable", [](Button& c, const V& v) { c.interactable = v.Bool(c.interactable); })

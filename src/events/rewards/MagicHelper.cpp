@@ -27,6 +27,7 @@ void MagicHelper::ParseConfig(std::string_view text) {
     if (fault == nullptr && reader.LineCount() < 3) fault = "its settings are missing";
     if (fault == nullptr && parsed.magic_item_configs.empty()) fault = "it has no card";
     if (fault == nullptr && parsed.magic_item_configs.front().level != 0) fault = "no card for a streak of 0";
+    if (fault == nullptr && reader.Row(1).Int(1) < 1) fault = "a player could hold no charge (max_number below 1)";
     if (fault != nullptr) {
         mx::log::Errorf("[Magic] table unreadable: {}; the magic stays closed", fault);
         return;
