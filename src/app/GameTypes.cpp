@@ -22,6 +22,7 @@
 #include "framework/WidgetTemplateTypes.hpp"
 #include "screens/HubIconEffects.hpp"
 #include "screens/ScreenTemplateTypes.hpp"
+#include "services/ServiceTemplateTypes.hpp"
 
 void GameTypes::Register() {
     // Skipped deal lines, dropped histories and the like belong in the game's log and its
@@ -58,4 +59,5 @@ void GameTypes::Register() {
     // The ripple is for capable devices only.
     WaterRippleController::capable_device = [] { return SystemInfoHelper::system_available; };
     AquariumTemplateTypes::Register();
+    ServiceTemplateTypes::Register();
 }

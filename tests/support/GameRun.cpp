@@ -1,6 +1,7 @@
 #include "support/GameRun.hpp"
 
 #include "framework/MyAudioHelper.hpp"
+#include "services/MyRateHelper.hpp"
 #include "framework/WaterRipplePool.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/BundleHelper.hpp"
@@ -97,6 +98,7 @@ void GameRun::ForgetProcess() {
     ThemeHelper::ResetProcess();
     WaterRipplePool::ResetForTests();
     MyAudioHelper::sound_listener = nullptr;
+    MyRateHelper::ResetForTests();
 }
 
 GameRun::GameRun(mx::AppOptions options) : app_(options) {

@@ -180,4 +180,32 @@ void Label::OnPopulateMesh(Mesh& mesh) {
     }
 }
 
+Label::Caret Label::CaretAt(std::size_t index) const {
+    const Vec2 a = RectMin(), b = RectMax();
+    const float k = RasterScale();
+    const int size = resolved_size_ > 0 ? resolved_size_ : font_size_;
+    Font* font = FontLibrary::Get(font_name_, RasterSize(size, k));
+    const int col = static_cast<int>(alignment_) % 3, row = static_cast<int>(alignment_) / 3;
+    if (!font) return {a.x, a.y, b.y};
+    const std::u32string text = TextLayout::DecodeUtf8(text_);
+    auto adv = [font, k](char32_t c) { return static_cast<float>(font->Advance(c)) / k; };
+    auto lines = TextLayout::BreakLines(text, adv, b.x - a.x, wrap_);
+    if (lines.empty()) lines.push_back({0, 0, 0});
+    const float lh = static_cast<float>(font->LineHeight()) / k;
+    const float step = lh * line_spacing_;
+    const float total = lh + (static_cast<float>(lines.size()) - 1) * step;
+    const float top = row == 0 ? b.y : row == 1 ? (a.y + b.y + total) * 0.5f : a.y + total;
+    index = std::min(index, text.size());
+    // The last line starting at or before the index holds it (a line feed's next line
+    // starts right after it).
+    std::size_t li = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].begin <= index) li = i;
+    const TextLine& line = lines[li];
+    float x = col == 0 ? a.x : col == 1 ? (a.x + b.x - line.width) * 0.5f : b.x - line.width;
+    for (std::size_t ci = line.begin; ci < std::min(index, line.end); ++ci) x += adv(text[ci]);
+    const float line_top = top - static_cast<float>(li) * step;
+    return {x, line_top - lh, line_top};
+}
+
 }  // namespace mx

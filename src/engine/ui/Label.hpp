@@ -54,6 +54,14 @@ public:
     int ResolvedFontSize() const { return resolved_size_; }
     std::size_t LineCount() const { return line_count_; }
 
+    // Where a caret before code point `index` of the text stands, laid out as the last
+    // build drew it: x, and its line's bottom and top, in the node's local units. An index
+    // past the end stands after the last character.
+    struct Caret {
+        float x = 0, bottom = 0, top = 0;
+    };
+    Caret CaretAt(std::size_t index) const;
+
     SDL_Texture* GetTexture(SDL_Renderer* renderer) override;
     bool WantsTexture() const override { return true; }
 
