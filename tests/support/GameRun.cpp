@@ -1,6 +1,7 @@
 #include "support/GameRun.hpp"
 
 #include "framework/MyAudioHelper.hpp"
+#include "services/DeviceNotification.hpp"
 #include "services/MyRateHelper.hpp"
 #include "framework/WaterRipplePool.hpp"
 #include "framework/AssetbundleHelper.hpp"
@@ -99,6 +100,7 @@ void GameRun::ForgetProcess() {
     WaterRipplePool::ResetForTests();
     MyAudioHelper::sound_listener = nullptr;
     MyRateHelper::ResetForTests();
+    DeviceNotification::ResetForTests();
 }
 
 GameRun::GameRun(mx::AppOptions options) : app_(options) {
