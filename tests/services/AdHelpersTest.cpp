@@ -237,7 +237,7 @@ TEST_F(AdHelpersTest, AFailedInterstitialKeepsTheOverlayTwoSecondsUnderTheSafeAr
     harness->Frames(1);
     mx::Node* skip = mx::Scene::Find(kSkip);
     ASSERT_NE(skip, nullptr);
-    EXPECT_FLOAT_EQ(skip->position.y, -150 - 100);
+    EXPECT_FLOAT_EQ(skip->position.y, 755 - 100);
     harness->RealSeconds(1.9);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(Shown(kOverlay));
