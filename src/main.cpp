@@ -22,7 +22,14 @@
 #include "engine/PreferenceStore.hpp"
 #include "engine/ScriptRunner.hpp"
 #include "engine/WallClock.hpp"
+#include "engine/FileHelper.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/ui/InputField.hpp"
+#include "framework/AssetbundleHelper.hpp"
 #include "framework/MySceneManager.hpp"
+#include "framework/VersionNumber.hpp"
+#include "platform/DeskSettings.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "platform/Services.hpp"
 #include "screens/PlayScene.hpp"
@@ -86,6 +93,53 @@ std::string WinDeal() {
     return "no deal in play";
 }
 
+// A script's `type PATH TEXT`: the text field at PATH takes the focus and TEXT is typed
+// into it, as a keyboard types it.
+std::string TypeText(std::string_view args) {
+    const auto space = args.find(' ');
+    if (space == std::string_view::npos) return "expected a node path and the text to type";
+    const std::string path(args.substr(0, space));
+    const std::string text(args.substr(space + 1));
+    mx::Node* node = mx::Scene::Find(path);
+    if (!node) return "no node " + path;
+    if (!node->ActiveInHierarchy()) return path + " is not active";
+    auto* field = node->GetComponent<mx::InputField>();
+    if (!field) return path + " is not a text field";
+    field->ActivateInputField();
+    if (!field->isFocused()) return path + " does not take the focus";
+    mx::App* app = mx::App::Current();
+    app->Input().TypeText(text);
+    app->Step(2);
+    return {};
+}
+
+// A script's `services FILE`: how the desk's stand-in services answer (services.json), for a
+// data folder that has none yet; the services read it again.
+bool SeedServices(const std::filesystem::path& file, std::string& why) {
+    mx::App* app = mx::App::Current();
+    if (!app) {
+        why = "no app is running";
+        return false;
+    }
+    const auto target = app->DataDir() / mx::platform::DeskSettings::kFileName;
+    if (std::filesystem::exists(target)) return true;  // the folder's own answers stand
+    std::string text;
+    if (!mx::FileHelper::ReadBytes(file, 1 << 20, text)) {
+        why = "cannot read " + file.string();
+        return false;
+    }
+    if (nlohmann::json::parse(text, nullptr, false).is_discarded()) {
+        why = file.string() + " is not JSON";
+        return false;
+    }
+    if (!mx::FileHelper::WriteFileAtomic(target, text)) {
+        why = "cannot write " + target.string();
+        return false;
+    }
+    mx::platform::Services::UseDesk(app->DataDir());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +190,14 @@ int main(int argc, char** argv) {
             },
             "DATE"));
 
+    std::string app_version;
+    cli.add_option("--app-version", app_version, "The version this build stands for, X.Y[.Z[.W]] (default 1.0)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return VersionNumber::Parse(v) ? std::string() : "expected a version X.Y[.Z[.W]] of whole numbers";
+            },
+            "VERSION"));
+
     cli.add_option("--script", script_file, "Drive the game with this script, then quit (tests)")
         ->excludes(frames_option)
         ->excludes(seconds_option);
@@ -146,6 +208,7 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     }
 
+    if (!app_version.empty()) AssetbundleHelper::SetApplicationVersion(app_version);
     options.data_dir = data_dir;
     if (!window.empty()) {
         auto x = window.find('x');
@@ -163,6 +226,8 @@ int main(int argc, char** argv) {
     // `robot`: the robot plays the deal on the open play screen's board (until a debug
     // panel has the switch).
     script.AddCommand("robot", &RobotPlayer::ScriptCommand);
+    script.AddCommandWithArgs("type", &TypeText);
+    script.AddLeadingCommand("services", &SeedServices);
     if (!script_file.empty()) {
         std::string error;
         if (!script.Load(script_file, error)) {

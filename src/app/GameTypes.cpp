@@ -23,6 +23,7 @@
 #include "framework/WidgetTemplateTypes.hpp"
 #include "screens/HubIconEffects.hpp"
 #include "screens/ScreenTemplateTypes.hpp"
+#include "services/ServiceTemplateTypes.hpp"
 
 void GameTypes::Register() {
     // Skipped deal lines, dropped histories and the like belong in the game's log and its
@@ -60,4 +61,5 @@ void GameTypes::Register() {
     WaterRippleController::capable_device = [] { return SystemInfoHelper::system_available; };
     AquariumTemplateTypes::Register();
     RewardTemplateTypes::Register();
+    ServiceTemplateTypes::Register();
 }

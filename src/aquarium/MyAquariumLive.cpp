@@ -32,6 +32,7 @@
 #include "events/rewards/GashaponHelper.hpp"
 #include "events/rewards/WheelHelper.hpp"
 #include "framework/AssetbundleHelper.hpp"
+#include "framework/VersionNumber.hpp"
 #include "framework/BehaviourScript.hpp"
 #include "framework/LoaderHelper.hpp"
 #include "framework/MySceneManager.hpp"
@@ -86,22 +87,7 @@ void Drop(const DepthFishConfigPtr& entry) {
 // --- choosing and loading ---
 
 std::optional<std::vector<long long>> MyAquariumHelper::ParseVersion(std::string_view version) {
-    std::vector<long long> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = version.find('.', start);
-        const std::string_view part =
-            version.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        long long value = 0;
-        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || ec != std::errc() || end != part.data() + part.size() || value < 0)
-            return std::nullopt;
-        parts.push_back(value);
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
-    }
-    if (parts.size() < 2 || parts.size() > 4) return std::nullopt;
-    return parts;
+    return VersionNumber::Parse(version);
 }
 
 bool MyAquariumHelper::VersionNotAvailable(const AquariumConfig* config,
@@ -116,16 +102,11 @@ bool MyAquariumHelper::VersionNotAvailable(const AquariumConfig* config,
         return true;
     }
     // A missing component ranks below any present one: 1.2 is lower than 1.2.0.
-    for (std::size_t i = 0; i < std::max(wanted->size(), have->size()); ++i) {
-        const long long w = i < wanted->size() ? (*wanted)[i] : -1;
-        const long long h = i < have->size() ? (*have)[i] : -1;
-        if (w != h) return w > h;
-    }
-    return false;
+    return VersionNumber::Compare(*wanted, *have) > 0;
 }
 
 bool MyAquariumHelper::VersionNotAvailable(const AquariumConfig* config) {
-    return VersionNotAvailable(config, AssetbundleHelper::kApplicationVersion);
+    return VersionNotAvailable(config, AssetbundleHelper::ApplicationVersion());
 }
 
 bool MyAquariumHelper::AssetBundleNotAvailable(const AquariumConfig* config) {

@@ -272,6 +272,9 @@ bool App::OpenWindow() {
     if (!renderer_) return false;
     SDL_RenderSetLogicalSize(renderer_, kReferenceWidth, kReferenceHeight);
     SDL_DisableScreenSaver();
+    // A desktop starts with text input on; keys type nothing until a field has the focus.
+    SDL_StopTextInput();
+    text_input_on_ = false;
     SDL_GetWindowSize(window_, &screen_w_, &screen_h_);
     return true;
 }
@@ -387,6 +390,14 @@ void App::ReadInput() {
                     if (!e.key.repeat &&
                         (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                         input.PressBack();
+                    else if (text_input_on_)
+                        ReadTextKey(e.key.keysym.sym, e.key.keysym.mod);
+                    break;
+                case SDL_TEXTINPUT:
+                    if (text_input_on_) input.TypeText(e.text.text);
+                    break;
+                case SDL_TEXTEDITING:
+                    if (text_input_on_) input.Compose(e.edit.text, e.edit.start);
                     break;
                 default:
                     break;
@@ -394,11 +405,50 @@ void App::ReadInput() {
         }
     }
     input.BeginFrame();
+    if (window_) ApplyTextInput();
     if (quit_signal) {
         quit_signal = 0;
         log::Info("[App] quit signal received");
         RequestQuit();
     }
+}
+
+void App::ReadTextKey(std::int32_t key, std::uint16_t mod) {
+    auto& input = mx::Input::Instance();
+    if (key == SDLK_BACKSPACE) {
+        input.PressBackspace();
+    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        input.PressEnter();
+    } else if (key == SDLK_v && (mod & KMOD_CTRL)) {
+        if (char* clip = SDL_GetClipboardText()) {
+            input.Paste(clip);
+            SDL_free(clip);
+        }
+    }
+}
+
+void App::ApplyTextInput() {
+    const bool wanted = mx::Input::TextInputActive();
+    Vec2 lo, hi;
+    mx::Input::TextInputRect(lo, hi);
+    if (wanted != text_input_on_) {
+        text_input_on_ = wanted;
+        if (wanted)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    if (!wanted || (lo.x == text_rect_min_.x && lo.y == text_rect_min_.y && hi.x == text_rect_max_.x &&
+                    hi.y == text_rect_max_.y))
+        return;
+    text_rect_min_ = lo;
+    text_rect_max_ = hi;
+    // The input method's window goes next to the field: reference units (y up) to window pixels.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    SDL_RenderLogicalToWindow(renderer_, lo.x, static_cast<float>(kReferenceHeight) - hi.y, &x0, &y0);
+    SDL_RenderLogicalToWindow(renderer_, hi.x, static_cast<float>(kReferenceHeight) - lo.y, &x1, &y1);
+    SDL_Rect rect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    SDL_SetTextInputRect(&rect);
 }
 
 bool App::TouchOwnsMouseFinger() const {

@@ -159,6 +159,10 @@ private:
     // A touch finger (SDL event type, SDL finger id, window fractions) as one of our fingers.
     void ReadFinger(std::uint32_t type, std::int64_t sdl_finger, float x, float y);
     bool TouchOwnsMouseFinger() const;
+    // Backspace, Enter and Ctrl+V while a field takes text.
+    void ReadTextKey(std::int32_t key, std::uint16_t mod);
+    // Starts or stops the window's text input as the focused field wants it.
+    void ApplyTextInput();
     void Draw();
     bool OpenWindow();
     bool OpenOffscreen();
@@ -174,6 +178,8 @@ private:
     bool paused_ = false;
     bool focused_ = true;
     bool vsync_ = false;
+    bool text_input_on_ = false;
+    Vec2 text_rect_min_, text_rect_max_;
     double virtual_real_ = 0;     // headless real time, seconds
     double last_frame_real_ = 0;  // window backend: real time of the last frame start
     double next_frame_due_ = 0;

@@ -44,6 +44,30 @@ bool Input::TakeBack() {
     return pressed;
 }
 
+const std::vector<TextEvent>& Input::TextEvents() {
+    return Instance().text_events_;
+}
+
+void Input::StartTextInput(Vec2 rect_min, Vec2 rect_max) {
+    Input& in = Instance();
+    in.text_input_ = true;
+    in.text_rect_min_ = rect_min;
+    in.text_rect_max_ = rect_max;
+}
+
+void Input::StopTextInput() {
+    Instance().text_input_ = false;
+}
+
+bool Input::TextInputActive() {
+    return Instance().text_input_;
+}
+
+void Input::TextInputRect(Vec2& rect_min, Vec2& rect_max) {
+    rect_min = Instance().text_rect_min_;
+    rect_max = Instance().text_rect_max_;
+}
+
 const std::vector<Touch>& Input::Touches() {
     return Instance().touches_;
 }
@@ -82,6 +106,9 @@ void Input::PressBack() {
 
 void Input::BeginFrame() {
     back_ = false;
+    // Text has no one-change rule: a frame may carry a whole typed word.
+    text_events_.swap(text_queue_);
+    text_queue_.clear();
     // Fingers lifted last frame are gone; the mouse keeps its place for hover reads.
     std::erase_if(fingers_, [](const Finger& f) { return !f.held && f.id != kMouseFinger; });
     for (auto& f : fingers_) {
@@ -169,6 +196,9 @@ void Input::Reset() {
     fingers_.clear();
     touches_.clear();
     left_out_.clear();
+    text_queue_.clear();
+    text_events_.clear();
+    text_input_ = false;
     back_ = false;
     multi_touch_ = true;
 }

@@ -5,9 +5,12 @@
 // applied at the start of a frame, at most one button change (a press or release of any
 // finger, or back) per frame, so a press and release queued together make a tap over two
 // frames. With multi-touch off, a finger that goes down while another is held is left out
-// until it lifts, so one finger counts at a time. Main thread only.
+// until it lifts, so one finger counts at a time. Text typed into a focused field comes
+// as text events (typed text, the composition of an input method, Backspace, Enter,
+// pasted text), all of a frame's at once. Main thread only.
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "engine/Math.hpp"
@@ -24,6 +27,15 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// One text event of this frame. Composition: the input method's text not yet committed
+// (empty when it ends), with its cursor in code points.
+struct TextEvent {
+    enum class Kind { Text, Composition, Backspace, Enter, Paste };
+    Kind kind = Kind::Text;
+    std::string text;  // UTF-8 as it came (may be invalid)
+    int cursor = 0;
+};
+
 class Input {
 public:
     static constexpr int kMouseFinger = 0;
@@ -37,6 +49,15 @@ public:
     // The press of this frame taken (a system dialog over the game answers it): true once,
     // and BackPressed() reads false for the rest of the frame.
     static bool TakeBack();
+
+    // This frame's text events, in the order they came.
+    static const std::vector<TextEvent>& TextEvents();
+    // A field wants typed text (the window starts the input method over that rect, in
+    // reference units); StopTextInput when no field has the focus any more.
+    static void StartTextInput(Vec2 rect_min, Vec2 rect_max);
+    static void StopTextInput();
+    static bool TextInputActive();
+    static void TextInputRect(Vec2& rect_min, Vec2& rect_max);
 
     // Every finger that is down now, in the order they went down; a finger lifted this
     // frame is no longer listed.
@@ -60,7 +81,14 @@ public:
     void Release(int finger);
     void Release(int finger, Vec2 position);
     void PressBack();
-    bool HasQueued() const { return !queue_.empty(); }
+    void TypeText(std::string utf8) { text_queue_.push_back({TextEvent::Kind::Text, std::move(utf8), 0}); }
+    void Compose(std::string utf8, int cursor) {
+        text_queue_.push_back({TextEvent::Kind::Composition, std::move(utf8), cursor});
+    }
+    void PressBackspace() { text_queue_.push_back({TextEvent::Kind::Backspace, {}, 0}); }
+    void PressEnter() { text_queue_.push_back({TextEvent::Kind::Enter, {}, 0}); }
+    void Paste(std::string utf8) { text_queue_.push_back({TextEvent::Kind::Paste, std::move(utf8), 0}); }
+    bool HasQueued() const { return !queue_.empty() || !text_queue_.empty(); }
 
     // On by default (and after Reset). Turning it off leaves fingers already down alone.
     void SetMultiTouchEnabled(bool enabled) { multi_touch_ = enabled; }
@@ -91,6 +119,10 @@ private:
     const Finger* FindFinger(int id) const;
 
     std::deque<Event> queue_;
+    std::vector<TextEvent> text_queue_;
+    std::vector<TextEvent> text_events_;
+    bool text_input_ = false;
+    Vec2 text_rect_min_, text_rect_max_;
     std::vector<Finger> fingers_;  // held ones and those lifted this frame, in press order
     std::vector<Touch> touches_;
     std::vector<int> left_out_;  // fingers pressed while another was held, multi-touch off

@@ -147,6 +147,17 @@ bool ScriptRunner::Parse(std::string_view text, std::string& error) {
             if (!at) return bad("expected a date and time, YYYY-MM-DD HH:MM[:SS]");
             if (!leading) return bad("clock comes before every other command");
             c.clock = *at;
+        } else if (leading_commands_.contains(word)) {
+            c.kind = Kind::Leading;
+            if (rest.empty()) return bad("expected a file");
+            if (!leading) return bad(std::string(word) + " comes before every other command");
+            c.path = std::string(word);
+            c.args = std::string(rest);
+        } else if (game_args_commands_.contains(word)) {
+            c.kind = Kind::Game;
+            if (rest.empty()) return bad("expected what it works on");
+            c.path = std::string(word);
+            c.args = std::string(rest);
         } else if (game_commands_.contains(word)) {
             c.kind = Kind::Game;
             if (!rest.empty()) return bad("takes nothing after it");
@@ -154,7 +165,7 @@ bool ScriptRunner::Parse(std::string_view text, std::string& error) {
         } else {
             return bad("unknown command");
         }
-        if (c.kind != Kind::Record && c.kind != Kind::Clock) leading = false;
+        if (c.kind != Kind::Record && c.kind != Kind::Clock && c.kind != Kind::Leading) leading = false;
         commands_.push_back(std::move(c));
     }
     return true;
@@ -192,14 +203,23 @@ void ScriptRunner::Dump(std::ostream& out) {
 
 int ScriptRunner::Run(App& app, std::ostream& out, std::ostream& err) {
     std::size_t i = 0;
-    for (; i < commands_.size() && (commands_[i].kind == Kind::Record || commands_[i].kind == Kind::Clock); ++i) {
+    auto leading_kind = [](Kind k) { return k == Kind::Record || k == Kind::Clock || k == Kind::Leading; };
+    for (; i < commands_.size() && leading_kind(commands_[i].kind); ++i) {
         const Command& c = commands_[i];
         if (c.kind == Kind::Clock) {
             WallClock::FollowRealTimeFrom(c.clock);
             continue;
         }
         std::string why = "no record hook is set";
-        if (!record_hook_ || !record_hook_(c.path, why)) {
+        const RecordHook* hook = &record_hook_;
+        std::filesystem::path file = c.path;
+        if (c.kind == Kind::Leading) {
+            const auto it = leading_commands_.find(c.path);
+            hook = it != leading_commands_.end() ? &it->second : nullptr;
+            file = c.args;
+            why = "the game has no command " + c.path;
+        }
+        if (!hook || !*hook || !(*hook)(file, why)) {
             err << "marivex: script line " << c.line << ": " << c.text << ": " << why << '\n';
             return 2;
         }
@@ -303,7 +323,15 @@ std::string ScriptRunner::Execute(App& app, const Command& c, std::ostream& out)
             return "clock comes before every other command";
         case Kind::Quit:
             return {};
+        case Kind::Leading:
+            return c.path + " comes before every other command";
         case Kind::Game: {
+            if (!c.args.empty()) {
+                const auto with_args = game_args_commands_.find(c.path);
+                if (with_args == game_args_commands_.end() || !with_args->second)
+                    return "the game has no command " + c.path;
+                return with_args->second(c.args);
+            }
             const auto it = game_commands_.find(c.path);
             if (it == game_commands_.end() || !it->second) return "the game has no command " + c.path;
             return it->second();

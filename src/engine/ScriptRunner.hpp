@@ -21,6 +21,9 @@
 //                          ("YYYY-MM-DD HH:MM[:SS]") and runs on with real time
 //   quit                   ends the script early
 //   WORD                   a command the game adds (AddCommand), without arguments
+//   WORD ARGS              a command the game adds with AddCommandWithArgs (the rest of
+//                          the line), or a leading one added with AddLeadingCommand (like
+//                          record: before every other command, run before the first frame)
 //
 // A line it cannot read is an error before anything runs (Load); a command that fails
 // prints "marivex: script line N: <line>: <what is missing>" and the run ends with 1.
@@ -46,7 +49,23 @@ class ScriptRunner {
 public:
     static constexpr double kDefaultWaitUntil = 10;
 
-    enum class Kind { Wait, WaitUntil, Tap, Expect, ExpectNot, ExpectSprite, Back, Away, Screenshot, Dump, Record, Clock, Quit, Game };
+    enum class Kind {
+        Wait,
+        WaitUntil,
+        Tap,
+        Expect,
+        ExpectNot,
+        ExpectSprite,
+        Back,
+        Away,
+        Screenshot,
+        Dump,
+        Record,
+        Clock,
+        Quit,
+        Game,
+        Leading
+    };
     struct Command {
         Kind kind = Kind::Quit;
         int line = 0;      // 1-based line in the script
@@ -54,6 +73,7 @@ public:
         std::string path;  // node path or file; the word of a game command
         std::string expected;
         bool has_expected = false;
+        std::string args;  // the rest of the line, for a game command that takes it
         double seconds = 0;
         DateTime clock;  // Clock's start
     };
@@ -75,6 +95,14 @@ public:
     // A command of the game's own, added before Load: "" when it ran, else what is missing.
     using GameCommand = std::function<std::string()>;
     void AddCommand(std::string word, GameCommand command) { game_commands_[std::move(word)] = std::move(command); }
+    // The same with the rest of the line (which must not be empty) as its arguments.
+    using GameArgsCommand = std::function<std::string(std::string_view args)>;
+    void AddCommandWithArgs(std::string word, GameArgsCommand command) {
+        game_args_commands_[std::move(word)] = std::move(command);
+    }
+    // A leading command: its argument (a file) seeds the data folder before the first frame,
+    // as `record` does; false with the reason ends the run with 2.
+    void AddLeadingCommand(std::string word, RecordHook hook) { leading_commands_[std::move(word)] = std::move(hook); }
 
     // Runs every command on the started app, frames included; does not shut it down.
     // 0 at the end or at `quit`, 1 when a command failed, 2 when a record could not be
@@ -97,6 +125,8 @@ private:
     std::vector<Command> commands_;
     RecordHook record_hook_;
     std::map<std::string, GameCommand, std::less<>> game_commands_;
+    std::map<std::string, GameArgsCommand, std::less<>> game_args_commands_;
+    std::map<std::string, RecordHook, std::less<>> leading_commands_;
 };
 
 }  // namespace mx

@@ -98,7 +98,7 @@ std::vector<std::string> Headers(float progress, const std::string& error_type, 
     return {line("___did", install),
             line("___pid", with_install ? install : std::string()),
             line("___pf", PlatformHelper::GetPlatformName()),
-            line("___cv", std::string(AssetbundleHelper::kApplicationVersion)),
+            line("___cv", std::string(AssetbundleHelper::ApplicationVersion())),
             line("___sv", "1"),
             line("___aid", std::string(AssetbundleHelper::kProductName)),
             line("___pp", ProgressText(progress)),
@@ -316,6 +316,7 @@ mx::Routine VerifyCache(std::filesystem::path folder) {
 
 void AssetbundleHelper::ResetProcess() {
     downloading = false;
+    application_version_ = std::string(kApplicationVersion);
     Pass() = PassStatus{};
     ArrivalListeners().clear();
 }

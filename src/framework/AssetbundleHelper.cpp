@@ -11,6 +11,7 @@
 #include "engine/bundle/ShippedData.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "framework/StreamAssetHelper.hpp"
+#include "framework/VersionNumber.hpp"
 
 namespace {
 
@@ -34,6 +35,12 @@ void UnloadWhere(const std::function<bool(const std::string&)>& match, bool unlo
 }
 
 }  // namespace
+
+bool AssetbundleHelper::SetApplicationVersion(std::string_view version) {
+    if (!VersionNumber::Parse(version)) return false;
+    application_version_ = std::string(version);
+    return true;
+}
 
 std::filesystem::path AssetbundleHelper::DownloadFolder() {
     std::filesystem::path data;

@@ -34,7 +34,14 @@ public:
     // Attempts at one bundle in one pass; then the pass goes on to the next.
     static constexpr int kMaxAttempts = 8;
     static constexpr std::string_view kApplicationVersion = "1.0";
+    // The application's version text: kApplicationVersion unless the command line gave
+    // another (a desk stands for an older or newer build with it).
+    static std::string_view ApplicationVersion() { return application_version_; }
+    // False (and nothing changes) unless the text is a version number (VersionNumber).
+    static bool SetApplicationVersion(std::string_view version);
     static constexpr std::string_view kProductName = "Marivex";
+
+    static inline std::string application_version_{kApplicationVersion};
 
     // Set when the download pass starts; the pass runs at most once a process.
     static inline bool downloading = false;

@@ -57,8 +57,10 @@ public:
 
     virtual void RequestConsentInfoUpdate(bool under_age_of_consent,
                                           std::function<void(ConsentError)> done) = 0;
-    // Shows the consent form when one is required; done() when that step ends.
-    virtual void LoadAndShowConsentFormIfRequired(std::function<void(ConsentError)> done) = 0;
+    // Shows the consent form when one is required; form_shown() when it comes on screen
+    // (not at all when none is needed), done() when the step ends.
+    virtual void LoadAndShowConsentFormIfRequired(std::function<void(ConsentError)> done,
+                                                  std::function<void()> form_shown) = 0;
     virtual void ShowPrivacyOptionsForm(std::function<void(ConsentError)> done) = 0;
 
     // Loads one full-screen ad; done(nullptr) on failure.

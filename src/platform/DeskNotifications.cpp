@@ -6,6 +6,7 @@
 
 #include "engine/FileHelper.hpp"
 #include "engine/Log.hpp"
+#include "engine/WallClock.hpp"
 
 namespace mx::platform {
 
@@ -50,7 +51,9 @@ DeskNotifications::DeskNotifications(std::filesystem::path data_dir) : data_dir_
                 log::Warningf("[Notifications] {}: an unreadable channel skipped", file.string());
             }
         }
-    if (auto list = doc.find("scheduled"); list != doc.end() && list->is_array())
+    auto read_list = [&](const char* key, std::vector<Notification>& into) {
+        auto list = doc.find(key);
+        if (list == doc.end() || !list->is_array()) return;
         for (const auto& n : *list) {
             try {
                 Notification note;
@@ -62,14 +65,37 @@ DeskNotifications::DeskNotifications(std::filesystem::path data_dir) : data_dir_
                 note.small_icon = n.value("small_icon", "");
                 note.large_icon = n.value("large_icon", "");
                 note.number = n.value("number", 1);
-                scheduled_.push_back(note);
+                into.push_back(note);
             } catch (const nlohmann::json::exception&) {
                 log::Warningf("[Notifications] {}: an unreadable notification skipped", file.string());
             }
         }
+    };
+    read_list("scheduled", scheduled_);
+    read_list("shown", shown_);
+    if (MoveDue(true) > 0) Changed();
+}
+
+std::size_t DeskNotifications::MoveDue(bool log_each) {
+    const DateTime now = WallClock::LocalNow();
+    std::size_t moved = 0;
+    for (auto it = scheduled_.begin(); it != scheduled_.end();) {
+        if (now < it->fire_time) {
+            ++it;
+            continue;
+        }
+        if (log_each)
+            log::Infof("[Notifications] shown while the game was closed: \"{}\" at {}", it->title,
+                       TimeText(it->fire_time));
+        shown_.push_back(*it);
+        it = scheduled_.erase(it);
+        ++moved;
+    }
+    return moved;
 }
 
 void DeskNotifications::Changed() {
+    MoveDue(false);
     nlohmann::ordered_json doc;
     doc["channels"] = nlohmann::ordered_json::array();
     for (const auto& c : channels)
@@ -82,15 +108,19 @@ void DeskNotifications::Changed() {
                                    {"lights", c.enable_lights},
                                    {"vibration", c.enable_vibration},
                                    {"lock_screen", c.lock_screen_public ? "public" : "private"}});
-    doc["scheduled"] = nlohmann::ordered_json::array();
-    for (const auto& n : scheduled_)
-        doc["scheduled"].push_back({{"channel", n.channel_id},
-                                    {"title", n.title},
-                                    {"text", n.text},
-                                    {"small_icon", n.small_icon},
-                                    {"large_icon", n.large_icon},
-                                    {"number", n.number},
-                                    {"fire_time", TimeText(n.fire_time)}});
+    auto write_list = [&doc](const char* key, const std::vector<Notification>& list) {
+        doc[key] = nlohmann::ordered_json::array();
+        for (const auto& n : list)
+            doc[key].push_back({{"channel", n.channel_id},
+                                {"title", n.title},
+                                {"text", n.text},
+                                {"small_icon", n.small_icon},
+                                {"large_icon", n.large_icon},
+                                {"number", n.number},
+                                {"fire_time", TimeText(n.fire_time)}});
+    };
+    write_list("scheduled", scheduled_);
+    write_list("shown", shown_);
     const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (!FileHelper::WriteFileAtomic(data_dir_ / kFileName, text))
         log::Errorf("[Notifications] could not write {}", (data_dir_ / kFileName).string());

@@ -1,7 +1,9 @@
 #pragma once
-// Notifications at the desk: the channel and the schedule are kept in
-// "notifications.json" in the data folder, rewritten whole at every change, and read
-// back at start, as a phone keeps its schedule across runs.
+// Notifications at the desk: the channel, the schedule and the notifications on display
+// ("shown") are kept in "notifications.json" in the data folder, rewritten whole at every
+// change, and read back at start, as a phone keeps them across runs. A reminder whose
+// time has come moves to "shown" at start and at each change; those that came while the
+// game was closed are logged at start.
 
 #include <filesystem>
 
@@ -18,6 +20,8 @@ protected:
     void Changed() override;
 
 private:
+    // Moves the reminders that are due to the shown ones; the number moved.
+    std::size_t MoveDue(bool log_each);
     std::filesystem::path data_dir_;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The device's local notification service: one channel registered by the game,
-// notifications scheduled for a local civil time, and a cancel-all that removes shown
-// and scheduled ones alike. The service keeps its schedule across runs of the app.
+// notifications scheduled for a local civil time, shown when their time comes, and a
+// cancel-all that removes shown and scheduled ones alike. The service keeps both across
+// runs of the app.
 
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     virtual void Schedule(const Notification& notification) = 0;
     virtual void CancelAll() = 0;
     virtual std::vector<Notification> Scheduled() const = 0;
+    // Those on display (their time came and nobody has cleared them).
+    virtual std::vector<Notification> Shown() const = 0;
 };
 
 }  // namespace mx::platform

@@ -18,7 +18,8 @@ public:
     enum class StartAnswer { Started, NeverAnswers };
     enum class ConsentAnswer { NotRequired, FormShown, Error, NeverAnswers };
     enum class LoadAnswer { Loaded, Fails, NeverAnswers };
-    enum class ShowAnswer { Earned, NotEarned, NeverCloses, CannotShow };
+    // Ask: a person closes it (the desk's test ad); scripted, it plays as Earned.
+    enum class ShowAnswer { Earned, NotEarned, NeverCloses, CannotShow, Ask };
 
     struct FormatScript {
         LoadAnswer load = LoadAnswer::Loaded;
@@ -39,7 +40,8 @@ public:
     void Start(std::function<void()> done) override;
     void SetAppVolume(float volume) override { app_volume = volume; }
     void RequestConsentInfoUpdate(bool under_age_of_consent, std::function<void(ConsentError)> done) override;
-    void LoadAndShowConsentFormIfRequired(std::function<void(ConsentError)> done) override;
+    void LoadAndShowConsentFormIfRequired(std::function<void(ConsentError)> done,
+                                          std::function<void()> form_shown) override;
     void ShowPrivacyOptionsForm(std::function<void(ConsentError)> done) override;
     void Load(AdFormat format, const std::string& unit_id,
               std::function<void(std::shared_ptr<FullScreenAd>)> done) override;
@@ -51,6 +53,7 @@ public:
     StartAnswer start_answer = StartAnswer::Started;
     double start_seconds = 0;
     ConsentAnswer consent_answer = ConsentAnswer::NotRequired;
+    double consent_form_seconds = 0;  // how long a shown consent form stays up
     float banner_height = 150;
 
     // What happened.
@@ -67,9 +70,19 @@ public:
     // The last banner view made, or null.
     std::shared_ptr<BannerView> LastBanner() const { return last_banner_.lock(); }
 
+    // How a shown full-screen ad plays out. `closed(earned)` is called once when it goes
+    // (earned: the reward was earned during the show); the action returned, when there is
+    // one, takes it off the screen at once (the ad was destroyed while showing). Here: it
+    // closes after show_seconds as scripted, or never.
+    using Closed = std::function<void(bool earned)>;
+    virtual std::function<void()> Present(AdFormat format, const std::string& unit_id, const FormatScript& script,
+                                          Closed closed);
+
 protected:
     // Told when a full-screen ad starts showing and for how long (the desk logs it).
     virtual void OnShow(AdFormat /*format*/, const std::string& /*unit_id*/, double /*seconds*/) {}
+    // Told whenever a banner view is shown, hidden, loaded or fails to load.
+    virtual void OnBannerChanged(const BannerView& /*banner*/) {}
 
 private:
     struct Alive;

@@ -32,7 +32,16 @@ void ScriptedNotifications::Schedule(const Notification& notification) {
 void ScriptedNotifications::CancelAll() {
     ++cancels;
     scheduled_.clear();
+    shown_.clear();
     Changed();
+}
+
+bool ScriptedNotifications::MarkShown(std::size_t index) {
+    if (index >= scheduled_.size()) return false;
+    shown_.push_back(scheduled_[index]);
+    scheduled_.erase(scheduled_.begin() + static_cast<std::ptrdiff_t>(index));
+    Changed();
+    return true;
 }
 
 }  // namespace mx::platform

@@ -12,6 +12,9 @@ public:
     void Schedule(const Notification& notification) override;
     void CancelAll() override;
     std::vector<Notification> Scheduled() const override { return scheduled_; }
+    std::vector<Notification> Shown() const override { return shown_; }
+    // The scheduled notification at `index` comes on display (a test standing for its time).
+    bool MarkShown(std::size_t index);
 
     std::vector<NotificationChannel> channels;
     int cancels = 0;
@@ -20,6 +23,7 @@ protected:
     // After every change (the desk service writes its file).
     virtual void Changed() {}
     std::vector<Notification> scheduled_;
+    std::vector<Notification> shown_;
 };
 
 }  // namespace mx::platform

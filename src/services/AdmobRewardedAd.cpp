@@ -1,5 +1,6 @@
 #include "services/AdmobRewardedAd.hpp"
 
+#include "app/MyStackHelper.hpp"
 #include "platform/Services.hpp"
 
 AdmobRewardedAd::~AdmobRewardedAd() {
@@ -49,8 +50,11 @@ bool AdmobRewardedAd::ShowAd(CallBack call_back) {
                 completed = false;
                 for (auto& l : listeners) l(earned);
             };
+            // Touches and the back key stay off until the report, so nothing behind the
+            // closed video is tapped before its caller has heard the outcome.
+            MyStackHelper::AppendInputBusy(kReportSeconds, nullptr);
             if (delay_) {
-                delay_(0.2, report);
+                delay_(kReportSeconds, report);
             } else {
                 report();
             }

@@ -11,6 +11,8 @@
 
 class AdmobRewardedAd : public AdmobAdBase {
 public:
+    static constexpr float kReportSeconds = 0.2f;
+
     explicit AdmobRewardedAd(Delay delay) : delay_(std::move(delay)) {}
     ~AdmobRewardedAd() override;
 

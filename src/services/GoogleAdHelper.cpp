@@ -1,6 +1,7 @@
 #include "services/GoogleAdHelper.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/Time.hpp"
 #include "engine/Weak.hpp"
 #include "framework/PlatformHelper.hpp"
 #include "platform/DeviceProfile.hpp"
@@ -18,7 +19,7 @@ AdmobAdBase::Delay GoogleAdHelper::MakeDelay() {
 void GoogleAdHelper::CreateWrappers() {
     if (mx::platform::DeviceProfile::Current().memory_mb > kAppOpenMemoryMb)
         admobOpenAppAd = std::make_unique<AdmobOpenAppAd>(MakeDelay());
-    admobBannerAd = std::make_unique<AdmobBannerAd>();
+    admobBannerAd = std::make_unique<AdmobBannerAd>(MakeDelay());
     admobInterstitialAd = std::make_unique<AdmobInterstitialAd>(MakeDelay());
     admobRewardedAd = std::make_unique<AdmobRewardedAd>(MakeDelay());
     initializeWithLoading = true;
@@ -43,17 +44,31 @@ mx::Routine GoogleAdHelper::StartInitialized() {
         mx::platform::Services::Ads().LoadAndShowConsentFormIfRequired(
             [self](mx::platform::ConsentError form_error) {
                 if (form_error) mx::log::Warningf("[Ads] consent form failed: {}", *form_error);
-                if (GoogleAdHelper* h = self.Get()) h->initializeWithGDPR = true;
+                if (GoogleAdHelper* h = self.Get()) {
+                    h->consent_form_showing = false;
+                    h->initializeWithGDPR = true;
+                }
+            },
+            [self] {
+                if (GoogleAdHelper* h = self.Get(); h && !h->initializeWithGDPR) h->consent_form_showing = true;
             });
     });
-    // A named wait: GCC 12 destroys a temporary awaitable with captures twice.
-    mx::WaitUntil ready(
-        [self] {
-            GoogleAdHelper* h = self.Get();
-            return !h || (h->initializeWithLoading && h->initializeWithGDPR);
-        },
-        kStartLimitSeconds, "[Ads] the ads or consent service did not answer within 10 s; the start goes on");
-    co_await ready;
+    // The bound counts real time, but not while the consent form is up: a player reading
+    // it is not a service that failed to answer.
+    double waited = 0;
+    double last = mx::Time::RealtimeSinceStartup();
+    for (;;) {
+        GoogleAdHelper* h = self.Get();
+        if (!h || (h->initializeWithLoading && h->initializeWithGDPR)) break;
+        const double now = mx::Time::RealtimeSinceStartup();
+        if (!h->consent_form_showing) waited += now - last;
+        last = now;
+        if (waited >= kStartLimitSeconds) {
+            mx::log::Warning("[Ads] the ads or consent service did not answer within 10 s; the start goes on");
+            break;
+        }
+        co_await mx::NextFrame();
+    }
 }
 
 void GoogleAdHelper::RequestRewardVideo(std::function<void(bool)> callback) {

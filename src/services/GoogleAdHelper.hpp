@@ -20,7 +20,8 @@
 class GoogleAdHelper : public SingletonBehaviour<GoogleAdHelper> {
 public:
     static constexpr std::string_view TypeName = "GoogleAdHelper";
-    // Longest wait for the two services at start-up, real seconds.
+    // Longest wait for the two services at start-up, real seconds, not counting the time
+    // a consent form is on screen (the player reads it; the game may start under it).
     static constexpr double kStartLimitSeconds = 10;
 
     std::unique_ptr<AdmobBannerAd> admobBannerAd;
@@ -31,6 +32,7 @@ public:
     bool openAd_showing = false;
     bool initializeWithGDPR = false;
     bool initializeWithLoading = false;
+    bool consent_form_showing = false;  // the consent step's form is on screen
 
     // Starts both services; ends when both are ready, or after kStartLimitSeconds.
     mx::Routine StartInitialized();

@@ -1,31 +1,22 @@
 #include "services/MyAdHelper.hpp"
 
 #include <algorithm>
-#include <memory>
 
 #include "app/GameData.hpp"
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
 #include "engine/Weak.hpp"
+#include "framework/LocalizationHelper.hpp"
+#include "framework/MemoryStringExtensions.hpp"
 #include "services/FirebaseHelper.hpp"
 #include "screens/StatisticsHelper.hpp"
 #include "services/GoogleAdHelper.hpp"
+#include "services/WaitingVideoScene.hpp"
 
 namespace {
 
 bool RemoveAds() {
     return GameData::Get().purchasing_remove_ads;
-}
-
-// Wraps a callback so that only its first call gets through.
-template <class... Args>
-std::function<void(Args...)> Once(std::function<void(Args...)> callback) {
-    auto shared = std::make_shared<std::function<void(Args...)>>(std::move(callback));
-    return [shared](Args... args) {
-        auto cb = std::move(*shared);
-        *shared = nullptr;
-        if (cb) cb(args...);
-    };
 }
 
 }  // namespace
@@ -83,61 +74,24 @@ void MyAdHelper::ShowAppOpenAd() {
 }
 
 void MyAdHelper::ShowInterstitialAdWithLoading(std::function<void()> callback) {
-    auto finished = std::make_shared<bool>(false);
-    auto done = [finished, cb = Once<>(std::move(callback))] {
-        *finished = true;
-        cb();
-    };
     GoogleAdHelper* ads = GoogleAdHelper::Get();
     if (RemoveAds() || PlayWinNumber() < FirebaseHelper::GetIntValue("interstitialAdWithWinNumber") ||
         !ads->IsInterstitialReady()) {
-        done();
+        if (callback) callback();
         return;
     }
-    mx::Weak<GoogleAdHelper> weak = ads;
-    ads->RequestInterstitialAd([weak, done, finished](bool loaded) {
-        if (*finished) return;  // given up on already
-        GoogleAdHelper* h = weak.Get();
-        if (!loaded || !h || !h->ShowInterstitialAd(done)) done();
-    });
-    ads->DelayDo(mx::WaitRealSeconds(kLoadLimitSeconds), [weak, done, finished] {
-        if (*finished) return;
-        GoogleAdHelper* h = weak.Get();
-        if (h && h->interstitial_showing) return;  // on screen: its completion reports
-        if (h) h->DestroyInterstitialAd();
-        done();
-    });
+    WaitingVideoScene::OpenWithInterstitialAd(std::move(callback));
 }
 
 void MyAdHelper::ShowRewardVideoWithLoading(std::function<void(bool)> callback) {
-    auto finished = std::make_shared<bool>(false);
-    auto showing = std::make_shared<bool>(false);
-    auto done = [finished, cb = Once<bool>(std::move(callback))](bool earned) {
-        *finished = true;
-        cb(earned);
-    };
-    GoogleAdHelper* ads = GoogleAdHelper::Get();
-    if (!ads->IsVideoAdReady()) {
-        // The toast of this text comes with the screens; until then the log shows its key.
+    if (!GoogleAdHelper::Get()->IsVideoAdReady()) {
         mx::log::Infof("[Ads] {}", kVideoNoReady);
-        done(false);
+        MemoryStringExtensions::showAsToast(LocalizationHelper::GetText(LocalizationHelper::kDefaultRegion, kVideoNoReady),
+                                            kToastTemplate);
+        if (callback) callback(false);
         return;
     }
-    mx::Weak<GoogleAdHelper> weak = ads;
-    ads->RequestRewardVideo([weak, done, finished, showing](bool loaded) {
-        if (*finished) return;  // given up on already
-        GoogleAdHelper* h = weak.Get();
-        if (loaded && h && h->ShowRewardVideo(done)) {
-            *showing = true;
-            return;
-        }
-        done(false);
-    });
-    ads->DelayDo(mx::WaitRealSeconds(kLoadLimitSeconds), [weak, done, finished, showing] {
-        if (*finished || *showing) return;  // on screen: its close reports
-        if (GoogleAdHelper* h = weak.Get()) h->DestroyRewardVideo();
-        done(false);
-    });
+    WaitingVideoScene::OpenWithRewardVideo(std::move(callback));
 }
 
 void MyAdHelper::ShowBanner() {

@@ -3,8 +3,8 @@
 // may show (ad removal, won deals, the facade's pauses, load deadlines), read from
 // remote configuration at each use. Every operation that takes a callback calls it
 // exactly once, also when no ad can show. Rewarded videos are never held back by
-// pacing or by the ad removal. Until the waiting overlay exists, the "WithLoading"
-// operations load and show the ad directly. Main thread only.
+// pacing or by the ad removal. The "WithLoading" operations put the ad behind the waiting
+// overlay (WaitingVideoScene), which loads it, shows it and reports once. Main thread only.
 
 #include <functional>
 #include <string_view>
@@ -18,10 +18,11 @@ public:
 
     // Longest wait for the start-up ad, whatever "firstAdWithLoading" says (seconds).
     static constexpr double kFirstAdLimitSeconds = 10;
-    // Longest wait for a video or interstitial that was asked for directly (real seconds):
-    // a load that never answers must not hold the caller.
+    // Longest wait for a video or interstitial load behind the overlay (real seconds): a load
+    // that never answers counts as failed.
     static constexpr double kLoadLimitSeconds = 10;
     static constexpr const char* kVideoNoReady = "message_video_no_ready";
+    static constexpr const char* kToastTemplate = "toast_message_ui.prefab";
 
     static mx::Routine StartInitialized();
     static void RequestStartFullAd();

@@ -1,13 +1,14 @@
 #include "services/NotificationHelper.hpp"
 
 #include "engine/WallClock.hpp"
+#include "framework/LocalizationHelper.hpp"
 #include "services/DeviceNotification.hpp"
 
 namespace {
 
-// Texts arrive with localization; a missing key shows itself.
+// Looked up at each rebuild, so the reminders follow the language of the moment.
 std::string Text(const char* key) {
-    return key;
+    return LocalizationHelper::GetText(LocalizationHelper::kDefaultRegion, key);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/DateTime.hpp"
 #include "engine/Formatter.hpp"
 #include "engine/Node.hpp"
+#include "engine/PreferenceStore.hpp"
 #include "engine/Random.hpp"
 #include "engine/ui/Label.hpp"
 #include "events/rewards/LuckyCardHelper.hpp"
@@ -30,6 +31,7 @@
 #include "screens/LevelCompletedScene.hpp"
 #include "screens/LevelUpgradeScene.hpp"
 #include "screens/StatisticsHelper.hpp"
+#include "services/MyRateHelper.hpp"
 #include "support/GameRun.hpp"
 #include "support/UiTap.hpp"
 
@@ -101,6 +103,8 @@ class SettlementTest : public ::testing::Test {
 protected:
     void StartAt(const std::string& record) {
         run.Harness().SetWallClock(Noon());
+        // Rated before: the star dialog does not come between the deals.
+        mx::PreferenceStore::Current()->SetString(MyRateHelper::kVersionKey, "1.0");
         run.Seed(record);
         run.Start();
         ASSERT_TRUE(run.RunUntilHub());
@@ -166,7 +170,7 @@ TEST_F(SettlementTest, AfterAWinTheHubQueuesTheSettlementThenTheIntroChecksInOrd
         "" /* the shell store's first look, queued without a name (the player holds shells) */,
         "ApplicationVersionHelper::OpenApplicationVersion",
         // The wheel's button shows (spins left, a video ready): no poll for it is queued.
-        "MyRateHelper::RateApplication", "MyVideoHelper::AppendRewardVideoStack"};
+        "MyRateHelper::RateApplication", "MyVideoHelper::UpdateRewardVideoRunning"};
     EXPECT_EQ(Queued(), expected);
     // Paid in that frame: the star, the coins and the event numbers; the experience when its
     // entry runs.

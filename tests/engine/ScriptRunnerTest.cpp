@@ -218,6 +218,35 @@ TEST_F(ScriptRun, TheGamesOwnCommandsRunInTheirPlaceAndNameWhatIsMissing) {
     EXPECT_EQ(error, "marivex: script line 1: win-deal: unknown command");
 }
 
+TEST_F(ScriptRun, CommandsWithArgumentsAndLeadingOnesTakeTheRestOfTheLine) {
+    h.Frames(1);
+    std::vector<std::string> typed, seeded_files;
+    ScriptRunner runner;
+    runner.AddCommandWithArgs("type", [&](std::string_view args) {
+        typed.emplace_back(args);
+        return std::string();
+    });
+    runner.AddLeadingCommand("services", [&](const std::filesystem::path& file, std::string& why) {
+        seeded_files.push_back(file.string());
+        why = "cannot read " + file.string();
+        return file != "bad.json";
+    });
+    std::string error;
+    ASSERT_TRUE(runner.Parse("services ads.json\nrecord player.json\ntype a/field Hello there\n", error)) << error;
+    runner.SetRecordHook([](const std::filesystem::path&, std::string&) { return true; });
+    EXPECT_EQ(runner.Run(h.App(), out, err), 0) << err.str();
+    EXPECT_EQ(seeded_files, std::vector<std::string>{"ads.json"});
+    EXPECT_EQ(typed, std::vector<std::string>{"a/field Hello there"});
+
+    EXPECT_FALSE(runner.Parse("wait 1\nservices ads.json\n", error));
+    EXPECT_EQ(error, "marivex: script line 2: services ads.json: services comes before every other command");
+    EXPECT_FALSE(runner.Parse("type\n", error));
+    EXPECT_EQ(error, "marivex: script line 1: type: expected what it works on");
+    ASSERT_TRUE(runner.Parse("services bad.json\ntype x y\n", error));
+    EXPECT_EQ(runner.Run(h.App(), out, err), 2);
+    EXPECT_EQ(typed.size(), 1u);
+}
+
 TEST_F(ScriptRun, DumpPrintsTheTreeWithBothActiveFlags) {
     h.Frames(1);
     EXPECT_EQ(Run("dump\n"), 0);

@@ -13,6 +13,7 @@
 
 #include "PlatformTestClock.hpp"
 #include "engine/FileHelper.hpp"
+#include "engine/WallClock.hpp"
 #include "platform/DeskAds.hpp"
 #include "platform/DeskAnalytics.hpp"
 #include "platform/DeskGamingServices.hpp"
@@ -180,6 +181,7 @@ TEST_F(DeskFolder, AdsFollowTheirSection) {
 }
 
 TEST_F(DeskFolder, NotificationScheduleSurvivesARestart) {
+    mx::WallClock::FollowRealTimeFrom(mx::DateTime::FromCivil(2027, 1, 1, 9, 0));
     {
         DeskNotifications n(dir_);
         n.RegisterChannel({"marivex", "Marivex", "d"});
@@ -201,6 +203,33 @@ TEST_F(DeskFolder, NotificationScheduleSurvivesARestart) {
     ASSERT_EQ(damaged.Scheduled().size(), 1u);
     EXPECT_EQ(damaged.Scheduled()[0].fire_time.Day(), 4);
     EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "unreadable"));
+    mx::WallClock::SetSource({});
+}
+
+TEST_F(DeskFolder, RemindersWhoseTimeCameAreShownUntilTheyAreCleared) {
+    mx::WallClock::FollowRealTimeFrom(mx::DateTime::FromCivil(2027, 1, 1, 9, 0));
+    {
+        DeskNotifications n(dir_);
+        n.RegisterChannel({"marivex", "Marivex", "d"});
+        n.Schedule({"marivex", "Soon", "text", "s", "l", 1, mx::DateTime::FromCivil(2027, 1, 1, 12, 10)});
+        n.Schedule({"marivex", "Later", "text", "s", "l", 1, mx::DateTime::FromCivil(2027, 1, 2, 12, 10)});
+        EXPECT_TRUE(n.Shown().empty());
+    }
+    // The game was closed over the first one's time: it is on display at the next start.
+    mx::WallClock::FollowRealTimeFrom(mx::DateTime::FromCivil(2027, 1, 1, 18, 0));
+    mx::log::ClearRecent();
+    DeskNotifications again(dir_);
+    ASSERT_EQ(again.Shown().size(), 1u);
+    EXPECT_EQ(again.Shown()[0].title, "Soon");
+    ASSERT_EQ(again.Scheduled().size(), 1u);
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Info, "shown while the game was closed: \"Soon\""));
+    const auto doc = nlohmann::json::parse(Read(DeskNotifications::kFileName));
+    EXPECT_EQ(doc["shown"].size(), 1u);
+    EXPECT_EQ(doc["scheduled"].size(), 1u);
+    again.CancelAll();
+    EXPECT_TRUE(again.Shown().empty());
+    EXPECT_TRUE(DeskNotifications(dir_).Shown().empty());
+    mx::WallClock::SetSource({});
 }
 
 TEST_F(DeskFolder, GamingServicesAnswerOnAWorkerThread) {

@@ -21,7 +21,6 @@
 #include "screens/MessageScene.hpp"
 #include "screens/SettingScene.hpp"
 #include "screens/PlayScene.hpp"
-#include "services/MyVideoHelper.hpp"
 #include "support/GameRun.hpp"
 
 namespace {
@@ -221,7 +220,6 @@ TEST_F(HubTest, TheBackKeyAsksToQuitAndYesSendsTheAppAwayHalfASecondLater) {
 }
 
 TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
-    MyVideoHelper::AppendRewardVideoStack();  // binds the video button, as the join does
     const struct {
         const char* path;
         const char* line;
@@ -229,7 +227,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         {"reward_box/box", "TreasureBoxHelper::ViewTreasureBox"},
         {"left_layouts/btn_daily_bonus", "DailyBonusHelper::ViewDailyBonus"},
         {"left_layouts/btn_puzzle", "PuzzleHelper::ViewPuzzle"},
-        {"left_layouts/btn_reward_video", "MyVideoHelper::UpdateRewardVideoRunning"},
         {"right_layouts/btn_battle_pass", "MyBattlePassHelper::ViewBattlePass"},
         {"right_layouts/btn_endless_treasure", "EndlessTreasureHelper::ViewEndlessTreasure"},
         {"right_layouts/btn_save_fish", "SaveFishHelper::OpenSaveFishScene"},

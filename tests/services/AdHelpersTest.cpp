@@ -5,9 +5,16 @@
 
 #include "ServicesFixture.hpp"
 #include "engine/Node.hpp"
+#include "engine/Scene.hpp"
 #include "engine/Time.hpp"
+#include "engine/ui/Label.hpp"
 #include "framework/DelayBehaviour.hpp"
+#include "framework/EscapeInputHelper.hpp"
+#include "framework/MySceneManager.hpp"
+#include "framework/UIEffectHelper.hpp"
 #include "services/GoogleAdHelper.hpp"
+#include "services/WaitingVideoScene.hpp"
+#include "support/UiTap.hpp"
 
 using mx::platform::AdFormat;
 using mx::platform::ScriptedAds;
@@ -23,9 +30,19 @@ mx::Routine RunThen(mx::Routine inner, bool* done) {
 
 class AdHelpersTest : public ServicesTest {
 protected:
+    static constexpr const char* kOverlay = "_Scene_Manager/front/waiting_video_scene(Clone)";
+    static constexpr const char* kSkip =
+        "_Scene_Manager/front/waiting_video_scene(Clone)/main_canvas/background_button/skip_button";
+
     void SetUp() override {
         ServicesTest::SetUp();
+        // The overlay's template and the texts come with the shipped bundles.
+        LoadShippedContent();
         host = mx::Node::Create("host")->AddComponent<DelayBehaviour>();
+    }
+    static bool Shown(const char* path) {
+        const mx::Node* n = mx::Scene::Find(path);
+        return n && n->ActiveInHierarchy();
     }
     // Runs the ads start to its end; false when it did not end within `bound` seconds.
     bool StartAds(double bound = 1) {
@@ -88,30 +105,191 @@ TEST_F(AdHelpersTest, RewardedVideoCallsBackOnceWithWhetherItWasWatched) {
 
     MyAdHelper::ShowRewardVideoWithLoading(record);  // service not started
     EXPECT_EQ(results, std::vector<bool>{false});
-    EXPECT_TRUE(AppHarness::LogContains("message_video_no_ready"));
+    EXPECT_FALSE(Shown(kOverlay));
+    const mx::Node* toast = UIEffectHelper::Get(UIEffectHelper::kTopOrder)->node();
+    ASSERT_NE(toast, nullptr);
+    auto* text = toast->GetComponentInChildren<mx::Label>(true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "No video is ready yet. Try again later.");
 
     ASSERT_TRUE(StartAds());
     GameData::Get().purchasing_remove_ads = true;  // never holds videos back
-    const struct {
-        ScriptedAds::LoadAnswer load;
-        ScriptedAds::ShowAnswer show;
-        bool earned;
-    } cases[] = {
-        {ScriptedAds::LoadAnswer::Loaded, ScriptedAds::ShowAnswer::Earned, true},
-        {ScriptedAds::LoadAnswer::Loaded, ScriptedAds::ShowAnswer::NotEarned, false},
-        {ScriptedAds::LoadAnswer::Loaded, ScriptedAds::ShowAnswer::CannotShow, false},
-        {ScriptedAds::LoadAnswer::Fails, ScriptedAds::ShowAnswer::Earned, false},
-        {ScriptedAds::LoadAnswer::NeverAnswers, ScriptedAds::ShowAnswer::Earned, false},
-    };
-    for (const auto& c : cases) {
+    for (auto [show, earned] : {std::pair{ScriptedAds::ShowAnswer::Earned, true},
+                                std::pair{ScriptedAds::ShowAnswer::NotEarned, false}}) {
         results.clear();
-        services.ads->Script(AdFormat::Rewarded) = {c.load, 0.5, c.show, 2};
+        services.ads->Script(AdFormat::Rewarded) = {ScriptedAds::LoadAnswer::Loaded, 0.5, show, 2};
         MyAdHelper::ShowRewardVideoWithLoading(record);
-        ASSERT_TRUE(harness->RunUntil([&] { return !results.empty(); }, MyAdHelper::kLoadLimitSeconds + 1));
+        harness->Frames(1);
+        EXPECT_TRUE(Shown(kOverlay));
+        ASSERT_TRUE(harness->RunUntil([&] { return !results.empty(); }, 4));
         harness->RealSeconds(MyAdHelper::kLoadLimitSeconds + 1);
-        EXPECT_EQ(results, std::vector<bool>{c.earned})
-            << static_cast<int>(c.load) << static_cast<int>(c.show);
+        EXPECT_EQ(results, std::vector<bool>{earned});
+        EXPECT_FALSE(Shown(kOverlay));
     }
+}
+
+TEST_F(AdHelpersTest, TheVideoOverlayRetriesFailedLoadsUntilSkip) {
+    ASSERT_TRUE(StartAds());
+    Default("video_skip_waiting_seconds", "5");
+    services.ads->Script(AdFormat::Rewarded) = {ScriptedAds::LoadAnswer::Fails, 0.2, ScriptedAds::ShowAnswer::Earned, 0};
+    std::vector<bool> results;
+    MyAdHelper::ShowRewardVideoWithLoading([&](bool earned) { results.push_back(earned); });
+    harness->Seconds(4.9);
+    EXPECT_TRUE(Shown(kOverlay));
+    EXPECT_FALSE(Shown(kSkip));
+    // A try every 0.2 s load and 0.5 s pause.
+    EXPECT_GE(services.ads->LoadCount(AdFormat::Rewarded), 6u);
+    harness->Seconds(0.2);
+    ASSERT_TRUE(Shown(kSkip));
+    EXPECT_EQ(mx::Scene::Find(std::string(kSkip) + "/label")->GetComponent<mx::Label>()->GetText(), "Skip");
+
+    // A skip while a load is in flight: false once, and the late answer changes nothing.
+    services.ads->Script(AdFormat::Rewarded).load = ScriptedAds::LoadAnswer::Loaded;
+    ASSERT_TRUE(TapNode(*harness, kSkip));
+    harness->Frames(2);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    const std::size_t loads = services.ads->LoadCount(AdFormat::Rewarded);
+    harness->Seconds(3);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(services.ads->LoadCount(AdFormat::Rewarded), loads);
+    EXPECT_TRUE(services.ads->shows.empty());
+    EXPECT_FALSE(Shown(kOverlay));
+    EXPECT_FALSE(GoogleAdHelper::Get()->admobRewardedAd->CanShowAd()) << "the video goes with the skip";
+}
+
+TEST_F(AdHelpersTest, EveryOverlayWaitHasABoundWithItsLine) {
+    ASSERT_TRUE(StartAds());
+    // A skip delay past 10 s waits 10 s.
+    Default("video_skip_waiting_seconds", "50");
+    services.ads->Script(AdFormat::Rewarded).load = ScriptedAds::LoadAnswer::NeverAnswers;
+    std::vector<bool> results;
+    MyAdHelper::ShowRewardVideoWithLoading([&](bool earned) { results.push_back(earned); });
+    EXPECT_TRUE(AppHarness::LogContains("\"video_skip_waiting_seconds\" is 50 s; the skip button waits 10 s"));
+    harness->Seconds(9.9);
+    EXPECT_FALSE(Shown(kSkip));
+    harness->Seconds(0.2);
+    EXPECT_TRUE(Shown(kSkip));
+    // A load that never answers counts as failed after 10 s: the loop asks again.
+    harness->RealSeconds(1);
+    EXPECT_TRUE(AppHarness::LogContains("a rewarded video did not load within 10 s"));
+    EXPECT_GE(services.ads->LoadCount(AdFormat::Rewarded), 2u);
+    // Another ask while this one runs is answered at once.
+    bool second = true;
+    MyAdHelper::ShowRewardVideoWithLoading([&](bool earned) { second = earned; });
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(AppHarness::LogContains("an ad overlay is already running"));
+    // The overlay destroyed early (a front navigation): reported once, as not shown.
+    MySceneManager::GetFront()->Clear({});
+    harness->Frames(2);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_TRUE(AppHarness::LogContains("the ad overlay went before its ad"));
+    harness->RealSeconds(11);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_FALSE(WaitingVideoScene::Busy());
+}
+
+TEST_F(AdHelpersTest, AVideoThatNeverClosesIsReportedAfter120SecondsInTheForeground) {
+    ASSERT_TRUE(StartAds());
+    services.ads->Script(AdFormat::Rewarded) = {ScriptedAds::LoadAnswer::Loaded, 0, ScriptedAds::ShowAnswer::NeverCloses, 0};
+    std::vector<bool> results;
+    MyAdHelper::ShowRewardVideoWithLoading([&](bool earned) { results.push_back(earned); });
+    harness->Seconds(1);
+    ASSERT_EQ(services.ads->shows, std::vector<AdFormat>{AdFormat::Rewarded});
+    EXPECT_FALSE(Shown(kOverlay)) << "the overlay goes once the video shows";
+    EXPECT_TRUE(WaitingVideoScene::Busy());
+    // Time in the background does not count.
+    harness->Minimise();
+    harness->AdvanceRealtime(500);
+    harness->Restore();
+    harness->Seconds(100);
+    EXPECT_TRUE(results.empty());
+    harness->Seconds(20);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_TRUE(AppHarness::LogContains("was not closed within 120 s"));
+    EXPECT_FALSE(GoogleAdHelper::Get()->admobRewardedAd->rewardBasedVideo);
+    EXPECT_FALSE(WaitingVideoScene::Busy());
+}
+
+TEST_F(AdHelpersTest, TheRewardedCloseHoldsInputUntilItsReport) {
+    ASSERT_TRUE(StartAds());
+    services.ads->Script(AdFormat::Rewarded) = {ScriptedAds::LoadAnswer::Loaded, 0, ScriptedAds::ShowAnswer::Earned, 1};
+    std::vector<bool> results;
+    MyAdHelper::ShowRewardVideoWithLoading([&](bool earned) { results.push_back(earned); });
+    ASSERT_TRUE(harness->RunUntil([&] { return !services.ads->shows.empty(); }, 3, "the show"));
+    harness->RealSeconds(0.9);
+    ASSERT_FALSE(EscapeInputHelper::IsBusying());
+    ASSERT_TRUE(harness->RunUntil([&] { return EscapeInputHelper::IsBusying(); }, 0.5, "the close"));
+    EXPECT_TRUE(results.empty());
+    harness->Seconds(0.1);
+    EXPECT_TRUE(EscapeInputHelper::IsBusying());
+    harness->Seconds(0.15);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_FALSE(EscapeInputHelper::IsBusying());
+}
+
+TEST_F(AdHelpersTest, AFailedInterstitialKeepsTheOverlayTwoSecondsUnderTheSafeArea) {
+    mx::platform::DeviceProfile::Set({4096, "Test Phone", 540, 960, 50});  // a 50 px notch on this window
+    ASSERT_TRUE(StartAds());
+    services.ads->Script(AdFormat::Interstitial) = {ScriptedAds::LoadAnswer::Fails, 0.5, ScriptedAds::ShowAnswer::Earned, 0};
+    Default("interstitialAdWithLoading", "1");
+    int calls = 0;
+    MyAdHelper::ShowInterstitialAdWithLoading([&] { ++calls; });
+    harness->Frames(1);
+    mx::Node* skip = mx::Scene::Find(kSkip);
+    ASSERT_NE(skip, nullptr);
+    EXPECT_FLOAT_EQ(skip->position.y, 755 - 100);
+    harness->RealSeconds(1.9);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(Shown(kOverlay));
+    EXPECT_FALSE(Shown(kSkip)) << "a load answer ends the skip timer";
+    harness->RealSeconds(0.2);
+    EXPECT_EQ(calls, 1);
+    harness->Frames(2);
+    EXPECT_FALSE(Shown(kOverlay));
+    harness->RealSeconds(MyAdHelper::kLoadLimitSeconds);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(AdHelpersTest, ABannerThatFailsIsTriedAgainEvery30Seconds) {
+    ASSERT_TRUE(StartAds());
+    services.ads->Script(AdFormat::Banner).load = ScriptedAds::LoadAnswer::Fails;
+    SetWins(5);
+    MyAdHelper::ShowBanner();
+    harness->Frames(2);
+    EXPECT_EQ(services.ads->banner_units.size(), 1u);
+    auto banner = services.ads->LastBanner();
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(banner->Loaded());
+    MyAdHelper::DestroyBanner();  // hidden, the view stays and keeps trying
+    services.ads->Script(AdFormat::Banner).load = ScriptedAds::LoadAnswer::Fails;
+    harness->Seconds(29);
+    EXPECT_FALSE(banner->Loaded());
+    harness->Seconds(31);
+    EXPECT_TRUE(AppHarness::LogContains("the banner did not load; it is tried again in 30 s"));
+    services.ads->Script(AdFormat::Banner).load = ScriptedAds::LoadAnswer::Loaded;
+    harness->Seconds(31);
+    EXPECT_TRUE(banner->Loaded());
+    EXPECT_EQ(services.ads->banner_units.size(), 1u) << "the same view, loaded again";
+}
+
+TEST_F(AdHelpersTest, TheStartBoundWaitsWhileTheConsentFormIsUp) {
+    services.ads->consent_answer = ScriptedAds::ConsentAnswer::FormShown;
+    services.ads->consent_form_seconds = 25;
+    const double t0 = mx::Time::RealtimeSinceStartup();
+    ASSERT_TRUE(StartAds(30));
+    EXPECT_GE(mx::Time::RealtimeSinceStartup() - t0, 25);
+    EXPECT_FALSE(AppHarness::LogContains("did not answer"));
+    EXPECT_TRUE(Ads().IsVideoAdReady());
+
+    // A service that never answers: the bound runs only before and after the form.
+    NewDevice(4096);
+    services.ads->start_answer = ScriptedAds::StartAnswer::NeverAnswers;
+    services.ads->consent_answer = ScriptedAds::ConsentAnswer::FormShown;
+    services.ads->consent_form_seconds = 6;
+    const double t1 = mx::Time::RealtimeSinceStartup();
+    ASSERT_TRUE(StartAds(20));
+    EXPECT_GE(mx::Time::RealtimeSinceStartup() - t1, GoogleAdHelper::kStartLimitSeconds + 6 - 0.2);
+    EXPECT_TRUE(AppHarness::LogContains("did not answer"));
 }
 
 TEST_F(AdHelpersTest, InterstitialRulesAndPause) {

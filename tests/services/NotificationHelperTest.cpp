@@ -2,6 +2,7 @@
 
 #include "ServicesFixture.hpp"
 #include "engine/Node.hpp"
+#include "engine/PreferenceStore.hpp"
 #include "framework/DelayBehaviour.hpp"
 #include "services/NotificationHelper.hpp"
 
@@ -72,4 +73,22 @@ TEST_F(NotificationTest, ShortDelaysBecomeFortySeconds) {
     ASSERT_EQ(scheduled.size(), 2u);
     EXPECT_EQ((scheduled[0].fire_time - now).TotalSeconds(), 40);
     EXPECT_EQ((scheduled[1].fire_time - now).TotalSeconds(), 41);
+}
+
+TEST_F(NotificationTest, RemindersSpeakTheLanguageOfTheirRebuildAndClearWhatIsShown) {
+    LoadShippedContent();
+    harness->SetWallClock(DateTime::FromCivil(2027, 5, 10, 9, 30));
+    Rebuild();
+    ASSERT_EQ(services.notifications->Scheduled().size(), 6u);
+    EXPECT_EQ(services.notifications->Scheduled()[0].title, "Your fish miss you!");
+    EXPECT_EQ(services.notifications->Scheduled()[0].text, "A new deal is waiting for you.");
+    // One came on display; the next rebuild (an opening of the game) clears it.
+    ASSERT_TRUE(services.notifications->MarkShown(0));
+    EXPECT_EQ(services.notifications->Shown().size(), 1u);
+    mx::PreferenceStore::Current()->SetString("Language", "ChineseSimplified");
+    LocalizationHelper::Clear();
+    Rebuild();
+    EXPECT_TRUE(services.notifications->Shown().empty());
+    ASSERT_EQ(services.notifications->Scheduled().size(), 6u);
+    EXPECT_EQ(services.notifications->Scheduled()[5].title, "你的鱼儿想你了！");
 }

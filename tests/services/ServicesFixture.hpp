@@ -12,7 +12,10 @@
 #include <fstream>
 
 #include "app/GameData.hpp"
+#include "app/GameTypes.hpp"
+#include "engine/bundle/AssetBundles.hpp"
 #include "engine/bundle/ShippedData.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "platform/ScriptedAds.hpp"
 #include "platform/ScriptedAnalytics.hpp"
@@ -23,7 +26,11 @@
 #include "platform/Services.hpp"
 #include "services/DeviceNotification.hpp"
 #include "services/FirebaseHelper.hpp"
+#include "events/TableAsset.hpp"
+#include "framework/AssetbundleHelper.hpp"
+#include "framework/LocalizationHelper.hpp"
 #include "services/MyAdHelper.hpp"
+#include "services/MyRateHelper.hpp"
 #include "services/PurchasingData.hpp"
 #include "support/AppHarness.hpp"
 
@@ -47,6 +54,10 @@ protected:
         PurchasingData::ResetForTests();
         GameData::ResetForTests();
         MyAdHelper::realtimeSinceStartup = 0;
+        MyRateHelper::ResetForTests();
+        TableAsset::SetSourceForTests({});
+        LocalizationHelper::Clear();
+        AssetbundleHelper::ResetProcess();
     }
 
     // A default value, as the shipped defaults document would give it.
@@ -60,6 +71,15 @@ protected:
         std::filesystem::create_directories((dir / "resources" / resource).parent_path());
         std::ofstream(dir / "resources" / resource) << text;
         mx::ShippedData::SetDir(dir);
+    }
+    // The shipped bundles (screens, texts, tables) and every template type, as the game has
+    // them, with taps going through the event system.
+    void LoadShippedContent() {
+        if (shipped_before_.empty()) shipped_before_ = mx::ShippedData::Dir();
+        GameTypes::Register();
+        mx::ShippedData::SetDir(MX_DATA_DIR);
+        mx::AssetBundles::LoadFolder(MX_DATA_DIR);
+        mx::EventSystem::SetEnabled(true);
     }
     static void SetWins(int wins) {
         GameData::Get().polymeric_solitaire_results = std::vector<SolitaireResultPolymeric>{{0, wins}};

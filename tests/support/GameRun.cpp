@@ -1,6 +1,8 @@
 #include "support/GameRun.hpp"
 
 #include "framework/MyAudioHelper.hpp"
+#include "services/DeviceNotification.hpp"
+#include "services/MyRateHelper.hpp"
 #include "framework/WaterRipplePool.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/BundleHelper.hpp"
@@ -106,6 +108,8 @@ void GameRun::ForgetProcess() {
     ThemeHelper::ResetProcess();
     WaterRipplePool::ResetForTests();
     MyAudioHelper::sound_listener = nullptr;
+    MyRateHelper::ResetForTests();
+    DeviceNotification::ResetForTests();
 }
 
 GameRun::GameRun(mx::AppOptions options) : app_(options) {

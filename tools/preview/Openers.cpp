@@ -29,6 +29,13 @@
 #include "framework/UIEffectHelper.hpp"
 #include "framework/UIPageView.hpp"
 #include "framework/UIZoomableRect.hpp"
+#include "engine/App.hpp"
+#include "engine/ui/InputField.hpp"
+#include "framework/AssetbundleHelper.hpp"
+#include "framework/LanguageConfig.hpp"
+#include "framework/UIRateStar.hpp"
+#include "platform/DeskAdSheet.hpp"
+#include "platform/DeskConsentSheet.hpp"
 #include "platform/DeskStoreSheet.hpp"
 #include "platform/Services.hpp"
 #include "screens/BoosterHelper.hpp"
@@ -50,7 +57,12 @@
 #include "screens/ThemeHelper.hpp"
 #include "screens/ThemeScene.hpp"
 #include "screens/TutorialHelper.hpp"
+#include "services/ApplicationVersionHelper.hpp"
 #include "services/GoogleAdHelper.hpp"
+#include "services/MyRateHelper.hpp"
+#include "services/RateFeedbackScene.hpp"
+#include "services/RateScene.hpp"
+#include "services/WaitingVideoScene.hpp"
 #include "services/PurchasingHelper.hpp"
 
 namespace preview {
@@ -457,6 +469,54 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
                      if (auto* scroll = view->GetComponent<mx::ScrollRect>())
                          scroll->SetVerticalNormalizedPosition(0);
              });
+         }},
+        // The platform services: the ad overlay with its Skip, the desk's test ad and consent
+        // form, the star dialog with four stars, the feedback form with words in it, and the
+        // two update dialogs.
+        {"video-overlay",
+         [] {
+             auto* overlay = MySceneManager::GetFront()->Popup<BaseScene>(WaitingVideoScene::kTemplate, {}, {}, {},
+                                                                          0.8f);
+             if (mx::Node* skip = overlay ? overlay->node()->Find(WaitingVideoScene::kSkipPath) : nullptr)
+                 skip->SetActive(true);
+         }},
+        {"ad-sheet",
+         [] {
+             mx::platform::DeskAdSheet::Show(mx::platform::AdFormat::Rewarded, "sim-rewardedAd", 5,
+                                             mx::platform::DeskAdSheet::Mode::Ask, nullptr);
+         }},
+        {"consent", [] { mx::platform::DeskConsentSheet::Show(mx::App::Current()->DataDir(), std::nullopt, nullptr); }},
+        {"rate-stars",
+         [] {
+             RateScene* dialog = MyRateHelper::OpenRateScene();
+             if (!dialog) return;
+             dialog->StartRate(nullptr, false);
+             mx::Node* root = dialog->node();
+             if (auto* stars = root->Find(RateScene::kStarsPath)->GetComponent<UIRateStar>()) stars->UpdateNumber(4);
+             RateScene::ChangeExpression(root->Find(RateScene::kExpressionPath), 4, false);
+             RateScene::SetButtonEnabled(root->Find(RateScene::kRatePath), true);
+         }},
+        {"rate-feedback",
+         [] {
+             auto* form = MySceneManager::GetDefault()->Popup<RateFeedbackScene>(
+                 MyRateHelper::kFeedbackTemplate, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+             if (!form) return;
+             form->StartRateFeedback(2, nullptr);
+             auto* field = form->node()->Find(RateFeedbackScene::kInputPath)->GetComponent<mx::InputField>();
+             const bool chinese = LanguageConfig::CurrentLanguageFile() == "ChineseSimplified";
+             field->SetText(chinese ? "希望牌面再大一点，\n还想要更多的鱼！"
+                                    : "The cards could be a little bigger,\nand I would like more fish!");
+             mx::Tweens::DelayedCall(0.5f, [field] { field->ActivateInputField(); });
+         }},
+        {"version",
+         [] {
+             AssetbundleHelper::SetApplicationVersion("0.9.5");
+             ApplicationVersionHelper::CheckApplicationVersion(false);
+         }},
+        {"version-forced",
+         [] {
+             AssetbundleHelper::SetApplicationVersion("0.8");
+             ApplicationVersionHelper::CheckApplicationVersion(true);
          }},
         {"store-sheet",
          [] {

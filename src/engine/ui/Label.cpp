@@ -116,16 +116,32 @@ bool Label::Fits(Font& font, float k, const std::u32string& text, float w, float
     return true;
 }
 
+const Label::Lines& Label::LaidOut(Font& font, float k, float width) const {
+    if (lines_.font == &font && lines_.font_size == font.Size() && lines_.scale == k && lines_.width == width &&
+        lines_.wrap == wrap_ && lines_.text == text_)
+        return lines_;
+    lines_.text = text_;
+    lines_.font = &font;
+    lines_.font_size = font.Size();
+    lines_.scale = k;
+    lines_.width = width;
+    lines_.wrap = wrap_;
+    lines_.code_points = TextLayout::DecodeUtf8(text_);
+    auto adv = [&font, k](char32_t c) { return static_cast<float>(font.Advance(c)) / k; };
+    lines_.lines = TextLayout::BreakLines(lines_.code_points, adv, width, wrap_);
+    return lines_;
+}
+
 void Label::OnPopulateMesh(Mesh& mesh) {
     line_count_ = 0;
     Vec2 a = RectMin(), b = RectMax();
     float w = b.x - a.x, h = b.y - a.y;
-    std::u32string text = TextLayout::DecodeUtf8(text_);
 
     const float k = RasterScale();
     built_scale_ = k;
     int size = font_size_;
     if (best_fit_) {
+        const std::u32string text = TextLayout::DecodeUtf8(text_);
         int lo = min_size_, hi = max_size_;
         size = lo;
         while (lo <= hi) {
@@ -143,12 +159,13 @@ void Label::OnPopulateMesh(Mesh& mesh) {
     resolved_size_ = size;
     if (!font_) return;
     Font& font = *font_;
+    const Lines& laid = LaidOut(font, k, w);
+    const std::u32string& text = laid.code_points;
     if (text.empty()) {
         built_generation_ = font.Generation();
         return;
     }
-    auto adv = [&font, k](char32_t c) { return static_cast<float>(font.Advance(c)) / k; };
-    auto lines = TextLayout::BreakLines(text, adv, w, wrap_);
+    const std::vector<TextLine>& lines = laid.lines;
     line_count_ = lines.size();
     // Rasterise first: the atlas may grow, and coordinates are read from its final size.
     for (char32_t c : text) font.GlyphFor(c);
@@ -178,6 +195,36 @@ void Label::OnPopulateMesh(Mesh& mesh) {
             x += static_cast<float>(g.advance) / k;
         }
     }
+}
+
+Label::Caret Label::CaretAt(std::size_t index) const {
+    const Vec2 a = RectMin(), b = RectMax();
+    const float k = RasterScale();
+    const int size = resolved_size_ > 0 ? resolved_size_ : font_size_;
+    Font* font = FontLibrary::Get(font_name_, RasterSize(size, k));
+    const int col = static_cast<int>(alignment_) % 3, row = static_cast<int>(alignment_) / 3;
+    if (!font) return {a.x, a.y, b.y};
+    const Lines& laid = LaidOut(*font, k, b.x - a.x);
+    const std::u32string& text = laid.code_points;
+    auto adv = [font, k](char32_t c) { return static_cast<float>(font->Advance(c)) / k; };
+    std::vector<TextLine> one_line;
+    if (laid.lines.empty()) one_line.push_back({0, 0, 0});
+    const std::vector<TextLine>& lines = laid.lines.empty() ? one_line : laid.lines;
+    const float lh = static_cast<float>(font->LineHeight()) / k;
+    const float step = lh * line_spacing_;
+    const float total = lh + (static_cast<float>(lines.size()) - 1) * step;
+    const float top = row == 0 ? b.y : row == 1 ? (a.y + b.y + total) * 0.5f : a.y + total;
+    index = std::min(index, text.size());
+    // The last line starting at or before the index holds it (a line feed's next line
+    // starts right after it).
+    std::size_t li = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].begin <= index) li = i;
+    const TextLine& line = lines[li];
+    float x = col == 0 ? a.x : col == 1 ? (a.x + b.x - line.width) * 0.5f : b.x - line.width;
+    for (std::size_t ci = line.begin; ci < std::min(index, line.end); ++ci) x += adv(text[ci]);
+    const float line_top = top - static_cast<float>(li) * step;
+    return {x, line_top - lh, line_top};
 }
 
 }  // namespace mx

@@ -11,8 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "engine/layout/ILayoutElement.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/TextLayout.hpp"
 
 namespace mx {
 
@@ -54,6 +57,14 @@ public:
     int ResolvedFontSize() const { return resolved_size_; }
     std::size_t LineCount() const { return line_count_; }
 
+    // Where a caret before code point `index` of the text stands, laid out as the last
+    // build drew it: x, and its line's bottom and top, in the node's local units. An index
+    // past the end stands after the last character.
+    struct Caret {
+        float x = 0, bottom = 0, top = 0;
+    };
+    Caret CaretAt(std::size_t index) const;
+
     SDL_Texture* GetTexture(SDL_Renderer* renderer) override;
     bool WantsTexture() const override { return true; }
 
@@ -70,6 +81,18 @@ protected:
     bool NeedsRebuild() override;
 
 private:
+    struct Lines {
+        std::string text;  // what was laid out
+        const Font* font = nullptr;
+        int font_size = 0;
+        float scale = 0, width = 0;
+        bool wrap = true;
+        std::u32string code_points;
+        std::vector<TextLine> lines;
+    };
+    // The text's code points and lines for this font, screen scale and width; kept until one
+    // of them changes, so a caret asked for and the mesh built after it lay out once.
+    const Lines& LaidOut(Font& font, float k, float width) const;
     bool Fits(Font& font, float k, const std::u32string& text, float w, float h) const;
     void Remeasure() { measured_width_ok_ = measured_height_ok_ = false; }
 
@@ -97,6 +120,7 @@ private:
     mutable float measured_for_width_ = 0;
     mutable float measured_width_ = 0;
     mutable float measured_height_ = 0;
+    mutable Lines lines_;
 };
 
 }  // namespace mx

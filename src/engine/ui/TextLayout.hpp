@@ -21,6 +21,9 @@ class TextLayout {
 public:
     // Invalid bytes become U+FFFD.
     static std::u32string DecodeUtf8(std::string_view text);
+    // Code points to UTF-8; surrogates and values past U+10FFFF become U+FFFD.
+    static std::string EncodeUtf8(std::u32string_view text);
+    static void AppendUtf8(std::string& out, char32_t cp);
     static bool IsCjk(char32_t cp);
     static std::vector<TextLine> BreakLines(const std::u32string& text,
                                             const std::function<float(char32_t)>& advance, float max_width,

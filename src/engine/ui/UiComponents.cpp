@@ -18,6 +18,7 @@
 #include "engine/ui/GraphicRaycaster.hpp"
 #include "engine/ui/HoleMask.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/Outline.hpp"
 #include "engine/ui/PrizeWheel.hpp"
@@ -231,6 +232,17 @@ void RegisterUiComponents() {
                   [](Button& c, const V& v) { c.disabled_color = v.ToColor(c.disabled_color); })
         .Property("target_graphic",
                   [](Button& c, const V& v) { c.target_graphic = v.RefComponent<Graphic>(); });
+    R::Register<InputField>("InputField")
+        .Property("textComponent", [](InputField& c, const V& v) { c.textComponent = v.RefComponent<Label>(); })
+        .Property("placeholder", [](InputField& c, const V& v) { c.placeholder = v.RefComponent<Label>(); })
+        .Property("characterLimit",
+                  [](InputField& c, const V& v) { c.characterLimit = std::max(0, v.Int(c.characterLimit)); })
+        .Property("lineType",
+                  [](InputField& c, const V& v) {
+                      c.lineType = Pick(v, std::array<const char*, 2>{"SingleLine", "MultiLineNewline"},
+                                        c.lineType);
+                  })
+        .Property("interactable", [](InputField& c, const V& v) { c.interactable = v.Bool(c.interactable); });
 }
 
 }  // namespace mx
