@@ -3,6 +3,7 @@
 #include "framework/MyAudioHelper.hpp"
 #include "services/DeviceNotification.hpp"
 #include "services/MyRateHelper.hpp"
+#include "services/RateScene.hpp"
 #include "framework/WaterRipplePool.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/BundleHelper.hpp"
@@ -230,6 +231,14 @@ bool GameRun::SettleOnHub(double bound_seconds) {
             mx::Node* close = level_up->node()->Find(LevelUpgradeScene::kClosePath);
             mx::Vec2 at;
             if (close && level_up->GetGraphicRaycaster() && NodeScreenCenter(close, at)) TapAt(app_, at);
+            continue;
+        }
+        // The rating prompt a player of three wins and more meets on the hub: closed, as a
+        // player not rating would (it answers once its stars have lit up).
+        if (auto* rate = dynamic_cast<RateScene*>(top)) {
+            mx::Node* close = rate->node()->Find(RateScene::kClosePath);
+            mx::Vec2 at;
+            if (close && rate->GetGraphicRaycaster() && NodeScreenCenter(close, at)) TapAt(app_, at);
             continue;
         }
         HomeScene* hub = Hub();
