@@ -390,12 +390,14 @@ mx::Routine FishScene::CollectionRewardRunning() {
         co_await mx::NextFrame();
         co_return;
     }
-    // 3.
+    // 3. A gift whose count the book had passed at an earlier look waits for its tap; one
+    // reached in this walk is paid now, also when it shares its count with the one before.
+    const int view_at_open = view();
     for (std::size_t i = 0; i < c.rewards.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         const int unlock = c.rewards[i].unlock_count;
         set_bar(SegmentedProgress(view(), c.rewards));
-        if (view() >= unlock) continue;
+        if (view_at_open >= unlock) continue;
         view() = std::min(unlock, c.collected);
         GameData::SaveAtEndOfFrame();
         if (UIProgress* b = weak_bar.Get()) b->DoProgress(WalkProgress(c.collected, c.rewards, i), kBarSeconds);
