@@ -21,7 +21,7 @@
 #include "support/GameRun.hpp"
 
 class AquariumScreenTest : public ::testing::Test {
-protected:
+public:
     static constexpr std::string_view kDefault = "_Scene_Manager/default/";
     static constexpr std::string_view kAquariumButton =
         "_Scene_Manager/default/home_scene(Clone)/main_canvas/root/bottom_pannel/background/aquarium_button";
@@ -51,6 +51,7 @@ protected:
         return list.dump();
     }
 
+protected:
     void StartOnHub(const std::string& record) {
         run.Seed(record);
         run.Start();

@@ -173,4 +173,33 @@ TEST_F(FishInfoTest, ADecorationShowsItsTextsOrElseItsName) {
     }
 }
 
+TEST_F(FishInfoTest, TheBooksOtherCardsAndItsHelpButtonAnswer) {
+    StartOnHub(Record(4, Owned(2)));  // fish 1 and 2: then the arch, then fish 13 (epic, not owned)
+    ASSERT_TRUE(run.Tap(kBookButton));
+    run.Harness().Seconds(2.5);
+    const std::string cards = Path("fish_scene", "normal_fish_view/viewport/content/normal_layout/");
+    ASSERT_TRUE(run.Tap(cards + "fish_thumbnail_item_decoration(Clone)"));
+    run.Harness().Seconds(0.6);
+    ASSERT_NE(TopAs<FishDecorationInfoScene>(), nullptr);
+    EXPECT_EQ(TextAt(Path("fish_decoration_info_scene", "title_background/title_label")), "Shell Arch");
+    ASSERT_TRUE(run.Tap(Path("fish_decoration_info_scene", "title_background/close_button")));
+    run.Harness().Seconds(0.6);
+    ASSERT_NE(TopAs<FishScene>(), nullptr);
+
+    // A fish not collected yet only says so.
+    ASSERT_TRUE(run.Tap(cards + "fish_thumbnail_item_3(Clone)"));
+    run.Harness().Seconds(0.3);
+    EXPECT_NE(TopAs<FishScene>(), nullptr);
+    mx::Node* canvas = TopAs<FishScene>()->node()->Find("tutorial_canvas");
+    bool said = false;
+    for (std::size_t i = 0; canvas && i < canvas->ChildCount(); ++i)
+        said = said || TextAt(canvas->GetChild(i)->Path() + "/message_label") == "Not collected yet.";
+    EXPECT_TRUE(said);
+    run.Harness().Seconds(3.5);
+
+    ASSERT_TRUE(run.Tap(Path("fish_scene", "default_layouts/title_background/help_button")));
+    run.Harness().Seconds(0.2);
+    EXPECT_NE(At(Path("fish_tutorial_scene", "tutorial_1")), nullptr);
+}
+
 }  // namespace
