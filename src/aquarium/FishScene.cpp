@@ -459,7 +459,7 @@ mx::Routine FishScene::InstantiateFishView(mx::Node* view) {
         return MyAquariumHelper::GetAquariumData(string_aquarium_).IsFishUnlock(fish.string_fish);
     };
     int k = 0;
-    auto make = [this](std::string_view name, const mx::Weak<mx::Node>& into) -> mx::Node* {
+    auto make = [](std::string_view name, const mx::Weak<mx::Node>& into) -> mx::Node* {
         mx::Node* parent = into.Get();
         auto model = parent ? LoaderHelper::GetAsset<mx::Template>(name) : nullptr;
         if (!model) {

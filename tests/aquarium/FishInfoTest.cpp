@@ -138,6 +138,15 @@ TEST_F(FishInfoTest, ASpecialFishCountsItsSharedCopiesInAnyAquarium) {
     EXPECT_FALSE(Active("button_collect"));
 }
 
+TEST_F(FishInfoTest, ATankOfNoPlacesReadsItsCountOverZeroOnAnEmptyBar) {
+    StartOnHub(Record(4, Owned(1)));
+    MyAquariumHelper::aquarium_configs[0].total_number = 0;
+    ASSERT_NE(OpenInfo("1"), nullptr);
+    EXPECT_EQ(TextAt(Info("aquarium_panel/progress_label")), "1/0");
+    EXPECT_FLOAT_EQ(At(Info("aquarium_panel/progress_bg"))->GetComponent<UIProgress>()->Progress(), 0.f);
+    EXPECT_FALSE(Active("button_put"));
+}
+
 TEST_F(FishInfoTest, AScreenClosedMidFlightMovesNothingAndLeavesNoLock) {
     StartOnHub(Record(4, R"([{"string_fish": "2", "fish_number": 2, "fish_number_aquarium": 1}])"));
     FishInfoScene* info = OpenInfo("2");
