@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "aquarium/AquariumsScene.hpp"
 #include "aquarium/ClickFish.hpp"
+#include "aquarium/FishDecorationInfoScene.hpp"
+#include "aquarium/FishInfoScene.hpp"
+#include "aquarium/FishScene.hpp"
+#include "aquarium/FishThumbnailItem.hpp"
 #include "aquarium/FishThumnail.hpp"
 #include "aquarium/FloatFish.hpp"
 #include "aquarium/MoveFish.hpp"
@@ -20,6 +25,11 @@ void AquariumTemplateTypes::Register() {
     TemplateRegistry::Register<ViewFish>("ViewFish");
     TemplateRegistry::Register<FishThumnail>("FishThumnail");
     TemplateRegistry::Register<OrderByZUI>("OrderByZUI");
+    TemplateRegistry::Register<AquariumsScene>("AquariumsScene");
+    TemplateRegistry::Register<FishScene>("FishScene");
+    TemplateRegistry::Register<FishThumbnailItem>("FishThumbnailItem");
+    TemplateRegistry::Register<FishInfoScene>("FishInfoScene");
+    TemplateRegistry::Register<FishDecorationInfoScene>("FishDecorationInfoScene");
     // A template's bob starts by itself, after `interval` seconds each time.
     TemplateRegistry::Register<FloatFish>("FloatFish")
         .Property("interval", [](FloatFish& c, const TemplateValue& v) {

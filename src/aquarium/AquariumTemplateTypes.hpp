@@ -1,6 +1,6 @@
 #pragma once
 // The live aquarium's component types that templates can name: the fish behaviours, the
-// fish pictures and the depth ordering of the background.
+// fish pictures, the depth ordering of the background, and the aquarium's screens.
 
 class AquariumTemplateTypes {
 public:

@@ -34,12 +34,6 @@ namespace {
 
 constexpr std::string_view kTable = "normal_regions";
 
-HomeScene* FindHub() {
-    for (BaseScene* scene : MySceneManager::GetDefault()->GetScenes())
-        if (auto* hub = dynamic_cast<HomeScene*>(scene); hub && !hub->IsPendingDestroy()) return hub;
-    return nullptr;
-}
-
 mx::Node* BookButton(HomeScene* hub) {
     return hub && hub->fish_button ? hub->fish_button->node() : nullptr;
 }
@@ -240,7 +234,7 @@ void MyAquariumHelper::UnlockDecoration(const DecorationConfig& decoration_confi
     if (shown_now)
         mx::log::Warningf("[Decoration] {}: no {} of the live aquarium to fly to; it goes to the collection book",
                           config.identifier, root ? "slot" : "root");
-    mx::Node* button = BookButton(FindHub());
+    mx::Node* button = BookButton(MyAquariumHelper::FindHub());
     if (!button) {
         mx::log::Warningf("[Decoration] {}: no collection book on a hub; the decoration arrives unseen",
                           config.identifier);

@@ -12,7 +12,6 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/TableReader.hpp"
-#include "events/Placeholder.hpp"
 #include "events/TableAsset.hpp"
 #include "framework/MySceneManager.hpp"
 #include "screens/HomeScene.hpp"
@@ -410,18 +409,6 @@ int MyAquariumHelper::CollectionRewardAble() {
 
 // --- the live aquarium: MyAquariumLive.cpp ---
 
-void MyAquariumHelper::UnlockAquarium(const AquariumConfig& aquarium_config) {
-    (void)aquarium_config;
-    Placeholder::WarnOnce("MyAquariumHelper::UnlockAquarium");
-}
-
-mx::Routine MyAquariumHelper::UpdateAquariumThumbnailSmall(std::string string_aquarium, mx::Node* image) {
-    (void)string_aquarium;
-    (void)image;
-    Placeholder::WarnOnce("MyAquariumHelper::UpdateAquariumThumbnailSmall");
-    co_return;
-}
-
 void MyAquariumHelper::ResetForTests() {
     marivexes_describe.reset();
     aquarium_configs.clear();
@@ -437,4 +424,5 @@ void MyAquariumHelper::ResetForTests() {
     warned_unknown_fishes_.clear();
     last_string_aquarium.clear();
     view_depth_fishes.clear();
+    current_unlock_aquarium.reset();
 }

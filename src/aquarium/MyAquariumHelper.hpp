@@ -22,6 +22,7 @@
 #include "engine/Weak.hpp"
 
 class AquariumData;
+class BaseScene;
 class BehaviourScript;
 class FishData;
 class HomeScene;
@@ -172,7 +173,6 @@ public:
     static mx::Routine LoadInstantiateViewFish(DepthFishConfigPtr entry);
     // The same for a just-placed fish, which drops in.
     static mx::Routine BuyInstantiateViewFish(DepthFishConfigPtr entry);
-    static void UnlockAquarium(const AquariumConfig& aquarium_config);
     // The level-up's reward box flies into the decoration's slot (its aquarium shown now:
     // the decoration pops in there) or into the hub's collection-book button with a tip.
     // Takes the box over and destroys it; a null box leaves only the placement or the tip.
@@ -204,8 +204,63 @@ public:
     // One swimming copy of the fish leaves the live aquarium (a reserved copy not made yet
     // loses its reservation); no pass starts for it.
     static void RealseViewFish(std::string_view string_fish);
-    // A routine for a screen to run: the aquarium's small thumbnail into the image.
+
+    // --- the unlock presentation (MyAquariumUnlock.cpp) ---
+    static constexpr std::string_view kUnlockScene = "aquarium_unlock_scene.prefab";
+    static constexpr std::string_view kThumbnailHolder = "aquarium_thumbnail_background";
+    static constexpr std::string_view kBubble = "message_background.prefab";
+    static constexpr std::string_view kAquariumButtonPath =
+        "main_canvas/root/bottom_pannel/background/aquarium_button";
+    static constexpr std::string_view kSecondAquarium = "aquarium_002";
+    static constexpr float kUnlockCloseDelay = 1.8f;  // before the popup's label grows in
+    static constexpr float kUnlockLabelSeconds = 0.25f;
+    // The aquarium of the latest unlock popup; the chooser's tutorial points at it.
+    static inline std::optional<AquariumConfig> current_unlock_aquarium;
+
+    // After a 0.5 s hold of the queue: the popup with fireworks, the aquarium's picture and
+    // name, closable from 2.05 s on; its close sends the picture flying into the hub's
+    // aquarium button. Nothing is saved but the tutorial flag.
+    static void UnlockAquarium(const AquariumConfig& aquarium_config);
+    // The popup's picture, waiting for the thumbnail bundle as long as it may still come.
+    static mx::Routine UpdateAquariumThumbnail(std::string string_aquarium, BaseScene* popup);
+    // On the hub: the picture flies from the screen's centre into the aquarium button and
+    // stays there as a bubble until the button is next pressed. Holds the queue, the hub's
+    // touches and the live aquarium's touches meanwhile; a flight cut short releases them.
+    // Then, for the second aquarium seen from the first, the button tutorial.
+    static mx::Routine InstantiateViewAquariumThumbnail(std::string string_aquarium, HomeScene* hub);
+    // The tutorial's second step, inside the chooser the player just opened: one second
+    // later, the new aquarium's item.
+    static void ChooseNewAquarium();
+
+    // --- pictures, the collection gift tip and the help pages (MyAquariumPictures.cpp) ---
+    static constexpr std::string_view kThumbnail = "thumbnail.png";
+    static constexpr std::string_view kThumbnailSmall = "thumbnail_small.png";
+    static constexpr std::string_view kBackgroundSmall = "background_small.png";
+    static constexpr std::string_view kGiftTip = "message_little_label.prefab";
+    static constexpr std::string_view kGiftAtlas = "fish_gift_atlas";
+    static constexpr std::string_view kHelpScene = "fish_tutorial_scene.prefab";
+    static constexpr float kGiftTipSeconds = 3;  // a tip nobody presses closes by itself
+
+    // aquarium id + "_thumbnail.assetbundle".
+    static std::string ThumbnailBundle(std::string_view string_aquarium);
+    // Routines for the screen that shows the image to run (they end with it). Each puts one
+    // picture of the aquarium's thumbnail bundle into the image, loading the bundle when it
+    // is on the device. The two thumbnails hide the image until they are done and keep its
+    // old sprite when the bundle has none; the background strip is set either way.
+    static mx::Routine UpdateAquariumThumbnail(std::string string_aquarium, mx::Node* image);
     static mx::Routine UpdateAquariumThumbnailSmall(std::string string_aquarium, mx::Node* image);
+    static mx::Routine UpdateBackgroundSmall(std::string string_aquarium, mx::Node* image);
+    // Queues the hub step that shows the gift tip when a collection reward waits.
+    static void AppendCollectRewardMessage();
+    // The gift tip over the button for the 0-based reward position; it closes, once, at
+    // the next press or after 3 s. Null (logged) without its template or a screen.
+    static mx::Node* CreateGiftTips(mx::Node* button, int position);
+    // The fish help: three captioned pictures popping in one after another; the close
+    // button (and then the back key) works once all are in.
+    static BaseScene* ViewTutorialScene();
+    static mx::Routine UpdateTutorialScene(BaseScene* tutorial_scene);
+    // The hub on the default layer, or null.
+    static HomeScene* FindHub();
 
     // Empties the catalogue, the current choice and the live aquarium's handles (tests
     // standing for a new run).

@@ -246,6 +246,8 @@ void MyAquariumHelper::LoadAquariumWithLoading(const AquariumConfig& config) {
                 hub->StartHome(id);
                 hub->InitMessage(last_string_aquarium, id);
             }
+            // The player's choice outlives a kill, like anything else they chose.
+            GameData::SaveAtEndOfFrame();
             MyStackHelper::ClearStack();
             WheelHelper::AppendWheelStack();
             GashaponHelper::UpdateGashapon();

@@ -3,8 +3,17 @@
 #include "engine/Input.hpp"
 #include "engine/Time.hpp"
 
-void MouseDownHelper::StartMouseDownClick(std::function<void()> action) {
-    if (action) Get()->onMouseDownClick.push_back({std::move(action), mx::Time::FrameCount()});
+std::uint64_t MouseDownHelper::StartMouseDownClick(std::function<void()> action) {
+    if (!action) return 0;
+    MouseDownHelper* helper = Get();
+    const std::uint64_t id = ++helper->next_id_;
+    helper->onMouseDownClick.push_back({std::move(action), mx::Time::FrameCount(), id});
+    return id;
+}
+
+void MouseDownHelper::RemoveMouseDownClick(std::uint64_t id) {
+    if (id == 0 || !HasInstance()) return;
+    std::erase_if(Get()->onMouseDownClick, [id](const Listener& l) { return l.id == id; });
 }
 
 void MouseDownHelper::StartMouseDownClickByProject() {

@@ -14,7 +14,10 @@ class MouseDownHelper : public SingletonBehaviour<MouseDownHelper> {
 public:
     static constexpr std::string_view TypeName = "MouseDownHelper";
 
-    static void StartMouseDownClick(std::function<void()> action);
+    // The listener's id (0 for an empty action), for RemoveMouseDownClick.
+    static std::uint64_t StartMouseDownClick(std::function<void()> action);
+    // Drops a listener that has not run yet; an unknown id does nothing.
+    static void RemoveMouseDownClick(std::uint64_t id);
     // Raises the listeners now and keeps them.
     static void StartMouseDownClickByProject();
 
@@ -23,6 +26,10 @@ public:
     struct Listener {
         std::function<void()> action;
         std::int64_t frame = 0;  // frame it was added in
+        std::uint64_t id = 0;
     };
     std::vector<Listener> onMouseDownClick;
+
+private:
+    std::uint64_t next_id_ = 0;
 };

@@ -425,15 +425,21 @@ void HomeScene::OpenShellStore() {
 }
 
 void HomeScene::OpenAquariums() {
-    auto* chooser = PopupFeature<AquariumsScene>("aquariums_scene", "AquariumsScene::StartAquariums", {});
-    if (!chooser) return;
+    auto* chooser = MySceneManager::GetDefault()->Popup<AquariumsScene>(AquariumsScene::kTemplate, {}, {}, {}, kGray);
+    if (!chooser) {
+        mx::log::Errorf("[Home] {} cannot be opened", AquariumsScene::kTemplate);
+        return;
+    }
     chooser->StartAquariums(string_aquarium, [] { ShowAquariumAgain(); });
     HideAquariumBehind();
 }
 
 void HomeScene::OpenFish() {
-    auto* book = PopupFeature<FishScene>("fish_scene", "FishScene::StartFish", {});
-    if (!book) return;
+    auto* book = MySceneManager::GetDefault()->Popup<FishScene>(FishScene::kTemplate, {}, {}, {}, kGray);
+    if (!book) {
+        mx::log::Errorf("[Home] {} cannot be opened", FishScene::kTemplate);
+        return;
+    }
     mx::Weak<HomeScene> self(this);
     book->StartFish([self] {
         if (HomeScene* hub = self.Get()) hub->RefreshFishBadge();

@@ -338,10 +338,10 @@ void MyExperienceHelper::LevelUpgradeByAutomatic(bool flag, const Gain& gain, Ba
         if (aquarium.unlock_level <= gain.first_level + 1 || aquarium.unlock_level > level + 1) continue;
         MyStackHelper::AppendStack(
             [aquarium] {
+                // Its popup and flight hold the queue; what is left waits for the hub's
+                // next showing.
                 MyAquariumHelper::UnlockAquarium(aquarium);
-                // The unlock popup comes with the aquarium screens; until it opens
-                // something the queue goes on (then this answers true).
-                return false;
+                return true;
             },
             INT_MAX, "MyAquariumHelper::UnlockAquarium(" + aquarium.string_aquarium + ")");
     }

@@ -235,8 +235,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         const char* path;
         const char* line;
     } bottom[] = {
-        {"aquarium_button", "AquariumsScene::StartAquariums"},
-        {"fish_button", "FishScene::StartFish"},
         {"gashapon_button", "GashaponScene::StartGashapon"},
         {"btn_challenge", "MyChallengesHelper::ViewChallenges"},
     };

@@ -5,6 +5,11 @@
 
 #include "app/GameData.hpp"
 #include "app/MySolitaireHelper.hpp"
+#include "app/SystemInfoHelper.hpp"
+#include "aquarium/AquariumData.hpp"
+#include "aquarium/AquariumsScene.hpp"
+#include "aquarium/FishInfoScene.hpp"
+#include "aquarium/FishScene.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
 #include "aquarium/MyDecorationsHelper.hpp"
 #include "board/view/SolitaireBoard.hpp"
@@ -211,6 +216,45 @@ SolitaireBoard* PlayBoard() {
 void Press(mx::Node* root, std::string_view path) {
     mx::Node* n = root ? root->Find(path) : nullptr;
     if (auto* b = n ? n->GetComponent<mx::Button>() : nullptr) b->onClick.Invoke();
+}
+
+void PressNode(mx::Node* n) {
+    if (auto* b = n ? n->GetComponent<mx::Button>() : nullptr) b->onClick.Invoke();
+}
+
+// A Coral Reef player at shown level 5 with ten kinds collected (nine fish and the arch),
+// some swimming, a special fish kept, and the first gift claimed.
+void SampleCollection() {
+    GameData& data = GameData::Get();
+    data.player_level = 4;
+    data.total_experience = 30;
+    data.play_string_aquarium = "aquarium_001";
+    AquariumData& reef = MyAquariumHelper::GetAquariumData("aquarium_001");
+    reef.string_fishes.clear();
+    for (int i = 1; i <= 9; ++i) {
+        FishData& fish = reef.GetFishData(std::to_string(i));
+        fish.fish_number = i % 3 == 0 ? 3 : 1;
+        fish.fish_number_aquarium = 1;
+    }
+    reef.collect_completes = std::vector<int>{1};
+    reef.collect_count_view = 10;
+    data.unique_fishes = std::vector<FishData>{{"14", 0, 2, 0}};
+}
+
+HomeScene* OpenCollectionHub(const std::function<void()>& adjust = {}) {
+    SampleCollection();
+    if (adjust) adjust();
+    return OpenHub();
+}
+
+// The hub's own button, as the player taps it once the hub is in.
+void PressOnHub(std::string_view path, std::function<void()> then = {}, const std::function<void()>& adjust = {}) {
+    if (!OpenCollectionHub(adjust)) return;
+    mx::Tweens::DelayedCall(0.6f, [path, then] {
+        for (BaseScene* s : MySceneManager::GetDefault()->GetScenes())
+            if (auto* hub = dynamic_cast<HomeScene*>(s)) Press(hub->node(), path);
+        if (then) mx::Tweens::DelayedCall(1.5f, then);
+    });
 }
 
 // Mid-game: a few cards drawn, the bar in and the clock running.
@@ -577,6 +621,64 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
          [] {
              MyDirtyHelper::ShowGiveup({{"level_reward_puzzle", "x2"}, {"level_reward_battle_pass", "x3"}},
                                        nullptr);
+         }},
+        // The aquarium screens over a level-5 Coral Reef player.
+        {"aquariums", [] { PressOnHub("main_canvas/root/bottom_pannel/background/aquarium_button"); }},
+        {"aquarium-tips",
+         [] {
+             PressOnHub("main_canvas/root/bottom_pannel/background/aquarium_button", [] {
+                 Press(TopNode(AquariumsScene::kListPath), "aquarium_003");
+             });
+         }},
+        {"aquarium-unlock",
+         [] {
+             if (!OpenCollectionHub()) return;
+             mx::Tweens::DelayedCall(0.6f, [] {
+                 if (const AquariumConfig* kelp = MyAquariumHelper::GetAquariumConfig("aquarium_002"))
+                     MyAquariumHelper::UnlockAquarium(*kelp);
+             });
+         }},
+        {"fish-book", [] { PressOnHub("main_canvas/root/bottom_pannel/background/fish_button"); }},
+        {"fish-book-low",
+         [] {
+             SystemInfoHelper::system_available = false;
+             PressOnHub("main_canvas/root/bottom_pannel/background/fish_button");
+         }},
+        {"fish-info",
+         [] {
+             PressOnHub("main_canvas/root/bottom_pannel/background/fish_button", [] {
+                 if (mx::Node* c = TopNode("main_canvas/root/normal_fish_view/viewport/content/normal_layout"))
+                     if (c->ChildCount() > 0) PressNode(c->GetChild(c->ChildCount() > 2 ? 2 : 0));
+             });
+         }},
+        {"fish-decoration",
+         [] {
+             PressOnHub("main_canvas/root/bottom_pannel/background/fish_button", [] {
+                 mx::Node* c = TopNode("main_canvas/root/normal_fish_view/viewport/content/normal_layout");
+                 for (std::size_t i = 0; c && i < c->ChildCount(); ++i)
+                     if (c->GetChild(i)->name.find("decoration") != std::string::npos) {
+                         PressNode(c->GetChild(i));
+                         return;
+                     }
+             });
+         }},
+        {"fish-help", [] { MyAquariumHelper::ViewTutorialScene(); }},
+        {"gift-tip",
+         [] {
+             if (!OpenCollectionHub()) return;
+             mx::Tweens::DelayedCall(0.6f, [] {
+                 for (BaseScene* s : MySceneManager::GetDefault()->GetScenes())
+                     if (auto* hub = dynamic_cast<HomeScene*>(s); hub && hub->fish_button)
+                         MyAquariumHelper::CreateGiftTips(hub->fish_button->node(), 1);
+             });
+         }},
+        {"gift-reward",
+         [] {
+             PressOnHub("main_canvas/root/bottom_pannel/background/fish_button", {}, [] {
+                 AquariumData& reef = MyAquariumHelper::GetAquariumData("aquarium_001");
+                 reef.collect_completes.reset();
+                 reef.collect_count_view = 3;
+             });
          }},
         // The hub once its entrance has played: the first full tank's tip, and another
         // aquarium's decoration arriving in the collection book.
