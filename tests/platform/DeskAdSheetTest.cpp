@@ -25,19 +25,14 @@
 #include "platform/DeskConsentSheet.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "support/AppHarness.hpp"
+#include "support/BackCounter.hpp"
 #include "support/UiTap.hpp"
 
 using namespace mx::platform;
 
 namespace {
 
-class BackCounter : public mx::Component {
-public:
-    int presses = 0;
-    void Update() override {
-        if (mx::Input::BackPressed()) ++presses;
-    }
-};
+using mx::test::BackCounter;
 
 class DeskAdsTest : public ::testing::Test {
 protected:

@@ -19,20 +19,14 @@
 #include "platform/CallbackQueue.hpp"
 #include "platform/DeskStore.hpp"
 #include "support/AppHarness.hpp"
+#include "support/BackCounter.hpp"
 #include "support/UiTap.hpp"
 
 using namespace mx::platform;
 
 namespace {
 
-// A component of the game that counts back-key presses as the game's own dispatcher reads them.
-class BackCounter : public mx::Component {
-public:
-    int presses = 0;
-    void Update() override {
-        if (mx::Input::BackPressed()) ++presses;
-    }
-};
+using mx::test::BackCounter;
 
 class DeskSheet : public ::testing::Test {
 protected:
