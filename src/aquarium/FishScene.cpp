@@ -1,6 +1,7 @@
 #include "aquarium/FishScene.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "app/GameData.hpp"
@@ -54,6 +55,23 @@ namespace {
 constexpr std::string_view kLeftTip = "message_left_background_label.prefab";
 constexpr std::string_view kCentreTip = "message_center_background_label.prefab";
 constexpr std::string_view kRightTip = "message_right_background_label.prefab";
+
+// A card's tap, with the button sound: an unlocked card opens its info, a locked one tips
+// the text of `locked_key` over its picture.
+void BindCard(mx::Node* item, bool unlocked, std::function<void()> open, std::string_view locked_key) {
+    mx::Button* button = item->GetComponent<mx::Button>();
+    if (!button) return;
+    mx::Weak<mx::Node> weak_picture(item->Find("fish_thumbnail"));
+    button->onClick.AddListener([unlocked, open = std::move(open), locked_key, weak_picture] {
+        MyAudioHelper::PlaySound("button");
+        if (unlocked) {
+            open();
+            return;
+        }
+        if (mx::Node* at = weak_picture.Get())
+            MyDirtyHelper::CreateMessageByX(at, Text(locked_key), {0, 100, 0}, kLeftTip, kCentreTip, kRightTip);
+    });
+}
 
 BoosterConfig RewardLine(const AquariumCollectionRewardConfig& reward) {
     if (reward.coin_count > 0) return {BoosterHelper::kCoins, reward.coin_count};
@@ -368,12 +386,15 @@ mx::Routine FishScene::CollectionRewardRunning() {
         }
     };
     auto view = [&c] () -> int& { return MyAquariumHelper::GetAquariumData(c.aquarium).collect_count_view; };
+    // The book has now shown everything collected: saved at the end of the frame when that moved.
+    auto seen_all = [&view, &c] {
+        if (view() == c.collected) return;
+        view() = c.collected;
+        GameData::SaveAtEndOfFrame();
+    };
     if (c.max <= 0) {
         set_bar(0);
-        if (view() != c.collected) {
-            view() = c.collected;
-            GameData::SaveAtEndOfFrame();
-        }
+        seen_all();
         lock.Release();
         co_await mx::NextFrame();
         co_return;
@@ -382,10 +403,7 @@ mx::Routine FishScene::CollectionRewardRunning() {
     if (view() >= c.collected) {
         set_bar(SegmentedProgress(view(), c.rewards));
         if (UIProgress* b = weak_bar.Get()) b->DoProgress(SegmentedProgress(c.collected, c.rewards), kBarSeconds);
-        if (view() != c.collected) {
-            view() = c.collected;
-            GameData::SaveAtEndOfFrame();
-        }
+        seen_all();
         lock.Release();
         co_await mx::NextFrame();
         co_return;
@@ -528,19 +546,7 @@ mx::Routine FishScene::UpdateFishView(int fish_number, mx::Node* item, FishConfi
     const FishDescribeConfig* text = MyAquariumHelper::GetFishDescribeConfig(id);
     SetText(item, "fish_name/fish_name_label", text ? text->GetTitle() : std::string());
     // The card answers from the start; its picture comes when its bundle does.
-    if (mx::Button* button = item->GetComponent<mx::Button>()) {
-        mx::Weak<mx::Node> weak_picture(item->Find("fish_thumbnail"));
-        button->onClick.AddListener([this, fish_config, unlocked, weak_picture] {
-            MyAudioHelper::PlaySound("button");
-            if (unlocked) {
-                OpenFishInfo(fish_config);
-                return;
-            }
-            if (mx::Node* at = weak_picture.Get())
-                MyDirtyHelper::CreateMessageByX(at, Text("message_unlock_fish"), {0, 100, 0}, kLeftTip, kCentreTip,
-                                                kRightTip);
-        });
-    }
+    BindCard(item, unlocked, [this, fish_config] { OpenFishInfo(fish_config); }, "message_unlock_fish");
     // 4.
     const std::string bundle = "fish_" + id + ".assetbundle";
     {
@@ -585,19 +591,8 @@ mx::Routine FishScene::UpdateDecorationView(int fish_number, DecorationConfig de
     std::string title = text ? text->GetTitle() : std::string();
     if (title.empty()) title = decoration_config.name;
     SetText(item, "fish_name/fish_name_label", title);
-    if (mx::Button* button = item->GetComponent<mx::Button>()) {
-        mx::Weak<mx::Node> weak_picture(item->Find("fish_thumbnail"));
-        button->onClick.AddListener([this, decoration_config, unlocked, weak_picture] {
-            MyAudioHelper::PlaySound("button");
-            if (unlocked) {
-                OpenDecorationInfo(decoration_config);
-                return;
-            }
-            if (mx::Node* at = weak_picture.Get())
-                MyDirtyHelper::CreateMessageByX(at, Text("message_decoraron_lock"), {0, 100, 0}, kLeftTip,
-                                                kCentreTip, kRightTip);
-        });
-    }
+    BindCard(item, unlocked, [this, decoration_config] { OpenDecorationInfo(decoration_config); },
+             "message_decoraron_lock");
     // 2.
     const std::string bundle = MyDecorationsHelper::AssetBundleName(decoration_config.identifier);
     {
