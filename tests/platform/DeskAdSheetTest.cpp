@@ -25,7 +25,7 @@
 #include "platform/DeskConsentSheet.hpp"
 #include "platform/DeviceProfile.hpp"
 #include "support/AppHarness.hpp"
-#include "support/BackCounter.hpp"
+#include "support/GameBeneath.hpp"
 #include "support/UiTap.hpp"
 
 using namespace mx::platform;
@@ -40,16 +40,7 @@ protected:
         mx::EventSystem::SetEnabled(true);
         CallbackQueue::Clear();
         CallbackQueue::AttachToFrameLoop();
-        mx::Node* game = mx::Node::Create("game");
-        game->AddComponent<mx::Canvas>()->sorting_order = 100;
-        game->AddComponent<mx::GraphicRaycaster>();
-        mx::Node* under = mx::Node::Create("under", game);
-        under->anchor_min = {0, 0};
-        under->anchor_max = {1, 1};
-        under->size = {0, 0};
-        under->AddComponent<mx::Image>();
-        under->AddComponent<mx::Button>()->onClick.AddListener([this] { ++game_taps; });
-        back = game->AddComponent<BackCounter>();
+        back = mx::test::CreateGameBeneath(game_taps);
     }
     ~DeskAdsTest() override {
         ads.reset();

@@ -19,7 +19,7 @@
 #include "platform/CallbackQueue.hpp"
 #include "platform/DeskStore.hpp"
 #include "support/AppHarness.hpp"
-#include "support/BackCounter.hpp"
+#include "support/GameBeneath.hpp"
 #include "support/UiTap.hpp"
 
 using namespace mx::platform;
@@ -46,16 +46,7 @@ protected:
         store->Initialize({{"coins_3", true, 4.99f}}, l);
         h.RealSeconds(1);
         // A game button filling the screen, under the sheet.
-        mx::Node* game = mx::Node::Create("game");
-        game->AddComponent<mx::Canvas>()->sorting_order = 100;
-        game->AddComponent<mx::GraphicRaycaster>();
-        mx::Node* under = mx::Node::Create("under", game);
-        under->anchor_min = {0, 0};
-        under->anchor_max = {1, 1};
-        under->size = {0, 0};
-        under->AddComponent<mx::Image>();
-        under->AddComponent<mx::Button>()->onClick.AddListener([this] { ++game_taps; });
-        back = game->AddComponent<BackCounter>();
+        back = mx::test::CreateGameBeneath(game_taps);
     }
     ~DeskSheet() override { CallbackQueue::Clear(); }
 

@@ -227,18 +227,16 @@ bool GameRun::SettleOnHub(double bound_seconds) {
     for (double t = 0; t < bound_seconds; t += 0.25) {
         app_.Seconds(0.25);
         BaseScene* top = MySceneManager::GetDefault()->GetTopScene();
-        if (auto* level_up = dynamic_cast<LevelUpgradeScene*>(top)) {
-            mx::Node* close = level_up->node()->Find(LevelUpgradeScene::kClosePath);
+        // The level-up screen, and the rating prompt a player of three wins and more meets
+        // on the hub: closed, as a player not rating would (it answers once its stars have
+        // lit up).
+        std::string_view close_path;
+        if (dynamic_cast<LevelUpgradeScene*>(top)) close_path = LevelUpgradeScene::kClosePath;
+        if (dynamic_cast<RateScene*>(top)) close_path = RateScene::kClosePath;
+        if (!close_path.empty()) {
+            mx::Node* close = top->node()->Find(close_path);
             mx::Vec2 at;
-            if (close && level_up->GetGraphicRaycaster() && NodeScreenCenter(close, at)) TapAt(app_, at);
-            continue;
-        }
-        // The rating prompt a player of three wins and more meets on the hub: closed, as a
-        // player not rating would (it answers once its stars have lit up).
-        if (auto* rate = dynamic_cast<RateScene*>(top)) {
-            mx::Node* close = rate->node()->Find(RateScene::kClosePath);
-            mx::Vec2 at;
-            if (close && rate->GetGraphicRaycaster() && NodeScreenCenter(close, at)) TapAt(app_, at);
+            if (close && top->GetGraphicRaycaster() && NodeScreenCenter(close, at)) TapAt(app_, at);
             continue;
         }
         HomeScene* hub = Hub();
