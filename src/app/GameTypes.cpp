@@ -15,6 +15,7 @@
 #include "engine/particles/ParticleComponents.hpp"
 #include "engine/skeleton/SkeletonComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
+#include "events/season/SeasonTemplateTypes.hpp"
 #include "framework/EffectTemplateTypes.hpp"
 #include "framework/LocalizationTemplateTypes.hpp"
 #include "framework/SceneTemplateTypes.hpp"
@@ -58,4 +59,5 @@ void GameTypes::Register() {
     // The ripple is for capable devices only.
     WaterRippleController::capable_device = [] { return SystemInfoHelper::system_available; };
     AquariumTemplateTypes::Register();
+    SeasonTemplateTypes::Register();
 }

@@ -31,6 +31,8 @@
 #include "engine/tween/TweenManager.hpp"
 #include "events/Placeholder.hpp"
 #include "events/rewards/MagicHelper.hpp"
+#include "events/season/MyBattlePassHelper.hpp"
+#include "events/season/MyChallengesHelper.hpp"
 #include "events/season/SaveFishHelper.hpp"
 #include "framework/LocalizationHelper.hpp"
 #include "framework/MySceneManager.hpp"
@@ -91,6 +93,8 @@ void GameRun::ForgetProcess() {
     LocalizationHelper::Clear();
     MyExperienceHelper::level_experience_configs.clear();
     SaveFishHelper::completed_number = 0;
+    MyBattlePassHelper::ResetForTests();
+    MyChallengesHelper::ResetForTests();
     AssetbundleHelper::ResetProcess();
     BundleHelper::ResetProcess();
     LoomHelper::ResetProcess();
