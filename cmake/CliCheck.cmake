@@ -1,9 +1,13 @@
 # Runs the game once from a fresh data folder and checks how it ended; with THEN_ARGS it
 # then runs again on the same folder (a next start) and that run must end with 0 too.
 #   cmake -DEXE=... -DDIR=... -DARGS="a;b" [-DEXPECT_FAIL=1] [-DEXPECT_RC=n] [-DEXPECT_ERR=text]
-#         [-DEXPECT_FILE=path] [-DWORKDIR=path] [-DTHEN_ARGS="a;b"] -P CliCheck.cmake
+#         [-DEXPECT_FILE=path] [-DWORKDIR=path] [-DTHEN_ARGS="a;b"] [-DSERVICES=file] -P CliCheck.cmake
+# SERVICES: how the desk's stand-in services answer, copied in as the folder's services.json.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
+if(SERVICES)
+  configure_file(${SERVICES} ${DIR}/services.json COPYONLY)
+endif()
 if(NOT WORKDIR)
   set(WORKDIR ${DIR})
 endif()

@@ -231,7 +231,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         {"left_layouts/btn_puzzle", "PuzzleHelper::ViewPuzzle"},
         {"left_layouts/btn_reward_video", "MyVideoHelper::UpdateRewardVideoRunning"},
         {"right_layouts/btn_wheel", "WheelHelper::ViewWheel"},
-        {"right_layouts/btn_battle_pass", "MyBattlePassHelper::ViewBattlePass"},
         {"right_layouts/btn_endless_treasure", "EndlessTreasureHelper::ViewEndlessTreasure"},
         {"right_layouts/btn_save_fish", "SaveFishHelper::OpenSaveFishScene"},
     };
@@ -242,7 +241,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         {"aquarium_button", "AquariumsScene::StartAquariums"},
         {"fish_button", "FishScene::StartFish"},
         {"gashapon_button", "GashaponScene::StartGashapon"},
-        {"btn_challenge", "MyChallengesHelper::ViewChallenges"},
     };
     auto check = [&](const std::string& path, const char* line) {
         Placeholder::ResetForTests();

@@ -36,8 +36,9 @@ def at(x, y, w, h):
 
 
 def top(x, y, w, h):
-    """Anchored to the top centre of the parent; y counts down from the top edge."""
-    return {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 0.5], "position": [x, y], "size": [w, h]}
+    """y counts down from the top edge of the 1920-high reference screen (a position is
+    always from the parent's pivot, its centre here)."""
+    return {"position": [x, 960 + y], "size": [w, h]}
 
 
 def image(sprite=None, color=None, sliced=False, raycast=False, **extra):
@@ -272,8 +273,8 @@ def battle_pass_scene():
     base = "main_canvas/root"
     content_path = f"{base}/scroll_view/viewport/content"
     progress_root = node("ProgressRoot", top(40, -340, 900, 110), None, [
-        node("level_disc", at(-390, 0, 130, 130), [image("bp_level_on")], [
-            node("level_label", at(0, 2, 110, 80), text("1", 56, WHITE, shadow=True, bold=True))]),
+        node("level_disc", at(-390, 0, 130, 130), [image("bp_level_on")]),
+        node("level_label", at(-390, 2, 110, 80), text("1", 56, WHITE, shadow=True, bold=True)),
         node("bg_jdt", at(40, 0, 680, 54), [image("level_bar_bg", sliced=True),
                                            {"type": "UIProgress", "Bar": {"ref": f"{base}/BGRoot/ProgressRoot/bg_jdt/progress"},
                                             "MaxSizeDelta": [672, 46], "MinSizeDelta": [0, 46],
@@ -283,10 +284,8 @@ def battle_pass_scene():
             node("progress_label", at(0, 0, 660, 50), text("0/5", 38, WHITE, shadow=True))]),
     ])
     bg_root = node("BGRoot", FULL, None, [
-        node("bg_animation", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "position": [0, 0],
-                              "size": [1080, 430]}, None, [
-            skeleton("sea", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 0.5], "position": [0, -200],
-                             "size": [1080, 512]}, "battle_pass_sea")]),
+        node("bg_animation", {"pivot": [0.5, 1], "position": [0, 960], "size": [1080, 430]}, None, [
+            skeleton("sea", at(0, -200, 1080, 512), "battle_pass_sea")]),
         skeleton("fox", top(-400, -250, 220, 220), "battle_pass_fox"),
         skeleton("monkey", top(400, -250, 220, 220), "battle_pass_monkey"),
         node("title_ribbon", top(0, -92, 640, 120), [image("bp_title_ribbon", sliced=True)], [
@@ -298,7 +297,12 @@ def battle_pass_scene():
         node("button_close", top(470, -70, 110, 110), button("ui_close", sliced=False) + [{"type": "EscapeButtonControler"}]),
         node("button_help", top(-470, -70, 110, 110), button("ui_icon_hint", sliced=False)),
     ])
-    sea_fill = {"anchorMin": [0.5, 0], "anchorMax": [0.5, 1], "pivot": [0.5, 0.5], "position": [0, 0], "size": [1080, 0]}
+    # Pivots at the top keep the sea and the list's background where they are as the list
+    # grows; the bar's pivot is its lower edge, so the waves and the ship ride on it (the
+    # screen sets both edges once the ladder is built).
+    sea_fill = {"anchorMin": [0.5, 0], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "position": [0, 0], "size": [1080, 0]}
+    bar_fill = {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0], "position": [0, 0], "size": [0, 0]}
+    list_fill = {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 1], "position": [0, 0], "size": [0, 0]}
     scroll = node("scroll_view", {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
                                   "position": [0, -215], "size": [0, -430]}, [
         image(color=[0, 0, 0, 0], raycast=True),
@@ -312,21 +316,19 @@ def battle_pass_scene():
                    "child_control_height": False, "child_force_expand_width": False,
                    "child_force_expand_height": False},
                   {"type": "ContentSizeFitter", "vertical_fit": "PreferredSize"}], [
-                node("bg_progress", FULL, [{"type": "LayoutElement", "ignore_layout": True}], [
+                node("bg_progress", list_fill, [{"type": "LayoutElement", "ignore_layout": True}], [
                     node("sea", sea_fill, [image(color=[0.13, 0.5, 0.75, 1])]),
-                    node("progress", FULL, None, [
-                        node("bolang", {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5],
-                                        "position": [0, 0], "size": [1080, 80]}, [image("bp_waves")], [
+                    node("progress", bar_fill, None, [
+                        node("bolang", at(0, 0, 1080, 80), [image("bp_waves")], [
                             bubbles("qpgd", at(0, -20, 10, 10), [900, 20], 2.0, size=(10, 20), lifetime=(2, 3),
                                     speed=(-60, -30))]),
-                        node("ship", {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5],
-                                      "position": [-390, 46], "size": [150, 150]}, [image("bp_ship")]),
+                        node("ship", at(-390, 46, 150, 150), [image("bp_ship")]),
                     ]),
                 ]),
             ]),
         ]),
     ])
-    big = node("BigrewardRoot", {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "position": [0, 0],
+    big = node("BigrewardRoot", {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "position": [0, -960],
                                  "size": [0, 240]}, [image("bp_prize_panel", sliced=True, raycast=True)], [
         skeleton("left", at(-470, 150, 120, 120), "battle_pass_sparkle_left"),
         skeleton("right", at(470, 150, 120, 120), "battle_pass_sparkle_right"),
@@ -356,8 +358,7 @@ def battle_pass_scene():
     background = node("background_canvas", FULL, canvas_components(), [
         node("root", FULL, None, [
             node("bg", FULL, [image("bp_background", raycast=True)]),
-            bubbles("qipao", {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5],
-                              "position": [0, 0], "size": [10, 10]}, [1000, 20], 1.4),
+            bubbles("qipao", at(0, -960, 10, 10), [1000, 20], 1.4),
         ])])
     return node("battle_pass_scene", None, [
         {"type": "BattlePassScene", "BackgroundCanvasUI": {"ref": "background_canvas"}}, {"type": "SceneSound"}], [
@@ -371,20 +372,28 @@ def reward_icon(name, sprite):
 
 
 def battle_pass_item():
-    def panel(name, x, sprite, head_key, container, button_name, button_sprite, got, video):
+    def panel(name, x, sprite, head_key, video):
         head_color = [0.06, 0.4, 0.58, 1] if not video else [0.62, 0.36, 0.02, 1]
-        button_children = [node("label", at(16 if video else 0, 2, 150, 60), text("btn_claim", 36, WHITE, key="btn_claim",
-                                                                                  shadow=True))]
-        if video:
-            button_children.insert(0, node("icon", at(-62, 2, 54, 54), [image("ui_video")]))
         return node(name, at(x, 0, 300, 270), [image(sprite, sliced=True)], [
-            node("head", at(0, 104, 260, 46), text(head_key, 34, head_color, key=head_key, bold=True)),
-            node(container, at(0, 20, 280, 120), [{"type": "HorizontalLayoutGroup", "spacing": 6,
-                                                   "child_alignment": "MiddleCenter", "child_control_width": False,
-                                                   "child_control_height": False}]),
-            node(button_name, at(0, -86, 230, 76), button(button_sprite), button_children, active=False),
-            node(got, at(0, -86, 76, 76), [image("ui_arrow_done")], active=False),
-        ])
+            node("head", at(0, 104, 260, 46), text(head_key, 34, head_color, key=head_key, bold=True))])
+
+    def rewards(name, x):
+        return node(name, at(x, 20, 280, 120), [{"type": "HorizontalLayoutGroup", "spacing": 6,
+                                                 "child_alignment": "MiddleCenter", "child_control_width": False,
+                                                 "child_control_height": False}])
+
+    def claim(name, x, sprite, video):
+        kids = [node("label", at(16 if video else 0, 2, 150, 60), text("btn_claim", 36, WHITE, key="btn_claim",
+                                                                       shadow=True))]
+        if video:
+            kids.insert(0, node("icon", at(-62, 2, 54, 54), [image("ui_video")]))
+        return node(name, at(x, -86, 230, 76), button(sprite), kids, active=False)
+
+    def got(name, x):
+        return node(name, at(x, -86, 76, 76), [image("ui_arrow_done")], active=False)
+
+    # The reward containers, buttons and taken marks are the item's own children: the
+    # screen finds them by name.
     return node("battle_pass_item", at(0, 0, 1080, 300), None, [
         node("track", at(-390, 0, 20, 300), [image(color=[1, 1, 1, 0.35])]),
         node("next_level", at(-390, 0, 140, 140), [
@@ -395,10 +404,14 @@ def battle_pass_item():
             node("light", FULL, [image("bp_level_on")], [
                 node("label", at(0, 2, 110, 80), text("1", 52, WHITE, shadow=True, bold=True))], active=False),
         ]),
-        panel("normal_panel", -95, "bp_reward_card", "battle_pass_free", "normal_rewards", "button_collect",
-              "ui_button_green", "collect_get", False),
-        panel("video_panel", 245, "bp_reward_card_gold", "battle_pass_bonus", "video_rewards", "button_video",
-              "ui_button_yellow", "video_get", True),
+        panel("normal_panel", -95, "bp_reward_card", "battle_pass_free", False),
+        rewards("normal_rewards", -95),
+        claim("button_collect", -95, "ui_button_green", False),
+        got("collect_get", -95),
+        panel("video_panel", 245, "bp_reward_card_gold", "battle_pass_bonus", True),
+        rewards("video_rewards", 245),
+        claim("button_video", 245, "ui_button_yellow", True),
+        got("video_get", 245),
     ])
 
 
@@ -555,13 +568,13 @@ def challenge_cell(name, kind):
 
 def challenges_scene():
     base = "main_canvas/root"
-    week = node("week_contents", at(0, 330, 910, 56), [{"type": "HorizontalLayoutGroup", "spacing": 0,
+    week = node("week_contents", at(0, 250, 910, 56), [{"type": "HorizontalLayoutGroup", "spacing": 0,
                                                        "child_alignment": "MiddleCenter",
                                                        "child_control_width": False, "child_control_height": False}],
                 [node(str(i + 1), at(0, 0, 130, 56),
                       text("SUN", 32, [0.3, 0.45, 0.6, 1]) + [{"type": "LayoutElement", "preferred_width": 130,
                                                                "preferred_height": 56}]) for i in range(7)])
-    days = node("daily_contents", at(0, -50, 910, 660), [{"type": "GridLayoutGroup", "cell_size": [130, 110],
+    days = node("daily_contents", at(0, -130, 910, 660), [{"type": "GridLayoutGroup", "cell_size": [130, 110],
                                                          "spacing": [0, 0], "child_alignment": "UpperLeft",
                                                          "constraint": "FixedColumnCount", "constraint_count": 7}])
 
@@ -598,10 +611,10 @@ def challenges_scene():
         ]),
         node("trophy_background", at(0, 600, 300, 300), [image("ch_trophy_panel")], [
             node("icon", at(0, 6, 210, 210), [image("image_cup_grey")])]),
-        node("background", at(0, -40, 980, 900), [image("ui_panel", sliced=True, raycast=True)], [
-            node("month_title", at(0, 380, 500, 90), text("JAN", 56, INK, bold=True)),
-            node("btn_previous_month", at(-400, 380, 100, 100), button("ui_arrow_previous", sliced=False)),
-            node("btn_next_month", at(400, 380, 100, 100), button("ui_arrow_next", sliced=False)),
+        node("background", at(0, -40, 980, 960), [image("ui_panel", sliced=True, raycast=True)], [
+            node("month_title", at(0, 405, 500, 90), text("JAN", 56, INK, bold=True)),
+            node("btn_previous_month", at(-400, 405, 100, 100), button("ui_arrow_previous", sliced=False)),
+            node("btn_next_month", at(400, 405, 100, 100), button("ui_arrow_next", sliced=False)),
         ]),
         week,
         days,

@@ -219,28 +219,24 @@ mx::Routine BattlePassScene::StartBattlePassRunning() {
     tier_count_ = static_cast<int>(config_.battle_pass_configs.size());
     const int k = data ? std::clamp(data->normal_index, 0, tier_count_) : 0;
     if (!item_template) mx::log::Errorf("{} no {}; the ladder shows no tiers", kTag, kItemTemplate);
-    auto place_bar = [this, k] {
-        mx::Node* bar = bar_.Get();
-        if (!bar) return;
-        const float bottom = BarBottom(item_height_, tier_count_, k);
-        bar->SetOffsetMin({bar->OffsetMin().x, bottom});
-        if (mx::Node* sea = sea_.Get()) sea->SetOffsetMin({sea->OffsetMin().x, bottom - kSeaBelowBar});
-    };
-    place_bar();
     if (mx::Node* ship = ship_.Get()) ship->SetActive(k > 0 && k < tier_count_);
     for (int i = 0; i < tier_count_ && item_template && content; ++i) {
         mx::Node* item = item_template->Instantiate(content);
-        if (i == 0 && item->size.y > 0) {
-            // The bar is measured in items.
-            item_height_ = item->size.y;
-            place_bar();
-        }
+        if (i == 0 && item->size.y > 0) item_height_ = item->size.y;  // the bar is measured in items
         item->AddComponent<ScrollViewItemCulling>();
         UpdateBattlePassItemByReward(item, i);
         UpdateBattlePassItem(item, i);
         items_.emplace_back(item);
         if (low_tier_) co_await mx::EndOfFrame();
     }
+    // The bar hangs from the top of the built list down to the last reached tier.
+    if (content) mx::LayoutRebuilder::ForceRebuild(content);
+    const float bottom = BarBottom(item_height_, tier_count_, k);
+    for (auto [weak, offset] : {std::pair{bar_, 0.f}, std::pair{sea_, -kSeaBelowBar}})
+        if (mx::Node* n = weak.Get()) {
+            n->SetOffsetMax({n->OffsetMax().x, 0});
+            n->SetOffsetMin({n->OffsetMin().x, bottom + offset});
+        }
     SetUpBigReward();
     co_await mx::EndOfFrame();
 
@@ -381,7 +377,7 @@ void BattlePassScene::UpdateBattlePassItemByReward(mx::Node* item, int tier) {
             }
         };
         for (const BoosterConfig& line : side.reward->booster_configs)
-            add("battle_pass_reward_" + line.booster + "_ui", line.number);
+            add("battle_pass_reward_" + line.booster + "_ui.prefab", line.number);
         if (side.reward->reward_collect > 0) add("battle_pass_reward_level_exp_ui.prefab", side.reward->reward_collect);
     }
 }
@@ -550,7 +546,8 @@ mx::Routine BattlePassScene::InstantiateFish(mx::Node* reward_background_transfo
     const FishConfig* config = MyAquariumHelper::GetFishConfig(string_fish);
     const float view_scale = config && config->view_scale > 0 ? config->view_scale : 1.f;
     mx::Weak<BattlePassScene> self(this);
-    co_await FishHelper::CreateFish(string_fish, reward_background_transform, {0, 0, 0},
+    // Named first: a capturing lambda inside the co_await would be destroyed twice (GCC 12).
+    mx::Routine create = FishHelper::CreateFish(string_fish, reward_background_transform, {0, 0, 0},
                                     [self, view_scale](mx::Node* model) {
                                         BattlePassScene* s = self.Get();
                                         if (!s) return;
@@ -560,6 +557,7 @@ mx::Routine BattlePassScene::InstantiateFish(mx::Node* reward_background_transfo
                                         model->scale = {view_scale, view_scale, 1};
                                         s->current_fish = model;
                                     });
+    co_await create;
 }
 
 void BattlePassScene::OpenPrizePopup() {

@@ -506,7 +506,8 @@ mx::Routine ChallengesScene::StartLevelCompletedRunning(std::optional<std::vecto
             trophy = 2;
         if (trophy >= 0 && !MyChallengesHelper::TrophyPaid(prefix, trophy)) {
             const char* pictures[3] = {"image_cup_1.png", "image_cup_2.png", "image_cup_3.png"};
-            co_await RewardTrophy(node()->Find(kTrophyIconPath), pictures[trophy], reward_coins, trophy);
+            mx::Routine pay = RewardTrophy(node()->Find(kTrophyIconPath), pictures[trophy], reward_coins, trophy);
+            co_await pay;
         }
     }
     // 7. Input comes back with the lock.
@@ -514,6 +515,8 @@ mx::Routine ChallengesScene::StartLevelCompletedRunning(std::optional<std::vecto
 
 mx::Routine ChallengesScene::PayReachedTrophies() {
     const Flag paying(paying_);
+    // A completion started in the same frame as the drawing pays its own landing first.
+    co_await mx::NextFrame();
     const mx::WaitUntil done([this] { return !completing_; });
     co_await done;
     const std::string prefix = month_prefix_;
@@ -526,7 +529,8 @@ mx::Routine ChallengesScene::PayReachedTrophies() {
         if (MyChallengesHelper::SolvedDays(prefix) < MyChallengesHelper::TrophyThreshold(i, days)) continue;
         if (MyChallengesHelper::TrophyPaid(prefix, i)) continue;
         const ScreenLock lock(this);
-        co_await RewardTrophy(node()->Find(kTrophyIconPath), pictures[i], reward_coins_, i);
+        mx::Routine pay = RewardTrophy(node()->Find(kTrophyIconPath), pictures[i], reward_coins_, i);
+        co_await pay;
     }
 }
 

@@ -14,7 +14,8 @@ bool EventIntroStep::Run(const Intro& intro) {
     if (!intro.refresh || !intro.refresh(hub) || !hub) return false;
     mx::Node* node = hub->node()->Find(intro.button_path);
     mx::Button* button = node ? node->GetComponent<mx::Button>() : nullptr;
-    if (!button || !node->ActiveInHierarchy()) return false;
+    // Its own flag only: the hub's columns are still sliding in at its first run.
+    if (!button || !node->ActiveSelf()) return false;
     mx::Weak<mx::Button> weak(button);
     MyStackHelper::DelayStack(kDelaySeconds, [weak, intro] {
         mx::Button* b = weak.Get();
