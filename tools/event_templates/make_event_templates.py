@@ -140,8 +140,10 @@ def battle_pass_art():
 <path d="M80 140 l10 -26 10 26 -26 -16 h32 z" fill="#d12f2f"/>
 <circle cx="186" cy="70" r="38" fill="#ffcf3a" stroke="#d48a10" stroke-width="6"/>
 <text x="168" y="86" font-family="DejaVu Sans" font-weight="bold" font-size="40" fill="#7a4a05">+</text>'''))
-    write_text(t, 'bp_help_2.svg', svg(240, 200, '''<rect x="20" y="80" width="100" height="90" rx="14" fill="#f4fbff" stroke="#9fd4ea" stroke-width="6"/>
-<rect x="55" y="70" width="30" height="110" fill="#2fa6d8"/><rect x="20" y="110" width="100" height="26" fill="#2fa6d8"/>
+    write_text(t, 'bp_help_2.svg', svg(240, 200, '''<rect x="20" y="90" width="100" height="84" rx="12" fill="#ff7b6b" stroke="#c2453a" stroke-width="6"/>
+<rect x="14" y="70" width="112" height="28" rx="8" fill="#ff9a8c" stroke="#c2453a" stroke-width="6"/>
+<rect x="60" y="70" width="20" height="104" fill="#ffd35a"/>
+<path d="M70 70 q-30 -34 -36 -8 q4 10 36 8 q30 -34 36 -8 q-4 10 -36 8" fill="#ffd35a" stroke="#d48a10" stroke-width="4"/>
 <rect x="140" y="60" width="86" height="70" rx="12" fill="#3a3f51"/><path d="M172 78 v34 l28 -17 z" fill="#ffffff"/>
 <rect x="130" y="138" width="100" height="40" rx="12" fill="#ffbf2e"/>'''))
     write_text(t, 'bp_help_3.svg', svg(240, 200, '''<circle cx="120" cy="100" r="82" fill="#2784bd" stroke="#8fe0ff" stroke-width="6"/>
@@ -279,8 +281,8 @@ def battle_pass_scene():
                                            {"type": "UIProgress", "Bar": {"ref": f"{base}/BGRoot/ProgressRoot/bg_jdt/progress"},
                                             "MaxSizeDelta": [672, 46], "MinSizeDelta": [0, 46],
                                             "Title": {"ref": f"{base}/BGRoot/ProgressRoot/bg_jdt/progress_label"}}], [
-            node("progress", {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5], "position": [4, 0],
-                              "size": [672, 46]}, [image("level_bar_fill", sliced=True)]),
+            node("progress", {"pivot": [0, 0.5], "position": [-336, 0], "size": [672, 46]},
+                 [image("level_bar_fill", sliced=True)]),
             node("progress_label", at(0, 0, 660, 50), text("0/5", 38, WHITE, shadow=True))]),
     ])
     bg_root = node("BGRoot", FULL, None, [
@@ -341,8 +343,8 @@ def battle_pass_scene():
                                                   "Bar": {"ref": f"{base}/BigrewardRoot/progress_bg/progress"},
                                                   "MaxSizeDelta": [552, 42], "MinSizeDelta": [0, 42],
                                                   "Title": {"ref": f"{base}/BigrewardRoot/progress_bg/label"}}], [
-            node("progress", {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5], "position": [4, 0],
-                              "size": [552, 42]}, [image("level_bar_fill", sliced=True)]),
+            node("progress", {"pivot": [0, 0.5], "position": [-276, 0], "size": [552, 42]},
+                 [image("level_bar_fill", sliced=True)]),
             node("star", at(-300, 0, 70, 70), [image("bp_collect_icon")]),
             node("label", at(0, 0, 540, 46), text("0/60", 34, WHITE, shadow=True))]),
         node("reward_coin", at(-40, 128, 220, 70), [image("bp_badge", sliced=True)], [
@@ -366,9 +368,9 @@ def battle_pass_scene():
 
 
 def reward_icon(name, sprite):
-    return node(name, at(0, 0, 110, 120), [{"type": "LayoutElement", "preferred_width": 110, "preferred_height": 120}], [
-        node("icon", at(0, 16, 86, 86), [image(sprite)]),
-        node("number", at(0, -42, 120, 44), text("0", 34, [0.45, 0.25, 0.02, 1], bold=True))])
+    return node(name, at(0, 0, 88, 120), [{"type": "LayoutElement", "preferred_width": 88, "preferred_height": 120}], [
+        node("icon", at(0, 16, 76, 76), [image(sprite)]),
+        node("number", at(0, -42, 96, 44), text("0", 32, [0.45, 0.25, 0.02, 1], bold=True))])
 
 
 def battle_pass_item():
@@ -378,7 +380,7 @@ def battle_pass_item():
             node("head", at(0, 104, 260, 46), text(head_key, 34, head_color, key=head_key, bold=True))])
 
     def rewards(name, x):
-        return node(name, at(x, 20, 280, 120), [{"type": "HorizontalLayoutGroup", "spacing": 6,
+        return node(name, at(x, 20, 280, 120), [{"type": "HorizontalLayoutGroup", "spacing": 2,
                                                  "child_alignment": "MiddleCenter", "child_control_width": False,
                                                  "child_control_height": False}])
 
@@ -560,7 +562,7 @@ def challenge_cell(name, kind):
         dots,
     ]
     if won == 3:
-        children.append(node("completed", at(30, 20, 70, 64), [image("ch_stamp")]))
+        children.append(node("completed", at(40, 32, 48, 44), [image("ch_stamp")]))
     return node(name, size, [image(color=[0, 0, 0, 0], raycast=True), {"type": "Button"},
                              {"type": "UIComplex", "DefaultObject": {"ref": "default"},
                               "LightObject": {"ref": "light"}, "IsDefault": True}], children)
@@ -596,10 +598,10 @@ def challenges_scene():
         node("progress_bg", at(0, 0, 840, 40), [image("level_bar_bg", sliced=True),
                                                {"type": "UIProgress", "Bar": {"ref": f"{base}/month_result_bg/progress_bg/progress"},
                                                 "MaxSizeDelta": [832, 32], "MinSizeDelta": [0, 32]}], [
-            node("progress", {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5], "position": [4, 0],
-                              "size": [832, 32]}, [image("level_bar_fill", sliced=True)])]),
+            node("progress", {"pivot": [0, 0.5], "position": [-416, 0], "size": [832, 32]},
+                 [image("level_bar_fill", sliced=True)])]),
         *markers,
-        node("cup", at(-470, 40, 60, 60), [image("image_cup_1")]),
+        node("cup", at(-470, 40, 60, 60), [image("image_cup_grey")]),
         node("jiangbei_number", at(-470, -20, 80, 50), text("0", 36, WHITE, shadow=True, bold=True)),
     ])
     root = node("root", FULL, None, [

@@ -552,9 +552,18 @@ mx::Routine BattlePassScene::InstantiateFish(mx::Node* reward_background_transfo
                                         BattlePassScene* s = self.Get();
                                         if (!s) return;
                                         model->SetAsFirstSibling();
-                                        model->size = {150, 150};
+                                        model->size = {kFishBox, kFishBox};
                                         model->AddComponent<ViewFish>();
-                                        model->scale = {view_scale, view_scale, 1};
+                                        // The picture's own rect fits the box; the fish's view
+                                        // scale then sizes it as every fish screen does.
+                                        float fit = 1;
+                                        for (std::size_t i = 0; i < model->ChildCount(); ++i) {
+                                            const mx::Vec2 size = model->GetChild(i)->size;
+                                            if (size.x > 0 && size.y > 0)
+                                                fit = std::min(fit, kFishBox / std::max(size.x, size.y));
+                                        }
+                                        const float k = fit * view_scale;
+                                        model->scale = {k, k, 1};
                                         s->current_fish = model;
                                     });
     co_await create;

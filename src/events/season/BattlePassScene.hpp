@@ -42,6 +42,7 @@ public:
     static constexpr float kBarSeconds = 1;
     static constexpr float kSeaBelowBar = 30;
     static constexpr float kBottomOffset = 240;
+    static constexpr float kFishBox = 150;
     static constexpr float kFreeIconColor[4] = {0, 0.46f, 0.6f, 1};
 
     // Big-reward panel.
