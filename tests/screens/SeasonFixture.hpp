@@ -36,12 +36,14 @@ protected:
 
     static mx::DateTime Now() { return mx::DateTime::FromCivil(2024, 3, 9, 10, 0); }
 
-    // A player with `wins` won deals, 500 coins and the calendar's tutorial done; `extra`
+    // A player with `wins` won deals, 500 coins, the calendar's and the shell store's
+    // tutorials done; `extra`
     // adds fields (",\n \"battle_pass_data\": {...}").
     static std::string Player(int wins, const std::string& extra = {}) {
         return R"({"play_install_ticks": 638700000000000000, "play_number": )" + std::to_string(wins) +
                R"(, "play_level_tutorial": true, "tutorial_level_completed_watch_video": true,
           "challenge_tutorial": true, "not_played_battle_pass": true, "player_level": 9,
+          "shellstore_data": {"play_tutorial": true},
           "booster_configs": [{"booster": "booster_coins", "number": 500}],
           "polymeric_solitaire_results": [{"type": 0, "play_count": )" +
                std::to_string(wins) + R"(}, {"type": 1, "play_count": )" + std::to_string(wins) + "}]" + extra + "}";
@@ -121,6 +123,13 @@ protected:
                        MyStackHelper::queued_stacks.empty();
             },
             bound, "a settled hub");
+        if (!settled) {
+            BaseScene* top = MySceneManager::GetDefault()->GetTopScene();
+            std::string queued;
+            for (const auto& q : MyStackHelper::queued_stacks) queued += " " + q.name;
+            ADD_FAILURE() << "on top " << (top ? top->node()->name : "nothing") << ", holds "
+                          << MyStackHelper::stack_strings.size() << ", queued" << queued;
+        }
         Seconds(1);
         return settled;
     }
