@@ -233,6 +233,19 @@ TEST_F(BattlePassScreenTest, CollectPointsBuyTheGrandPrizeAndShellsFlyOnTheHubAf
     EXPECT_EQ(TextAt("_Scene_Manager/default/home_scene(Clone)/main_canvas/level_reward_shell(Clone)"), "+12");
 }
 
+TEST_F(BattlePassScreenTest, PointsThatReachedAPrizeWithNoScreenOpenBuyItOnceTheLadderIsBuilt) {
+    StartWith(Player(6, Round(R"(, "normal_index": 3, "collect_number": 65)")));
+    ASSERT_TRUE(run.Tap(kPassButton));
+    ASSERT_TRUE(run.Harness().RunUntil([] { return Shown(kRewardsOk); }, 15, "the prize's popup"));
+    EXPECT_EQ(Data().current_show_fish_index, 1);
+    EXPECT_FLOAT_EQ(Data().collect_number, 5);
+    const int coins = Coins();
+    Seconds(1);
+    ASSERT_TRUE(run.Tap(kRewardsOk));
+    Seconds(1);
+    EXPECT_EQ(Coins(), coins + 200);
+}
+
 TEST_F(BattlePassScreenTest, AnUnwatchedVideoLeavesTheClaimAndASecondTapWaitsForTheFirst) {
     StartWith(Player(6, Round(R"(, "normal_index": 1, "video_indexs": [0])")));
     run.services.ads->Script(mx::platform::AdFormat::Rewarded).show = mx::platform::ScriptedAds::ShowAnswer::NotEarned;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "board/view/SolitaireBoard.hpp"
+#include "board/view/SolutionHelper.hpp"
+#include "engine/Log.hpp"
 #include "engine/Culture.hpp"
 #include "engine/ui/Button.hpp"
 #include "events/season/ChallengesViewScene.hpp"
@@ -176,6 +178,17 @@ TEST_F(ChallengesScreenTest, DealsOfADayRecordTheirFirstWinsAndAReplayPaysWithou
     // After midnight the day needs an unlock.
     EXPECT_FALSE(MyChallengesHelper::PlayAvailable(today, today.AddDays(1).AddHours(1)));
     EXPECT_TRUE(MyChallengesHelper::PlayAvailable(today, today.AddHours(23)));
+}
+
+TEST_F(ChallengesScreenTest, WithoutDailyDealsThePlayButtonDealsNothingAndRecordsNothing) {
+    StartWith(Player(6, Round()));
+    SolutionHelper::lists.daily_solitaire_datas.clear();
+    mx::log::ClearRecent();
+    EXPECT_FALSE(MyChallengesHelper::PlayDailyLevel(Day(2024, 3, 9), 1));
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Error, "no daily deals"));
+    EXPECT_EQ(MyChallengesHelper::Find(Day(2024, 3, 9)), nullptr);
+    Seconds(0.5);
+    EXPECT_NE(Top<HomeScene>(), nullptr);
 }
 
 TEST_F(ChallengesScreenTest, AStuckDailyDealsGiveUpOffersItsOwnReplayAndHomePaysNothing) {
