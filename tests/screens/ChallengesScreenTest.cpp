@@ -13,11 +13,13 @@
 #include "events/season/DailyChallengesData.hpp"
 #include "events/season/MyChallengesHelper.hpp"
 #include "events/season/RoundClock.hpp"
+#include "framework/MemoryStringExtensions.hpp"
 #include "framework/MySystemHelper.hpp"
 #include "platform/ScriptedAds.hpp"
 #include "screens/ReplayScene.hpp"
 #include "screens/ResurrectionScene.hpp"
 #include "screens/SeasonFixture.hpp"
+#include "screens/TutorialHelper.hpp"
 #include "services/GoogleAdHelper.hpp"
 
 namespace {
@@ -178,6 +180,31 @@ TEST_F(ChallengesScreenTest, DealsOfADayRecordTheirFirstWinsAndAReplayPaysWithou
     // After midnight the day needs an unlock.
     EXPECT_FALSE(MyChallengesHelper::PlayAvailable(today, today.AddDays(1).AddHours(1)));
     EXPECT_TRUE(MyChallengesHelper::PlayAvailable(today, today.AddHours(23)));
+}
+
+TEST_F(ChallengesScreenTest, BelowFourWinsTheButtonIsLockedAndItsTapOnlyToasts) {
+    StartWith(Player(2));
+    EXPECT_TRUE(Shown(kCalendarButton + "/lock"));
+    ASSERT_TRUE(run.Tap(kCalendarButton));
+    Seconds(0.5);
+    EXPECT_EQ(Top<ChallengesScene>(), nullptr);
+    EXPECT_TRUE(MemoryStringExtensions::IsToastShowing());
+}
+
+TEST_F(ChallengesScreenTest, AtFourWinsTheButtonTutorialPointsAtTheCalendarOnce) {
+    std::string record = Player(4);
+    const std::string seen = R"("challenge_tutorial": true)";
+    record.replace(record.find(seen), seen.size(), R"("challenge_tutorial": false)");
+    StartWith(record);
+    ASSERT_EQ(TutorialHelper::RunningCount(), 1);
+    ASSERT_TRUE(run.Tap(kCalendarButton));
+    ASSERT_TRUE(run.Harness().RunUntil([this] { return Calendar() != nullptr; }, 10, "the calendar"));
+    EXPECT_TRUE(GameData::Get().challenge_tutorial);
+    EXPECT_EQ(TutorialHelper::RunningCount(), 0);
+    Seconds(1);
+    ASSERT_TRUE(run.Tap(kCalendar + "title_background/button_close"));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(TutorialHelper::RunningCount(), 0) << "once per player";
 }
 
 TEST_F(ChallengesScreenTest, WithoutDailyDealsThePlayButtonDealsNothingAndRecordsNothing) {

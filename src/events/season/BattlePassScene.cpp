@@ -468,7 +468,10 @@ mx::Routine BattlePassScene::CollectBoosters(mx::Weak<mx::Node> reward_layouts, 
         co_await mx::NextFrame();
         const bool last = claim.prize_index + 1 >= static_cast<int>(config_.big_rewards_configs.size());
         ShowPrize(last ? claim.prize_index : claim.prize_index + 1, last);
-        if (!last) co_await UpdateBigRewardProgress();
+        if (last) co_return;
+        // The next prize's bar fills from empty with the points left over.
+        if (big_reward_progress) big_reward_progress->SetValue(0);
+        co_await UpdateBigRewardProgress();
         co_return;
     }
     co_await UpdateBigRewardProgress();
@@ -534,7 +537,6 @@ void BattlePassScene::ShowPrize(int index, bool all_taken) {
                                                         : std::min(data->collect_number,
                                                                    static_cast<float>(prize.terms_of_exchange)))
                                            : 0.f);
-        if (!all_taken && data && data->current_show_fish_index > index) big_reward_progress->SetValue(0);
     }
     if (mx::Node* old = current_fish.Get()) mx::Destroy(old);
     current_fish.Reset();
