@@ -25,7 +25,7 @@ class UIComplex;
 class UIProgress;
 namespace mx {
 class Button;
-class Culture;
+struct Culture;
 class Label;
 class Node;
 }  // namespace mx

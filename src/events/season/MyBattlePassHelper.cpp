@@ -220,6 +220,7 @@ void MyBattlePassHelper::UpdateBattlePass(HomeScene* home_scene, mx::DateTime no
     }
     // 3. and 4. The next round is measured from this refresh, not from the old end.
     const std::int64_t end = RoundClock::EndAfterDays(now, config.duration_days).Ticks();
+    const int next_play_level = wins + config.next_level;
     SeasonRound::Refresh<BattlePassData>(
         game.battle_pass_data, now,
         [end, wins] {
@@ -229,9 +230,9 @@ void MyBattlePassHelper::UpdateBattlePass(HomeScene* home_scene, mx::DateTime no
             made.play_level = wins;
             return made;
         },
-        [end, wins, &config](BattlePassData& data) {
+        [end, next_play_level](BattlePassData& data) {
             RoundComplete();
-            data.NextRound(end, wins + config.next_level);
+            data.NextRound(end, next_play_level);
         });
     const BattlePassData& data = *game.battle_pass_data;
     // 5.
