@@ -150,6 +150,9 @@ public:
     // belong to the settlement above and are zeroed with what they go with.
     int settlement_multiple = 0;
     int settlement_treasure_box_star = 0;
+    // The daily-challenge trophies paid, one mark each: the month prefix, ":" and the
+    // trophy's number ("2024-1-:1" for January 2024's ten days), so none pays twice.
+    std::vector<std::string> daily_challenge_trophies;
 
     static constexpr auto Fields() {
         using G = GameData;
@@ -242,7 +245,8 @@ public:
             serializer::Field{"save_fish_data", &G::save_fish_data},
             serializer::Field{"purchasing_transactions", &G::purchasing_transactions},
             serializer::Field{"settlement_multiple", &G::settlement_multiple},
-            serializer::Field{"settlement_treasure_box_star", &G::settlement_treasure_box_star}};
+            serializer::Field{"settlement_treasure_box_star", &G::settlement_treasure_box_star},
+            serializer::Field{"daily_challenge_trophies", &G::daily_challenge_trophies}};
     }
     bool operator==(const GameData&) const = default;
 };

@@ -16,6 +16,7 @@
 #include "engine/skeleton/SkeletonComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "events/rewards/RewardTemplateTypes.hpp"
+#include "events/season/SeasonTemplateTypes.hpp"
 #include "framework/EffectTemplateTypes.hpp"
 #include "framework/LocalizationTemplateTypes.hpp"
 #include "framework/SceneTemplateTypes.hpp"
@@ -62,4 +63,5 @@ void GameTypes::Register() {
     AquariumTemplateTypes::Register();
     RewardTemplateTypes::Register();
     ServiceTemplateTypes::Register();
+    SeasonTemplateTypes::Register();
 }

@@ -1,6 +1,7 @@
 #include "app/MySolitaireHelper.hpp"
 
 #include <exception>
+#include <memory>
 
 #include "app/GameData.hpp"
 #include "app/LoadingScene.hpp"
@@ -294,8 +295,21 @@ bool MySolitaireHelper::PlayNormalSoltaireLevel(std::function<void()> action) {
     return true;
 }
 
+MySolitaireHelper::DealRoute MySolitaireHelper::NormalRoute(const SolitaireStart& start,
+                                                             std::function<void()> action) {
+    DealRoute route;
+    route.replay = [start, action] { PlayNormalSoltaireLevel(start, action); };
+    route.after_win = std::move(action);
+    route.give_up_cancel = [] { PlayNormalSoltaireLevel(nullptr); };
+    return route;
+}
+
 void MySolitaireHelper::PlayNormalSoltaireLevel(const SolitaireStart& solitaire_start,
                                                 std::function<void()> action) {
+    PlayRoutedLevel(solitaire_start, NormalRoute(solitaire_start, std::move(action)));
+}
+
+void MySolitaireHelper::PlayRoutedLevel(const SolitaireStart& solitaire_start, DealRoute route) {
     MyAquariumHelper::StartPlay();
     PlayScene* play = MySceneManager::GetDefault()->Navigation<PlayScene>(kPlayScene);
     if (!play) {
@@ -304,19 +318,24 @@ void MySolitaireHelper::PlayNormalSoltaireLevel(const SolitaireStart& solitaire_
         return;
     }
     const SolitaireStart start = solitaire_start;
+    auto shared = std::make_shared<const DealRoute>(std::move(route));
     play->StartPlay(
-        start, [start, action] { PlayNormalSoltaireLevel(start, action); },
-        [start, action](SolitaireBoard* board, const SolitaireResult& result) {
+        start, [shared] { if (shared->replay) shared->replay(); },
+        [start, shared](SolitaireBoard* board, const SolitaireResult& result) {
             if (!result.level_completed) {
-                OfferResurrection(board, start, action);
+                OfferResurrection(board, start, *shared);
                 return;
             }
-            LevelCompleted(board, start, result, action);
+            LevelCompleted(board, start, result, *shared);
         });
 }
 
 void MySolitaireHelper::OfferResurrection(SolitaireBoard* board, const SolitaireStart& start,
                                           std::function<void()> action) {
+    OfferResurrection(board, start, NormalRoute(start, std::move(action)));
+}
+
+void MySolitaireHelper::OfferResurrection(SolitaireBoard* board, const SolitaireStart& start, DealRoute route) {
     // One rescue offer at a time: a loss reported again while it is up changes nothing.
     static mx::Weak<ResurrectionScene> open;
     if (open.Get()) return;
@@ -328,13 +347,13 @@ void MySolitaireHelper::OfferResurrection(SolitaireBoard* board, const Solitaire
     }
     open = scene;
     mx::Weak<SolitaireBoard> weak(board);
-    scene->StartResurrection(board, [weak, start, action](ResurrectionResult result) {
+    scene->StartResurrection(board, [weak, start, route = std::move(route)](ResurrectionResult result) {
         switch (result) {
             case ResurrectionResult::WatchVideo:
                 if (SolitaireBoard* b = weak.Get()) b->Resurrection();
                 break;
             case ResurrectionResult::GiveUp:
-                OfferReplay(start, action);
+                OfferReplay(start, route);
                 break;
             case ResurrectionResult::Cancel:
                 break;
@@ -343,21 +362,24 @@ void MySolitaireHelper::OfferResurrection(SolitaireBoard* board, const Solitaire
 }
 
 void MySolitaireHelper::OfferReplay(const SolitaireStart& start, std::function<void()> action) {
+    OfferReplay(start, NormalRoute(start, std::move(action)));
+}
+
+void MySolitaireHelper::OfferReplay(const SolitaireStart& /*start*/, DealRoute route) {
     static mx::Weak<ReplayScene> open;
     if (open.Get()) return;
-    auto* scene = MySceneManager::GetDefault()->Popup<ReplayScene>(kReplayScene, &SceneEffects::ScaleFadeInEffect,
+    auto* scene = MySceneManager::GetDefault()->Popup<ReplayScene>(route.replay_scene, &SceneEffects::ScaleFadeInEffect,
                                                                   {}, {}, 0.8f);
     if (!scene) {
-        mx::log::Errorf("[Solitaire] {} cannot be opened; the player stays on the stuck deal", kReplayScene);
+        mx::log::Errorf("[Solitaire] {} cannot be opened; the player stays on the stuck deal", route.replay_scene);
         return;
     }
     open = scene;
-    scene->StartReplay([] { PlayNormalSoltaireLevel(nullptr); },
-                       [start, action] { PlayNormalSoltaireLevel(start, action); });
+    scene->StartReplay(route.give_up_cancel, route.replay);
 }
 
 void MySolitaireHelper::LevelCompleted(SolitaireBoard* board, const SolitaireStart& start,
-                                       const SolitaireResult& result, const std::function<void()>& action) {
+                                       const SolitaireResult& result, const DealRoute& route) {
     MagicHelper::AppendWinNumber();
     StatisticsHelper::LevelCompleted(result);
     FirstWin();
@@ -368,41 +390,56 @@ void MySolitaireHelper::LevelCompleted(SolitaireBoard* board, const SolitaireSta
         PaySettlementWithoutEffects();
     }
     LevelCompletedScene::RecordSettlement(start);
+    if (route.record_win) route.record_win();
     mx::Weak<SolitaireBoard> weak_board(board);
-    MyAdHelper::ShowInterstitialAdWithLoading([weak_board, start, result] {
+    const bool rate = route.rate;
+    MyAdHelper::ShowInterstitialAdWithLoading([weak_board, start, result, rate] {
         SolitaireBoard* b = weak_board.Get();
         if (!b || b->IsPendingDestroy()) {
             // A resume went back to the hub meanwhile, and paid the settlement there.
             mx::log::Info("[Solitaire] the won deal's board has gone; no win screen");
             return;
         }
-        OpenLevelCompleted(start, result);
+        OpenLevelCompleted(start, result, rate);
     });
-    if (action) action();
+    if (route.after_win) route.after_win();
 }
 
-void MySolitaireHelper::OpenLevelCompleted(const SolitaireStart& start, const SolitaireResult& result) {
+void MySolitaireHelper::OpenLevelCompleted(const SolitaireStart& start, const SolitaireResult& result, bool rate) {
     auto* scene = MySceneManager::GetDefault()->Navigation<LevelCompletedScene>(LevelCompletedScene::kTemplate,
                                                                               &SceneEffects::ScaleFadeInEffect);
     if (!scene) {
         mx::log::Error("[Solitaire] the win screen cannot open; the rewards are paid at x1");
-        BackToHub(start, result, 1);
+        BackToHub(start, result, 1, rate);
         return;
     }
     scene->StartLevelCompleted(
-        start, result, [start, result](int multiple) { BackToHub(start, result, multiple); }, true);
+        start, result, [start, result, rate](int multiple) { BackToHub(start, result, multiple, rate); }, true);
 }
 
-void MySolitaireHelper::BackToHub(const SolitaireStart& start, const SolitaireResult& result, int multiple) {
+void MySolitaireHelper::BackToHub(const SolitaireStart& start, const SolitaireResult& result, int multiple,
+                                  bool rate) {
     SaveFishHelper::completed_number = start.save_fish_number;
-    MyAquariumHelper::NavigationHomeScene([start, result, multiple](HomeScene* hub) {
+    MyAquariumHelper::NavigationHomeScene([start, result, multiple, rate](HomeScene* hub) {
         MyStackHelper::ClearStack();
         MyStackHelper::AppendDelayStack(0.5f);
         AppedLevelComplete(start, result, multiple);
         AppendOpenStack();
         ApplicationVersionHelper::OpenApplicationVersion(true);
-        MyStackHelper::AppendStack([] { return MyRateHelper::RateApplication(); }, 0,
-                                   "MyRateHelper::RateApplication");
+        if (rate)
+            MyStackHelper::AppendStack([] { return MyRateHelper::RateApplication(); }, 0,
+                                       "MyRateHelper::RateApplication");
+        WheelHelper::AppendWheelStack();
+        MyVideoHelper::AppendRewardVideoStack();
+        if (hub) MyStackHelper::BanndingScene(hub);
+    });
+}
+
+void MySolitaireHelper::NavigationHomeWithoutRewards() {
+    MyAquariumHelper::NavigationHomeScene([](HomeScene* hub) {
+        MyStackHelper::ClearStack();
+        ApplicationVersionHelper::OpenApplicationVersion(true);
+        AppendOpenStack();
         WheelHelper::AppendWheelStack();
         MyVideoHelper::AppendRewardVideoStack();
         if (hub) MyStackHelper::BanndingScene(hub);

@@ -63,12 +63,28 @@ public:
     // The loading screen of the running start-up, or null.
     static LoadingScene* CurrentLoadingScene() { return loading_scene_.Get(); }
 
+    // How a dealt game is routed past the play screen: its replay, what its win records
+    // beside the settlement (in the same frame, so one save holds both), whether the hub
+    // asks for a rating after it, and the give-up's replay dialog with its two choices.
+    struct DealRoute {
+        std::function<void()> replay;      // the same deal again
+        std::function<void()> record_win;  // the deal's own record of the win
+        std::function<void()> after_win;   // runs once, right after the win is recorded
+        bool rate = true;
+        std::string replay_scene = std::string(kReplayScene);
+        std::function<void()> give_up_cancel;  // the replay dialog's other choice
+    };
+
     // --- a deal and its settlement ---
     // A new normal deal with the rewards a win pays; false (logged) when there is nothing
     // to deal. action runs once, right after a win of this deal.
     static bool PlayNormalSoltaireLevel(std::function<void()> action);
     // The play screen on this deal (the first opening and every replay of it).
     static void PlayNormalSoltaireLevel(const SolitaireStart& solitaire_start, std::function<void()> action);
+    // The play screen on a deal routed its own way (a daily challenge).
+    static void PlayRoutedLevel(const SolitaireStart& solitaire_start, DealRoute route);
+    // The hub after a deal left with nothing to pay: its queue's intro steps and offers.
+    static void NavigationHomeWithoutRewards();
     // A deal left through the pause button's home: the hub and its queue.
     static void ReturnHome(bool with_interstitial);
     // A won normal deal while the first-win flag is false: the flag, and the background
@@ -79,7 +95,9 @@ public:
     // deal or a new one, closing leaves the player on the board.
     static void OfferResurrection(SolitaireBoard* board, const SolitaireStart& start,
                                   std::function<void()> action);
+    static void OfferResurrection(SolitaireBoard* board, const SolitaireStart& start, DealRoute route);
     static void OfferReplay(const SolitaireStart& start, std::function<void()> action);
+    static void OfferReplay(const SolitaireStart& start, DealRoute route);
 
     // Queues the paying of the won deal's settlement on the hub, from the record: the star,
     // the coins (x the saved multiple, else x multiple), 1.5 s, the experience, the events.
@@ -104,9 +122,10 @@ private:
     // The win branch: streak, statistics, the settlement into the record, then the
     // interstitial and the win screen.
     static void LevelCompleted(SolitaireBoard* board, const SolitaireStart& start, const SolitaireResult& result,
-                               const std::function<void()>& action);
-    static void OpenLevelCompleted(const SolitaireStart& start, const SolitaireResult& result);
-    static void BackToHub(const SolitaireStart& start, const SolitaireResult& result, int multiple);
+                               const DealRoute& route);
+    static void OpenLevelCompleted(const SolitaireStart& start, const SolitaireResult& result, bool rate);
+    static void BackToHub(const SolitaireStart& start, const SolitaireResult& result, int multiple, bool rate);
+    static DealRoute NormalRoute(const SolitaireStart& start, std::function<void()> action);
     static void PayStar();
     static void PayCoins(int passed_multiple);
     // A settlement about to be overwritten by a new win goes into the record as it is.

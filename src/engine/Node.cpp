@@ -288,4 +288,30 @@ void Node::SetAnchoredPosition(Vec2 anchored) {
     position.y = local.y;
 }
 
+Vec2 Node::OffsetMin() const {
+    const Vec2 anchored = AnchoredPosition();
+    return {anchored.x - size.x * pivot.x, anchored.y - size.y * pivot.y};
+}
+
+Vec2 Node::OffsetMax() const {
+    const Vec2 anchored = AnchoredPosition();
+    return {anchored.x + size.x * (1 - pivot.x), anchored.y + size.y * (1 - pivot.y)};
+}
+
+void Node::SetOffsetMin(Vec2 offset) {
+    const Vec2 now = OffsetMin();
+    const Vec2 d{offset.x - now.x, offset.y - now.y};
+    const Vec2 anchored = AnchoredPosition();
+    size = {size.x - d.x, size.y - d.y};
+    SetAnchoredPosition({anchored.x + d.x * (1 - pivot.x), anchored.y + d.y * (1 - pivot.y)});
+}
+
+void Node::SetOffsetMax(Vec2 offset) {
+    const Vec2 now = OffsetMax();
+    const Vec2 d{offset.x - now.x, offset.y - now.y};
+    const Vec2 anchored = AnchoredPosition();
+    size = {size.x + d.x, size.y + d.y};
+    SetAnchoredPosition({anchored.x + d.x * pivot.x, anchored.y + d.y * pivot.y});
+}
+
 }  // namespace mx

@@ -110,6 +110,13 @@ public:
     // The pivot's place relative to the anchors' reference point in the parent rect.
     Vec2 AnchoredPosition() const;
     void SetAnchoredPosition(Vec2 anchored);
+    // The rect's lower-left and upper-right corners relative to the lower-left and upper-right
+    // anchors. Setting one moves that edge only: size and position change together, so the
+    // opposite edge stays where it was.
+    Vec2 OffsetMin() const;
+    Vec2 OffsetMax() const;
+    void SetOffsetMin(Vec2 offset);
+    void SetOffsetMax(Vec2 offset);
 
 private:
     friend class Scene;

@@ -9,17 +9,11 @@
 #include "engine/Formatter.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
-#include "engine/Template.hpp"
 #include "engine/Time.hpp"
-#include "engine/layout/LayoutRebuilder.hpp"
-#include "engine/tween/NodeTweens.hpp"
-#include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
+#include "events/season/EventFlyIn.hpp"
 #include "framework/DelayBehaviour.hpp"
-#include "framework/LoaderHelper.hpp"
-#include "framework/MyAudioHelper.hpp"
 #include "framework/MySceneManager.hpp"
-#include "framework/UICanvas.hpp"
 #include "screens/HomeScene.hpp"
 #include "screens/SceneBinding.hpp"
 #include "screens/ShellStoreScene.hpp"
@@ -28,31 +22,6 @@
 using namespace scenebinding;
 
 namespace {
-
-// The end of one shell flight, run once: by the flight's last step, or by the hub going
-// first (its input and the aquarium's must not stay locked).
-struct FlightEnd {
-    mx::Weak<BaseScene> hub;
-    std::string lock;
-    bool done = false;
-
-    void Run() {
-        if (done) return;
-        done = true;
-        MyAquariumHelper::UpdateRaycaster(true);
-        if (BaseScene* h = hub.Get()) h->DeleteGraphicRaycaster(lock);
-        MyStackHelper::UpdateStack();
-    }
-};
-
-// Sits on the hub for the length of a flight.
-class FlightGuard : public mx::Component {
-public:
-    std::shared_ptr<FlightEnd> end;
-    void OnDestroy() override {
-        if (end) end->Run();
-    }
-};
 
 // The host of the tutorial's wait for the store.
 DelayBehaviour* Host() {
@@ -116,6 +85,9 @@ std::vector<FishConfig> ShellStoreHelper::GetShellBuyUnlockFishes() {
 void ShellStoreHelper::UnlockFish(const std::string& string_fish) {
     ShellStoreData& data = Data();
     if (!data.unlock_fishes) data.unlock_fishes.emplace();
+    // A round's end that a kill made run again unlocks nothing twice.
+    if (std::find(data.unlock_fishes->begin(), data.unlock_fishes->end(), string_fish) != data.unlock_fishes->end())
+        return;
     data.unlock_fishes->push_back(string_fish);
     GameData::SaveAtEndOfFrame();
     mx::log::Info("贝壳商店解锁鱼[" + string_fish + "]");
@@ -142,53 +114,12 @@ bool ShellStoreHelper::FlyShells(int reward_number) {
     mx::Button* button = hub ? hub->btn_shell_store_button : nullptr;
     if (!button) return false;
     button->node()->SetActive(true);
-    mx::Weak<HomeScene> weak_hub(hub);
-    mx::Weak<mx::Button> weak_button(button);
-    MyStackHelper::DelayStack(0.25f, [weak_hub, weak_button, reward_number] {
-        HomeScene* home = weak_hub.Get();
-        mx::Button* shell_button = weak_button.Get();
-        ::UICanvas* canvas = home ? home->GetUICanvas() : nullptr;
-        auto asset = LoaderHelper::GetAsset<mx::Template>(kFlyTemplate);
-        if (!shell_button || !canvas || !asset) {
-            if (home && !asset)
-                mx::log::Warningf("[ShellStore] no {}; the shells arrive without their flight", kFlyTemplate);
-            MyStackHelper::UpdateStack();
-            return;
-        }
-        // The button stands where its column puts it now that it shows.
-        mx::LayoutRebuilder::ForceRebuild(home->node());
-        mx::Node* target = shell_button->node();
-        mx::Node* fly = asset->Instantiate(canvas->node());
-        SetText(fly, "", mx::Formatter::Format("+{0}", reward_number));
-        const mx::Vec3 at = target->WorldPosition();
-        auto local = [fly](mx::Vec3 world) {
-            const mx::Vec2 p = fly->Parent()->InverseTransformPoint({world.x, world.y});
-            return mx::Vec3{p.x, p.y, 0};
-        };
-        fly->position = local(at + mx::Vec3{2, 0, 0});
-        auto end = std::make_shared<FlightEnd>();
-        end->hub = home;
-        end->lock = home->AppendGraphicRaycaster();
-        MyAquariumHelper::UpdateRaycaster(false);
-        auto* guard = home->node()->AddComponent<FlightGuard>();
-        guard->end = end;
-        mx::Weak<FlightGuard> weak_guard(guard);
-        mx::Weak<mx::Node> weak_fly(fly);
-        mx::Sequence& s = mx::Tweens::MakeSequence();
-        s.Append(mx::DOLocalMove(fly, local(at + mx::Vec3{2.5f, 0, 0}), 0.3f))
-            .Append(mx::DOLocalMove(fly, local(at), 0.4f))
-            .AppendCallback([weak_fly] {
-                MyAudioHelper::PlaySound(std::string(kCollectSound));
-                if (mx::Node* f = weak_fly.Get()) mx::Destroy(f);
-            })
-            .Append(mx::DOScale(target, 1.1f, 0.15f))
-            .Append(mx::DOScale(target, 1.f, 0.15f));
-        s.OnComplete([end, weak_guard] {
-            end->Run();
-            if (FlightGuard* g = weak_guard.Get()) mx::Destroy(g);
-        });
-    });
-    return true;
+    EventFlyIn::Options fly;
+    fly.template_name = std::string(kFlyTemplate);
+    fly.text = mx::Formatter::Format("+{0}", reward_number);
+    fly.side = EventFlyIn::Side::Right;
+    fly.sound = std::string(kCollectSound);
+    return EventFlyIn::Run(hub, button->node(), std::move(fly));
 }
 
 bool ShellStoreHelper::OpenTutorial() {

@@ -103,6 +103,7 @@ const std::vector<std::string> kKeys = {
     "purchasing_transactions",
     "settlement_multiple",
     "settlement_treasure_box_star",
+    "daily_challenge_trophies",
 };
 
 // Gives every field of a record a distinct non-zero value, every optional a value and

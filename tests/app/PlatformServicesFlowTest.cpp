@@ -45,11 +45,14 @@ const std::string kSkip = kOverlay + "/main_canvas/background_button/skip_button
 const std::string kDialog = "_Scene_Manager/default/rate_scene(Clone)/main_canvas/root/";
 const std::string kForm = "_Scene_Manager/default/rate_feedback_scene(Clone)/main_canvas/root/";
 
-// A returning player with that many won deals and 100 coins.
+// A returning player with that many won deals and 100 coins, who has met the calendar and
+// whose battle pass waits for a later round.
 std::string Player(int wins) {
     return mx::Formatter::Format(
         R"({{"play_install_ticks": 638700000000000000, "play_number": {0}, "play_level_tutorial": true,
             "player_level": 1, "tutorial_level_completed_watch_video": true,
+            "challenge_tutorial": true, "not_played_battle_pass": true,
+            "battle_pass_data": {{"battle_pass_start": true, "limit_ticks": 662065056000000000, "play_level": 1000}},
             "booster_configs": [{{"booster": "booster_coins", "number": 100}}],
             "polymeric_solitaire_results": [{{"type": 0, "play_count": {0}}}, {{"type": 1, "play_count": {0}}}, {{"type": 2}}]}})",
         wins);

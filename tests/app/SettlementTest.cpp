@@ -54,7 +54,7 @@ std::string Player(int player_level, int total_experience, const std::string& ex
         R"({{"play_install_ticks": 638700000000000000, "play_number": 14, "play_level_tutorial": true,
             "player_level": {0}, "total_experience": {1}, "tutorial_level_completed_watch_video": true,
             "booster_configs": [{{"booster": "booster_coins", "number": 100}}, {{"booster": "booster_shell", "number": 2}}],
-            "shellstore_data": {{"play_tutorial": true}},
+            "shellstore_data": {{"play_tutorial": true}}, "challenge_tutorial": true,
             "polymeric_solitaire_results": [{{"type": 0, "play_count": 12}}, {{"type": 1, "play_count": 12}}, {{"type": 2}}],
             "battle_pass_data": {{"battle_pass_start": true, "round_tutorial": true, "limit_ticks": {2}, "play_level": 5}},
             "puzzle_data": {{"puzzle_start": true, "limit_ticks": {2}}},
@@ -203,7 +203,7 @@ TEST_F(SettlementTest, CollectingPaysTenAndAWatchedVideoTenTimesItsMultiple) {
     StartAt(Player(25, 0));
     ASSERT_TRUE(PlayAndWin());
     ASSERT_TRUE(run.Collect());
-    Settle(8);  // to the lucky card's coupon, the last to fly in
+    Settle(8);  // the lucky card's coupon and the battle pass's points fly in last
     EXPECT_EQ(Of(GameData::Get()).coins, 110) << "collect";
 
     run.services.ads->Script(mx::platform::AdFormat::Rewarded).show = Ads::ShowAnswer::Earned;
@@ -212,7 +212,7 @@ TEST_F(SettlementTest, CollectingPaysTenAndAWatchedVideoTenTimesItsMultiple) {
     ASSERT_TRUE(run.Tap(std::string("_Scene_Manager/default/level_completed_scene(Clone)/") +
                         std::string(LevelCompletedScene::kVideoPath)));
     ASSERT_TRUE(run.RunUntilHub(10));
-    Settle(5);
+    Settle(8);  // the battle pass's fly-in comes last
     EXPECT_EQ(Of(GameData::Get()).coins, 110 + 10 * m) << "a video of x" << m;
 }
 

@@ -250,6 +250,13 @@ TEST_F(EventTablesTest, MisshapenTablesLeaveTheConfigEmptyWithOneError) {
          }},
         {"battle pass without tiers",
          [] { return MyBattlePassHelper::ParseConfig("a,1\nb,1\n").battle_pass_configs.empty(); }},
+        // A round under a day would renew at every refresh and never count a deal.
+        {"battle pass rounds of 0 days",
+         [] {
+             std::string text = kBattlePass;
+             text.replace(text.find("days,7"), 6, "days,0");
+             return MyBattlePassHelper::ParseConfig(text).battle_pass_configs.empty();
+         }},
         {"daily bonus of 13 days",
          [&] {
              return !DailyBonusHelper::ParseConfig(daily.substr(0, daily.rfind('\n', daily.size() - 2) + 1))
@@ -418,9 +425,7 @@ namespace {
 
 TEST_F(EventTablesTest, HubOperationsAnswerNothingAndWarnOncePerRun) {
     for (int run = 0; run < 2; ++run) {
-        EXPECT_FALSE(MyBattlePassHelper::OpenBattlePass());
         EXPECT_FALSE(PuzzleHelper::OpenPuzzle());
-        EXPECT_FALSE(MyChallengesHelper::OpenChallenges());
         EXPECT_FALSE(SaveFishHelper::OpenSaveFish());
         EXPECT_FALSE(GashaponHelper::OpenGashapon());
         EXPECT_FALSE(EndlessTreasureHelper::OpenEndlessTreasure());
@@ -429,10 +434,10 @@ TEST_F(EventTablesTest, HubOperationsAnswerNothingAndWarnOncePerRun) {
     int warnings = 0;
     for (const auto& line : mx::log::Recent())
         warnings += line.text.find("[Placeholder]") != std::string::npos;
-    EXPECT_EQ(warnings, 7);
+    EXPECT_EQ(warnings, 5);
     Placeholder::ResetForTests();  // a new run warns again
-    EXPECT_FALSE(MyBattlePassHelper::OpenBattlePass());
-    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "MyBattlePassHelper::OpenBattlePass"));
+    EXPECT_FALSE(PuzzleHelper::OpenPuzzle());
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "PuzzleHelper::OpenPuzzle"));
 }
 
 }  // namespace

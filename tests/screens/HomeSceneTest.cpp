@@ -227,7 +227,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         {"reward_box/box", "TreasureBoxHelper::ViewTreasureBox"},
         {"left_layouts/btn_daily_bonus", "DailyBonusHelper::ViewDailyBonus"},
         {"left_layouts/btn_puzzle", "PuzzleHelper::ViewPuzzle"},
-        {"right_layouts/btn_battle_pass", "MyBattlePassHelper::ViewBattlePass"},
         {"right_layouts/btn_endless_treasure", "EndlessTreasureHelper::ViewEndlessTreasure"},
         {"right_layouts/btn_save_fish", "SaveFishHelper::OpenSaveFishScene"},
     };
@@ -236,7 +235,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         const char* line;
     } bottom[] = {
         {"gashapon_button", "GashaponScene::StartGashapon"},
-        {"btn_challenge", "MyChallengesHelper::ViewChallenges"},
     };
     auto check = [&](const std::string& path, const char* line) {
         Placeholder::ResetForTests();

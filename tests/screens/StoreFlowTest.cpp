@@ -54,7 +54,10 @@ std::string Player(int coins, int shells, bool shell_tutorial_seen = true) {
                "booster_configs": [)" +
            boosters + R"(], "shellstore_data": {"play_tutorial": )" +
            (shell_tutorial_seen ? "true" : "false") +
-           R"(}, "polymeric_solitaire_results": [{"type": 0, "play_count": 12}]})";
+           R"(}, "challenge_tutorial": true, "not_played_battle_pass": true,
+               "battle_pass_data": {"battle_pass_start": true, "round_tutorial": true, "limit_ticks": )" "662065056000000000" R"(,
+                                    "play_level": 5},
+               "polymeric_solitaire_results": [{"type": 0, "play_count": 12}]})";
 }
 
 std::string Text(const std::string& path) {

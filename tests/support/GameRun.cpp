@@ -41,6 +41,8 @@
 #include "events/rewards/LuckyCardHelper.hpp"
 #include "events/rewards/MagicHelper.hpp"
 #include "events/rewards/MyEarnFreeRewardHelper.hpp"
+#include "events/season/MyBattlePassHelper.hpp"
+#include "events/season/MyChallengesHelper.hpp"
 #include "events/season/SaveFishHelper.hpp"
 #include "framework/LocalizationHelper.hpp"
 #include "framework/MySceneManager.hpp"
@@ -67,6 +69,10 @@ std::string GameRun::ReturningPlayer() {
   "play_install_ticks": 638700000000000000,
   "play_number": 14,
   "play_level_tutorial": true,
+  "challenge_tutorial": true,
+  "not_played_battle_pass": true,
+  "string_battle_pass_config": "battle_pass_config_3",
+  "battle_pass_data": {"battle_pass_start": true, "round_tutorial": true, "limit_ticks": 662065056000000000, "play_level": 5},
   "player_level": 2,
   "booster_configs": [{"booster": "booster_coins", "number": 1250}, {"booster": "booster_shell", "number": 5}],
   "shellstore_data": {"play_tutorial": true},
@@ -103,6 +109,8 @@ void GameRun::ForgetProcess() {
     LocalizationHelper::Clear();
     MyExperienceHelper::level_experience_configs.clear();
     SaveFishHelper::completed_number = 0;
+    MyBattlePassHelper::ResetForTests();
+    MyChallengesHelper::ResetForTests();
     AssetbundleHelper::ResetProcess();
     BundleHelper::ResetProcess();
     LoomHelper::ResetProcess();

@@ -25,8 +25,8 @@ class Node;
 
 class GameRun {
 public:
-    // The returning player of the hub script: won deals, coins and shells (the shell store
-    // already shown to them), first win done.
+    // The returning player of the hub script: won deals, coins and shells (the shell store,
+    // the calendar and a battle pass round already shown to them), first win done.
     static std::string ReturningPlayer();
 
     explicit GameRun(mx::AppOptions options = {});

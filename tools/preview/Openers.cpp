@@ -28,6 +28,11 @@
 #include "events/rewards/MyEarnFreeRewardHelper.hpp"
 #include "events/rewards/WheelHelper.hpp"
 #include "events/rewards/WheelScene.hpp"
+#include "events/season/BattlePassScene.hpp"
+#include "events/season/ChallengesScene.hpp"
+#include "events/season/ChallengesViewScene.hpp"
+#include "events/season/MyBattlePassHelper.hpp"
+#include "events/season/MyChallengesHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/MySystemHelper.hpp"
 #include "framework/SceneEffects.hpp"
@@ -95,6 +100,38 @@ HomeScene* OpenHub() {
     auto* hub = MySceneManager::GetDefault()->Navigation<HomeScene>("home_scene.prefab");
     if (hub) hub->StartHome(MyAquariumHelper::play_string_aquarium);
     return hub;
+}
+
+// The battle pass of a round four tiers in, two claims waiting and most of a prize's points.
+void OpenBattlePass() {
+    MyAquariumHelper::LoadTables();
+    GameData& data = GameData::Get();
+    data.string_battle_pass_config = "battle_pass_config_3";
+    BattlePassData& round = data.battle_pass_data.emplace();
+    round.battle_pass_start = true;
+    round.round_tutorial = true;
+    round.limit_ticks = MySystemHelper::Now().AddDays(5).AddHours(7).Ticks();
+    round.normal_index = 2;
+    round.reward_number = 3;
+    round.normal_indexs = {1};
+    round.video_indexs = {0, 1};
+    round.collect_number = 40;
+    MyBattlePassHelper::LoadTables();
+    auto* pass = MySceneManager::GetDefault()->Popup<BattlePassScene>(MyBattlePassHelper::kScene, {}, {}, {}, 0.8f);
+    if (pass) pass->StartBattlePass(nullptr, MyBattlePassHelper::GetConfig(), MyBattlePassHelper::Data(), {}, {});
+}
+
+// March 2024 on the 9th: solved, partly won and unlocked days, a trophy near.
+void OpenCalendar() {
+    GameData& data = GameData::Get();
+    data.daily_challenges_datas = {{"2024-3-1", {1, 2, 3}, false}, {"2024-3-2", {1, 2, 3}, false},
+                                   {"2024-3-3", {2}, false},       {"2024-3-4", {1, 3, 2}, false},
+                                   {"2024-3-5", {1, 2}, false},    {"2024-3-6", {}, true},
+                                   {"2024-3-7", {3, 1, 2}, false}};
+    MyChallengesHelper::LoadTables();
+    auto* calendar = MySceneManager::GetDefault()->Popup<ChallengesScene>(MyChallengesHelper::kScene, {}, {}, {}, 0.8f);
+    if (calendar)
+        calendar->StartChallenges(MyChallengesHelper::reward_coins, mx::DateTime::FromCivil(2024, 3, 9), {});
 }
 
 // A won deal that pays every reward, as the win screen shows it (the video offered).
@@ -690,6 +727,21 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
         {"wheel", [] { OpenWheel(false); }},
         {"wheel-spin", [] { OpenWheel(true); }},
         {"offer", [] { MyEarnFreeRewardHelper::OpenEarnFreeReward(); }},
+        {"battle-pass", [] { OpenBattlePass(); }},
+        {"battle-pass-help",
+         [] {
+             OpenBattlePass();
+             mx::Tweens::DelayedCall(0.5f, [] { MyBattlePassHelper::ViewTutorialScene(); });
+         }},
+        {"battle-pass-tip", [] { MyBattlePassHelper::OpenUnlockTip(2); }},
+        {"calendar", [] { OpenCalendar(); }},
+        {"calendar-day",
+         [] {
+             OpenCalendar();
+             auto* view = MySceneManager::GetDefault()->Popup<ChallengesViewScene>(
+                 MyChallengesHelper::kViewScene, &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+             if (view) view->StartChallenges(mx::DateTime::FromCivil(2024, 3, 4));
+         }},
         {"hub-fish-full",
          [] {
              if (OpenHub()) mx::Tweens::DelayedCall(0.6f, [] { MyAquariumHelper::FishInBox("3"); });

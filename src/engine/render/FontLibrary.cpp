@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "engine/Log.hpp"
 #include "engine/bundle/ShippedData.hpp"
@@ -26,7 +27,7 @@ struct FontFile {
 struct State {
     bool ttf_ready = false;
     std::map<std::string, FontFile, std::less<>> files;
-    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts;
+    std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Font>> fonts;
     std::set<std::string, std::less<>> warned;
     std::vector<std::shared_ptr<std::string>> kept;  // bytes of faces still open
 };
@@ -64,12 +65,15 @@ const std::shared_ptr<std::string>& Bytes(std::string_view font_name) {
     return f.bytes;
 }
 
-TTF_Font* Open(std::string_view font_name, int size) {
+TTF_Font* Open(std::string_view font_name, int size, bool bold) {
     const auto& bytes = Bytes(font_name);
     if (!bytes || bytes->empty()) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
-    if (f) S().kept.push_back(bytes);
+    if (f) {
+        S().kept.push_back(bytes);
+        if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    }
     return f;
 }
 
@@ -97,7 +101,7 @@ std::filesystem::path FontLibrary::Locate(std::string_view font_name) {
     return {};
 }
 
-Font* FontLibrary::Get(std::string_view font_name, int pixel_size) {
+Font* FontLibrary::Get(std::string_view font_name, int pixel_size, bool bold) {
     auto& s = S();
     if (!s.ttf_ready) {
         if (TTF_WasInit() == 0 && TTF_Init() != 0) {
@@ -108,20 +112,20 @@ Font* FontLibrary::Get(std::string_view font_name, int pixel_size) {
     }
     pixel_size = std::clamp(pixel_size, kMinSize, kMaxSize);
     std::string name(font_name.empty() ? kDefaultFont : font_name);
-    auto key = std::make_pair(name, pixel_size);
+    auto key = std::make_tuple(name, pixel_size, bold);
     if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second.get();
 
-    TTF_Font* primary = Open(name, pixel_size);
+    TTF_Font* primary = Open(name, pixel_size, bold);
     if (!primary && name != kDefaultFont) {
         WarnOnce(name, Bytes(name) ? "is not a readable font" : "is missing");
-        return Get(kDefaultFont, pixel_size);
+        return Get(kDefaultFont, pixel_size, bold);
     }
     if (!primary) {
         if (s.warned.insert(std::string(kDefaultFont)).second)
             log::Errorf("[Font] {} cannot be opened; text is not drawn", kDefaultFont);
         return nullptr;
     }
-    TTF_Font* fallback = name == kFallbackFont ? nullptr : Open(kFallbackFont, pixel_size);
+    TTF_Font* fallback = name == kFallbackFont ? nullptr : Open(kFallbackFont, pixel_size, bold);
     if (!fallback && name != kFallbackFont && s.warned.insert(std::string(kFallbackFont)).second)
         log::Warningf("[Font] {} cannot be opened; CJK characters are not drawn", kFallbackFont);
     auto font = std::make_unique<Font>(name, pixel_size, primary, fallback);

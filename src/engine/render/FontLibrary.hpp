@@ -19,8 +19,9 @@ public:
     static constexpr int kMinSize = 1;
     static constexpr int kMaxSize = 512;
 
-    // Null only when not even DejaVu Sans can be opened (logged once).
-    static Font* Get(std::string_view font_name, int pixel_size);
+    // Null only when not even DejaVu Sans can be opened (logged once). A bold face is the
+    // same file drawn emboldened (its CJK fallback too).
+    static Font* Get(std::string_view font_name, int pixel_size, bool bold = false);
     // Drops the atlas textures (their renderer is going away); glyphs stay.
     static void DropTextures();
     // Forgets every font (tests).

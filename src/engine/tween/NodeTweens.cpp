@@ -125,6 +125,12 @@ Tweener<float>& DOAnchorPosY(Node* node, float end, float duration) {
         end, duration);
 }
 
+Tweener<float>& DOOffsetMinY(Node* node, float end, float duration) {
+    return Bind<float>(
+        node, [](Node& n) { return n.OffsetMin().y; },
+        [](Node& n, float v) { n.SetOffsetMin({n.OffsetMin().x, v}); }, end, duration);
+}
+
 Tweener<Vec2>& DOSizeDelta(Node* node, Vec2 end, float duration) {
     return Bind<Vec2>(
         node, [](Node& n) { return n.size; }, [](Node& n, const Vec2& v) { n.size = v; }, end, duration);

@@ -53,6 +53,8 @@ Tweener<Vec2>& DOAnchorPos(Node* node, Vec2 end, float duration);
 Tweener<float>& DOAnchorPosX(Node* node, float end, float duration);
 Tweener<float>& DOAnchorPosY(Node* node, float end, float duration);
 Tweener<Vec2>& DOSizeDelta(Node* node, Vec2 end, float duration);
+// The lower edge's offset from the lower anchor (the upper edge stays put).
+Tweener<float>& DOOffsetMinY(Node* node, float end, float duration);
 Tweener<Vec3>& DOScale(Node* node, Vec3 end, float duration);
 Tweener<Vec3>& DOScale(Node* node, float end, float duration);  // uniform: x and y and z
 Tweener<float>& DOScaleX(Node* node, float end, float duration);

@@ -48,6 +48,61 @@ void Label::SetBestFit(bool on, int min_size, int max_size) {
     SetVerticesDirty();
 }
 
+void Label::SetBold(bool bold) {
+    if (bold == bold_) return;
+    bold_ = bold;
+    Remeasure();
+    SetVerticesDirty();
+}
+void Label::SetRichText(bool rich_text) {
+    if (rich_text == rich_text_) return;
+    rich_text_ = rich_text;
+    Remeasure();
+    SetVerticesDirty();
+}
+
+bool Label::ParseWholeSize(std::string_view text, int& size, std::string_view& inner) {
+    constexpr std::string_view open = "<size=", close = "</size>";
+    if (!text.starts_with(open) || !text.ends_with(close)) return false;
+    const std::size_t end = text.find('>');
+    if (end == std::string_view::npos || end + close.size() > text.size()) return false;
+    const std::string_view digits = text.substr(open.size(), end - open.size());
+    if (digits.empty() || digits.size() > 3) return false;
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < FontLibrary::kMinSize || n > FontLibrary::kMaxSize) return false;
+    const std::size_t inner_begin = end + 1;
+    if (inner_begin > text.size() - close.size()) return false;
+    inner = text.substr(inner_begin, text.size() - close.size() - inner_begin);
+    // A nested tag would need a parser; it shows as written.
+    if (inner.find("</size>") != std::string_view::npos) return false;
+    size = n;
+    return true;
+}
+
+bool Label::SizeTagged() const {
+    int size = 0;
+    std::string_view inner;
+    return rich_text_ && ParseWholeSize(text_, size, inner);
+}
+
+std::string_view Label::DrawnText() const {
+    int size = 0;
+    std::string_view inner;
+    if (rich_text_ && ParseWholeSize(text_, size, inner)) return inner;
+    return text_;
+}
+
+int Label::DrawnSize() const {
+    int size = 0;
+    std::string_view inner;
+    if (rich_text_ && ParseWholeSize(text_, size, inner)) return size;
+    return font_size_;
+}
+
 SDL_Texture* Label::GetTexture(SDL_Renderer* renderer) {
     return font_ ? font_->Texture(renderer) : nullptr;
 }
@@ -67,6 +122,10 @@ int RasterSize(int size, float k) {
 }
 }  // namespace
 
+Font* Label::FontAt(int size, float k) const {
+    return FontLibrary::Get(font_name_, RasterSize(size, k), bold_);
+}
+
 float Label::PreferredWidth() const {
     const float k = RasterScale();
     if (measured_width_ok_ && measured_scale_ == k) return measured_width_;
@@ -74,10 +133,10 @@ float Label::PreferredWidth() const {
     measured_scale_ = k;
     measured_width_ok_ = true;
     measured_width_ = 0;
-    Font* font = FontLibrary::Get(font_name_, RasterSize(font_size_, k));
+    Font* font = FontAt(DrawnSize(), k);
     if (!font) return 0;
     auto adv = [font, k](char32_t c) { return static_cast<float>(font->Advance(c)) / k; };
-    for (const auto& l : TextLayout::BreakLines(TextLayout::DecodeUtf8(text_), adv, 0, false))
+    for (const auto& l : TextLayout::BreakLines(TextLayout::DecodeUtf8(DrawnText()), adv, 0, false))
         measured_width_ = std::max(measured_width_, l.width);
     return measured_width_;
 }
@@ -91,10 +150,10 @@ float Label::PreferredHeight() const {
     measured_for_width_ = w;
     measured_height_ok_ = true;
     measured_height_ = 0;
-    Font* font = FontLibrary::Get(font_name_, RasterSize(font_size_, k));
+    Font* font = FontAt(DrawnSize(), k);
     if (!font) return 0;
     auto adv = [font, k](char32_t c) { return static_cast<float>(font->Advance(c)) / k; };
-    auto lines = TextLayout::BreakLines(TextLayout::DecodeUtf8(text_), adv, w, wrap_);
+    auto lines = TextLayout::BreakLines(TextLayout::DecodeUtf8(DrawnText()), adv, w, wrap_);
     float lh = static_cast<float>(font->LineHeight()) / k;
     float n = static_cast<float>(std::max<std::size_t>(lines.size(), 1));
     measured_height_ = std::max(0.f, lh + (n - 1) * lh * line_spacing_);
@@ -118,15 +177,15 @@ bool Label::Fits(Font& font, float k, const std::u32string& text, float w, float
 
 const Label::Lines& Label::LaidOut(Font& font, float k, float width) const {
     if (lines_.font == &font && lines_.font_size == font.Size() && lines_.scale == k && lines_.width == width &&
-        lines_.wrap == wrap_ && lines_.text == text_)
+        lines_.wrap == wrap_ && lines_.text == DrawnText())
         return lines_;
-    lines_.text = text_;
+    lines_.text = DrawnText();
     lines_.font = &font;
     lines_.font_size = font.Size();
     lines_.scale = k;
     lines_.width = width;
     lines_.wrap = wrap_;
-    lines_.code_points = TextLayout::DecodeUtf8(text_);
+    lines_.code_points = TextLayout::DecodeUtf8(lines_.text);
     auto adv = [&font, k](char32_t c) { return static_cast<float>(font.Advance(c)) / k; };
     lines_.lines = TextLayout::BreakLines(lines_.code_points, adv, width, wrap_);
     return lines_;
@@ -139,14 +198,14 @@ void Label::OnPopulateMesh(Mesh& mesh) {
 
     const float k = RasterScale();
     built_scale_ = k;
-    int size = font_size_;
-    if (best_fit_) {
-        const std::u32string text = TextLayout::DecodeUtf8(text_);
+    int size = DrawnSize();
+    if (best_fit_ && !SizeTagged()) {
+        const std::u32string text = TextLayout::DecodeUtf8(DrawnText());
         int lo = min_size_, hi = max_size_;
         size = lo;
         while (lo <= hi) {
             int mid = (lo + hi) / 2;
-            Font* f = FontLibrary::Get(font_name_, RasterSize(mid, k));
+            Font* f = FontAt(mid, k);
             if (f && Fits(*f, k, text, w, h)) {
                 size = mid;
                 lo = mid + 1;
@@ -155,7 +214,7 @@ void Label::OnPopulateMesh(Mesh& mesh) {
             }
         }
     }
-    font_ = FontLibrary::Get(font_name_, RasterSize(size, k));
+    font_ = FontAt(size, k);
     resolved_size_ = size;
     if (!font_) return;
     Font& font = *font_;

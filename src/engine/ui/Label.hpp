@@ -2,7 +2,9 @@
 // A text: UTF-8, drawn from the glyph atlas of its font and size (DejaVu Sans by default,
 // CJK characters from WenQuanYi Micro Hei), nine alignments, wrapping at the rect's width,
 // line spacing (a multiple of the line height) and best fit (the largest size between min
-// and max at which the text fits the rect). Sizes are pixel heights in reference pixels;
+// and max at which the text fits the rect), in a regular or a bold style. With rich text on,
+// a text wholly wrapped in "<size=N>...</size>" is drawn at size N (best fit aside); any
+// other markup shows as written. Sizes are pixel heights in reference pixels;
 // glyphs are rasterised at the screen's scale of them. As a layout element it asks for
 // its unwrapped width and the height of its lines at the current width.
 
@@ -52,6 +54,14 @@ public:
     void SetBestFit(bool on, int min_size = 10, int max_size = 40);
     int GetBestFitMin() const { return min_size_; }
     int GetBestFitMax() const { return max_size_; }
+    bool GetBold() const { return bold_; }
+    void SetBold(bool bold);
+    bool GetRichText() const { return rich_text_; }
+    void SetRichText(bool rich_text);
+
+    // A whole-text size tag: "<size=24>MON</size>" gives 24 and "MON"; false for any other
+    // text (a size outside the font range, unclosed or with more after the close).
+    static bool ParseWholeSize(std::string_view text, int& size, std::string_view& inner);
 
     // After the last build: the size drawn at (best fit's choice) and the lines laid out.
     int ResolvedFontSize() const { return resolved_size_; }
@@ -95,6 +105,11 @@ private:
     const Lines& LaidOut(Font& font, float k, float width) const;
     bool Fits(Font& font, float k, const std::u32string& text, float w, float h) const;
     void Remeasure() { measured_width_ok_ = measured_height_ok_ = false; }
+    // What is drawn, and at which size, after the rich-text size tag.
+    std::string_view DrawnText() const;
+    int DrawnSize() const;
+    bool SizeTagged() const;
+    Font* FontAt(int size, float k) const;
 
     std::string text_;
     std::string font_name_;
@@ -105,6 +120,8 @@ private:
     bool best_fit_ = false;
     int min_size_ = 10;
     int max_size_ = 40;
+    bool bold_ = false;
+    bool rich_text_ = false;
 
     Font* font_ = nullptr;  // the face last built with (FontLibrary owns it)
     std::uint32_t built_generation_ = 0;

@@ -163,6 +163,8 @@ void RegisterUiComponents() {
                   [](Label& c, const V& v) {
                       c.SetBestFit(c.GetBestFit(), c.GetBestFitMin(), v.Int(c.GetBestFitMax()));
                   })
+        .Property("bold", [](Label& c, const V& v) { c.SetBold(v.Bool(c.GetBold())); })
+        .Property("rich_text", [](Label& c, const V& v) { c.SetRichText(v.Bool(c.GetRichText())); })
         .Property("raycast_target",
                   [](Label& c, const V& v) { c.raycast_target = v.Bool(c.raycast_target); });
     ShadowProps(R::Register<Shadow>("Shadow"));

@@ -27,6 +27,10 @@ public:
     // The next round on the same record; what the old round left unclaimed is lost.
     void NextRound(std::int64_t next_ticks, int next_level);
 
+    // The round's life, for SeasonRound.
+    bool RoundStarted() const { return battle_pass_start; }
+    std::int64_t RoundEnd() const { return limit_ticks; }
+
     static constexpr auto Fields() {
         using B = BattlePassData;
         return std::tuple{serializer::Field{"battle_pass_start", &B::battle_pass_start},

@@ -1,5 +1,6 @@
 #include "events/season/RoundExtension.hpp"
 
+#include "events/season/RoundClock.hpp"
 #include "framework/MySystemHelper.hpp"
 
 void RoundExtension::RefereshRound(IRoundData& data, const IRoundConfig& config) {
@@ -7,8 +8,7 @@ void RoundExtension::RefereshRound(IRoundData& data, const IRoundConfig& config)
 }
 
 void RoundExtension::RefereshRound(IRoundData& data, const IRoundConfig& config, mx::DateTime now) {
-    // Strictly earlier: a round whose end is exactly now still runs.
-    if (data.Ticks() >= now.Ticks()) return;
-    data.Ticks(now.Date().AddTicks(config.DurationTicks()).Ticks());
+    if (!RoundClock::Expired(data.Ticks(), now)) return;
+    data.Ticks(RoundClock::EndAfterMidnight(now, config.DurationTicks()).Ticks());
     data.NextRound();
 }

@@ -1,0 +1,16 @@
+#include "events/season/SeasonTemplateTypes.hpp"
+
+#include "engine/TemplateRegistry.hpp"
+#include "events/season/BattlePassScene.hpp"
+#include "events/season/ChallengesScene.hpp"
+#include "events/season/ChallengesViewScene.hpp"
+#include "framework/UICanvas.hpp"
+
+void SeasonTemplateTypes::Register() {
+    mx::TemplateRegistry::Register<BattlePassScene>("BattlePassScene")
+        .Property("BackgroundCanvasUI", [](BattlePassScene& s, const mx::TemplateValue& v) {
+            s.BackgroundCanvasUI = v.RefComponent<UICanvas>();
+        });
+    mx::TemplateRegistry::Register<ChallengesScene>("ChallengesScene");
+    mx::TemplateRegistry::Register<ChallengesViewScene>("ChallengesViewScene");
+}
