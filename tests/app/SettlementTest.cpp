@@ -160,10 +160,10 @@ TEST_F(SettlementTest, AfterAWinTheHubQueuesTheSettlementThenTheIntroChecksInOrd
     ASSERT_TRUE(run.Harness().RunUntil([] { return !MyStackHelper::queued_stacks.empty(); }, 2, "the queue"));
     EXPECT_FALSE(MyStackHelper::stack_strings.empty()) << "the 0.5 s delay runs first";
     const std::vector<std::string> expected = {
-        "TreasureBoxHelper::LevelCompleted", "TreasureBoxHelper::LevelCompletedTutorial",
+        "TreasureBoxHelper::LevelCompleted" /* the box is not full: no tutorial */,
         "PassLevelHelper::AppendCoinsByStacks", "MyStackHelper::AppendDelayStack(1.5)",
         "MyExperienceHelper::AppendExperienceWithEffect", "MyBattlePassHelper::LevelCompleted",
-        "PuzzleHelper::LevelCompleted", "LuckyCardHelper::LevelCompleted", "SaveFishHelper::LevelCompleted",
+        "PuzzleHelper::LevelCompleted", "PuzzleHelper::OpenPuzzleScene", "LuckyCardHelper::LevelCompleted", "SaveFishHelper::LevelCompleted",
         "DailyBonusHelper::OpenDailyBonus", "GashaponHelper::OpenGashapon", "LuckyCardHelper::OpenLuckyCard",
         "MyChallengesHelper::OpenChallenges", "MyBattlePassHelper::OpenBattlePass", "PuzzleHelper::OpenPuzzle",
         "EndlessTreasureHelper::OpenEndlessTreasure", "SaveFishHelper::OpenSaveFish",

@@ -6,6 +6,7 @@
 #include "app/MySolitaireHelper.hpp"
 #include "app/MyStackHelper.hpp"
 #include "app/SystemInfoHelper.hpp"
+#include "aquarium/MyAquariumHelper.hpp"
 #include "engine/Formatter.hpp"
 #include "engine/Node.hpp"
 #include "engine/Weak.hpp"
@@ -100,6 +101,21 @@ void PuzzleHelper::LoadTables() {
         return;
     }
     puzzle_config = ParseConfig(*text);
+    DropUnknownFishes(puzzle_config);
+}
+
+void PuzzleHelper::DropUnknownFishes(PuzzleConfig& config) {
+    // Only against a read catalogue: without one every id would look unknown.
+    if (MyAquariumHelper::marivexes.empty() || config.string_fishes.empty()) return;
+    std::erase_if(config.string_fishes, [](const std::string& fish) {
+        if (MyAquariumHelper::GetFishConfig(fish)) return false;
+        mx::log::Errorf("{} the table names fish {}, which is not in the catalogue; it is dropped", kTag, fish);
+        return true;
+    });
+    if (config.string_fishes.empty()) {
+        mx::log::Errorf("{} no reward fish is left; the event stays closed", kTag);
+        config = PuzzleConfig{};
+    }
 }
 
 mx::Routine PuzzleHelper::StartInitialized() {
@@ -343,7 +359,12 @@ bool PuzzleHelper::Collect(const PuzzleMilestones& milestones) {
     if (milestones.coins > 0) lines.push_back({std::string(BoosterHelper::kCoins), milestones.coins});
     // The popup counts its lines as pending in this frame: a kill before its OK offers them
     // again at the next start, once.
-    MyDirtyHelper::CollectBoosters(std::move(lines), milestones.fishes, nullptr);
+    if (MySceneManager::GetDefault()) {
+        MyDirtyHelper::CollectBoosters(std::move(lines), milestones.fishes, nullptr);
+    } else {
+        mx::log::Errorf("{} no screen for the rewards popup; its rewards wait for the next start", kTag);
+        BoosterGetScene::AddPending(BoosterGetScene::PayableLines(lines), milestones.fishes);
+    }
     GameData::SaveAtEndOfFrame();
     mx::log::Infof("{} {} milestones collected: {} coins, {} fish", kTag, milestones.rows, milestones.coins,
                    milestones.fishes.size());

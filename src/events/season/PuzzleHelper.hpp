@@ -50,6 +50,9 @@ public:
     static mx::Routine StartInitialized();
     // An empty config and one error when the text is not a puzzle table.
     static PuzzleConfig ParseConfig(std::string_view text);
+    // Reward fish not in the fish catalogue are dropped, each with an error; with none
+    // left the event closes (an empty config).
+    static void DropUnknownFishes(PuzzleConfig& config);
 
     // Wins reach play_level, a round is started and not over, and pieces are missing.
     static bool Available();
