@@ -57,10 +57,10 @@ std::string Player(int player_level, int total_experience, const std::string& ex
             "shellstore_data": {{"play_tutorial": true}}, "challenge_tutorial": true,
             "polymeric_solitaire_results": [{{"type": 0, "play_count": 12}}, {{"type": 1, "play_count": 12}}, {{"type": 2}}],
             "battle_pass_data": {{"battle_pass_start": true, "round_tutorial": true, "limit_ticks": {2}, "play_level": 5}},
-            "puzzle_data": {{"puzzle_start": true, "limit_ticks": {2}}},
+            "puzzle_data": {{"puzzle_start": true, "limit_ticks": {2}, "play_tutorial": true}},
             "lucky_card_data": {4},
             "save_fish_data": {{"save_fish_start": true, "real_end_ticks": {2}, "limit_ticks": {2}}},
-            "treasure_box_data": {{"_ticks": {2}}}{3}}})",
+            "treasure_box_data": {{"_ticks": {2}, "play_tutorial": true}}{3}}})",
         player_level, total_experience, until, extra, GameRun::LuckyCardRoundSeen());
 }
 
