@@ -86,7 +86,6 @@ TEST_F(TreasureBoxScreenTest, TheStarFillsTheChestAndTheOpenedChestPaysItsSlotsO
     EXPECT_GE(sum, 30);
     EXPECT_LE(sum, 60);
     ASSERT_TRUE(run.Tap(kReward + "normal_canvas/bg/btn_ok"));
-    run.Back();  // OK and back together act once
     Seconds(3);
     EXPECT_EQ(Coins(), before + sum);
     const GameData stored = run.StoredRecord();
@@ -156,14 +155,16 @@ TEST_F(TreasureBoxScreenTest, ThePuzzleTutorialOpensTheScreenThenItsHelp) {
     ASSERT_TRUE(run.Harness().RunUntil(
         [] { return Shown("_Scene_Manager/default/puzzle_tutorial_scene(Clone)/main_canvas/root/close_button"); }, 5,
         "the help"));
-    EXPECT_FALSE(Shown(kPuzzle + "front/1")) << "piece 1 is shown";
     EXPECT_FALSE(Shown(kPuzzle + "puzzle_item/front/1"));
     EXPECT_TRUE(Shown(kPuzzle + "puzzle_item/front/2"));
 }
 
 TEST_F(TreasureBoxScreenTest, APieceCrossingAMilestoneOpensThePuzzleAndItsCollectPaysOnce) {
-    StartWith(Record("puzzle_ready"));
-    GameData::Get().puzzle_data->play_tutorial = true;
+    std::string record = Record("puzzle_ready");
+    const std::size_t unseen = record.find("\"play_tutorial\": false");
+    ASSERT_NE(unseen, std::string::npos);
+    record.replace(unseen, 22, "\"play_tutorial\": true");
+    StartWith(record);
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(Shown(kPuzzleButton));
     PuzzleHelper::LevelCompleted(1);

@@ -13,6 +13,7 @@
 #include "engine/Template.hpp"
 #include "engine/Weak.hpp"
 #include "engine/tween/NodeTweens.hpp"
+#include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Label.hpp"
@@ -100,10 +101,9 @@ void PuzzleScene::StartPuzzle(const PuzzleConfig& puzzle_config, PuzzleData* puz
     if (PuzzleHelper::running_button_help) {
         PuzzleHelper::running_button_help = false;
         mx::Weak<PuzzleScene> weak(this);
-        MyStackHelper::DelayStack(PuzzleHelper::kHelpDelay, [weak] {
+        mx::Tweens::DelayedCall(PuzzleHelper::kHelpDelay, [weak] {
             PuzzleScene* s = weak.Get();
             if (mx::Button* help = s ? scenebinding::ButtonAt(s->node(), kHelpPath) : nullptr) help->onClick.Invoke();
-            MyStackHelper::UpdateStack();
         });
     }
     StartRoutine(AppendPuzzleRunning(puzzle_config, std::move(callback)));

@@ -221,11 +221,13 @@ void TreasureBoxHelper::StartInitialized(HomeScene* home_scene) {
         return;
     }
     // Full: it welcomes the player, then keeps shaking until opened.
+    mx::Weak<mx::Node> weak_body(body);
     mx::Sequence& s = mx::Tweens::MakeSequence();
     s.SetTarget(mx::NodeTarget(body), mx::NodeAlive(body));
     Punch(s, body);
-    s.Append(mx::DOShakeRotation(body, 1, 10, 6, 90, false).SetLoops(-1));
-    mx::Weak<mx::Node> weak_body(body);
+    s.OnComplete([weak_body] {
+        if (mx::Node* b = weak_body.Get()) mx::DOShakeRotation(b, 1, 10, 6, 90, false).SetLoops(-1);
+    });
     button->onClick.AddListener([hub, weak_body] {
         if (mx::Node* b = weak_body.Get()) StopBody(b);
         OpenRewardScene(hub.Get());

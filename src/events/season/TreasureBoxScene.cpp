@@ -137,7 +137,6 @@ void TreasureBoxScene::InitRewardBox(int index) {
     if (mx::Node* last = m_current_box.Get()) {
         m_last_box = mx::Weak<mx::Node>(last);
         mx::DOKill(last);
-        mx::DOScale(last, 0.f, 0.3f);
         if (auto* group = last->GetComponent<mx::CanvasGroup>()) mx::DOFade(group, 0, 0.3f);
         mx::Weak<mx::Node> weak(last);
         mx::DOScale(last, 0.f, 0.3f).OnComplete([weak] {
