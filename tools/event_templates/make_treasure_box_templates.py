@@ -72,6 +72,9 @@ def treasure_box_art():
 <path d="M100 900 L0 0 H200 Z" fill="url(#r)"/>'''))
     write_text(t, 'tb_glow.svg', svg(400, 400, '''<defs><radialGradient id="g"><stop offset="0" stop-color="#fff6c8" stop-opacity="0.9"/>
 <stop offset="1" stop-color="#fff6c8" stop-opacity="0"/></radialGradient></defs><circle cx="200" cy="200" r="200" fill="url(#g)"/>'''))
+    write_text(t, 'tb_card.svg', svg(90, 120, '''<rect x="4" y="4" width="82" height="112" rx="10" fill="#2f7fc0" stroke="#ffffff" stroke-width="5"/>
+<rect x="14" y="14" width="62" height="92" rx="6" fill="none" stroke="#8fe0ff" stroke-width="3"/>
+<path d="M45 36 l8 16 18 2 -13 12 4 18 -17 -9 -17 9 4 -18 -13 -12 18 -2 z" fill="#ffd35a"/>'''))
     write_text(t, 'tb_bubble.svg', svg(32, 32, '''<circle cx="16" cy="16" r="13" fill="#bfefff" fill-opacity="0.35" stroke="#ffffff" stroke-width="2.5"/><circle cx="11" cy="11" r="3.5" fill="#ffffff"/>'''))
     write_text(t, 'tb_box_off.svg', svg(120, 120, '''<circle cx="60" cy="60" r="54" fill="#5a6f86" stroke="#2c3e52" stroke-width="6"/>'''))
     write_text(t, 'tb_box_on.svg', svg(120, 120, '''<circle cx="60" cy="60" r="54" fill="#ffc93a" stroke="#b8780c" stroke-width="6"/>
@@ -111,8 +114,7 @@ def treasure_box_scene():
             node("title_background", at(0, 700, 1000, 160), [image("ui_panel_header", sliced=True)], [
                 node("title", at(0, 0, 760, 110), text("treasure_box_title", 62, WHITE, key="treasure_box_title",
                                                       shadow=True, bold=True))]),
-            node("countdown_bg", at(0, 570, 620, 72), [image("bp_badge", sliced=True)] if False else
-                 [image("ui_row", sliced=True)], [
+            node("countdown_bg", at(0, 570, 620, 72), [image("ui_row", sliced=True)], [
                 node("ends_in", at(-130, 0, 300, 60), text("treasure_box_ends_in", 34, INK, key="treasure_box_ends_in",
                                                           align="MiddleRight")),
                 node("label", at(140, 0, 240, 60), text("", 36, INK, align="MiddleLeft", bold=True) +
@@ -150,7 +152,7 @@ def treasure_box_scene():
                                                   bold=True)),
             node("coin", at(-170, -30, 90, 90), [image("icon_booster_coins")]),
             node("reward_num", at(-10, -30, 260, 80), text("0~0", 52, INK, bold=True, align="MiddleLeft")),
-            node("card", at(250, -30, 90, 120), [image("ui_card_back_small")]),
+            node("card", at(250, -30, 90, 120), [image("tb_card")]),
         ], active=False),
         node("progress_bg", at(0, -520, 820, 48), [image("level_bar_bg", sliced=True),
                                                  {"type": "UIProgress", "Bar": {"ref": f"{progress_path}/progress"},

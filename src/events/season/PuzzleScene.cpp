@@ -170,7 +170,8 @@ mx::Routine PuzzleScene::AppendPuzzleRunning(PuzzleConfig puzzle_config, std::fu
             if (!self.Get()) co_return;
         }
     }
-    // 6. and 7.
+    // 6. and 7. A screen closed by the back key meanwhile keeps its pieces for the next visit.
+    if (closed_) co_return;
     milestones_ = PuzzleHelper::CommitPieces();
     // 8.
     if (play) {
