@@ -54,8 +54,6 @@
 
 namespace {
 
-constexpr std::string_view kTag = TreasureBoxHelper::kTag;
-
 mx::Node* Widget(HomeScene* hub) { return hub ? hub->node()->Find(TreasureBoxHelper::kWidgetPath) : nullptr; }
 
 // The body's welcome of a star or of a full box: 1.2, 0.95, back to 1.
