@@ -33,7 +33,7 @@ protected:
     // The coin slots on the reward screen, in order.
     static std::vector<std::string> SlotTexts() {
         std::vector<std::string> texts;
-        mx::Node* canvas = At(kReward + "main_canvas");
+        mx::Node* canvas = At(kReward + "normal_canvas");
         if (!canvas) return texts;
         for (std::size_t i = 0; i < canvas->ChildCount(); ++i) {
             mx::Node* c = canvas->GetChild(i);
@@ -54,9 +54,12 @@ protected:
     }
     bool OpenReward() {
         if (!run.Tap(kBox + "box")) return false;
-        return run.Harness().RunUntil([] { return Shown(kReward + "normal_canvas/bg/btn_ok") &&
-                                                  At(kReward + "normal_canvas/bg/btn_ok")->scale.x > 0.99f; },
-                                      15, "the reward screen's OK");
+        if (!run.Harness().RunUntil([] { return Shown(kReward + "normal_canvas/bg/btn_ok") &&
+                                                At(kReward + "normal_canvas/bg/btn_ok")->scale.x > 0.99f; },
+                                    15, "the reward screen's OK"))
+            return false;
+        Seconds(0.5);  // it answers a quarter second after it has grown in
+        return true;
     }
 };
 
@@ -120,7 +123,7 @@ TEST_F(TreasureBoxScreenTest, ASpecialChestsCardIsOwnedBeforeOKAndAKillReplaysTh
     ASSERT_TRUE(OpenReward());
     const auto slots = SlotTexts();
     ASSERT_EQ(slots.size(), 2u);
-    EXPECT_TRUE(At(kReward + "main_canvas/treasure_box_reward_poker_front(Clone)"));
+    EXPECT_TRUE(At(kReward + "normal_canvas/treasure_box_reward_poker_front(Clone)"));
     const GameData owned = run.StoredRecord();
     ASSERT_EQ(owned.poker_fronts.size(), 4u);
     EXPECT_EQ(owned.poker_fronts.back(), "15") << "owned before OK";
@@ -183,6 +186,7 @@ TEST_F(TreasureBoxScreenTest, APieceCrossingAMilestoneOpensThePuzzleAndItsCollec
     ASSERT_TRUE(Top<PuzzleScene>()->Collecting());
     EXPECT_FALSE(Shown(kPuzzle + "close_button"));
     EXPECT_EQ(TextAt(kPuzzle + "button_play/label"), "Collect");
+    Seconds(3.5);  // the next milestone's tip, shown by itself, closes
     const int before = Coins();
     ASSERT_TRUE(run.Tap(kPuzzle + "button_play"));
     EXPECT_EQ(GameData::Get().puzzle_data->reward_index, 1);

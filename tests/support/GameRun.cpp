@@ -166,9 +166,11 @@ void GameRun::Seed(const std::string& record_json) {
         json["lucky_card_data"] = nlohmann::ordered_json::parse(LuckyCardRoundSeen());
     // Likewise a finished puzzle round that runs for ever and the treasure box's tutorial
     // seen, so that the hub opens and pays wins as it did before those events.
-    if (json.is_object() && !json.contains("puzzle_data"))
+    // (A record written from a GameData names them as null.)
+    auto missing = [&json](const char* key) { return !json.contains(key) || json[key].is_null(); };
+    if (json.is_object() && missing("puzzle_data"))
         json["puzzle_data"] = nlohmann::ordered_json::parse(PuzzleDone());
-    if (json.is_object() && !json.contains("treasure_box_data"))
+    if (json.is_object() && missing("treasure_box_data"))
         json["treasure_box_data"] = nlohmann::ordered_json::parse(R"({"play_tutorial": true, "_ticks": 0})");
     ASSERT_TRUE(GameData::LoadString(json.is_object() ? json.dump() : record_json).FlushData());
     GameData::ResetForTests();

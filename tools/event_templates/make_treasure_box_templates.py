@@ -194,19 +194,19 @@ def reward_skeletons():
 <g transform="translate(0,0) scale(1.6)">{chest_body(c)}</g>
 <g transform="translate(256,0) scale(1.6)">{chest_lid(c)}</g>
 <g transform="translate(0,160)"><rect x="20" y="10" width="56" height="70" rx="12" fill="{trim}" stroke="{band}" stroke-width="6"/><circle cx="48" cy="40" r="12" fill="{gem}"/></g>
-<g transform="translate(128,128)"><defs><radialGradient id="g"><stop offset="0" stop-color="#fff6c8"/><stop offset="1" stop-color="#fff6c8" stop-opacity="0"/></radialGradient></defs><circle cx="64" cy="64" r="64" fill="url(#g)"/></g>
+<g transform="translate(384,128)"><defs><radialGradient id="g"><stop offset="0" stop-color="#fff6c8"/><stop offset="1" stop-color="#fff6c8" stop-opacity="0"/></radialGradient></defs><circle cx="64" cy="64" r="64" fill="url(#g)"/></g>
 '''))
         doc = {
             "sheet": sheet + ".png",
             "bones": [{"name": "root"}, {"name": "body", "parent": "root", "y": -20},
-                      {"name": "lid", "parent": "body", "x": -110, "y": 90},
+                      {"name": "lid", "parent": "body", "x": 0, "y": 40},
                       {"name": "lock", "parent": "body", "y": 60},
                       {"name": "glow", "parent": "body", "y": 110},
                       {"name": "liziguge", "parent": "body", "y": 120}],
             "regions": {"body": {"rect": [0, 0, 256, 160], "offset": [0, -20]},
-                        "lid": {"rect": [256, 0, 256, 112], "offset": [110, 20]},
+                        "lid": {"rect": [256, 0, 256, 112], "offset": [0, 50]},
                         "lock": {"rect": [0, 160, 96, 96], "offset": [0, 0]},
-                        "glow": {"rect": [128, 128, 128, 128], "offset": [0, 0]}},
+                        "glow": {"rect": [384, 128, 128, 128], "offset": [0, 0]}},
             "slots": [{"name": "glow", "bone": "glow", "region": "glow", "color": [1, 1, 1, 0]},
                       {"name": "body", "bone": "body", "region": "body"},
                       {"name": "lid", "bone": "lid", "region": "lid"},
@@ -224,8 +224,12 @@ def reward_skeletons():
                                     {"time": 0.9, "value": -200, "curve": "eased"}]},
                 "lid": {"rotate": [{"time": 0, "value": 0, "curve": "eased"},
                                    {"time": 0.45, "value": 0, "curve": "eased"},
-                                   {"time": 0.8, "value": 62, "curve": "eased"},
-                                   {"time": 1.2, "value": 55, "curve": "eased"}]},
+                                   {"time": 0.8, "value": 24, "curve": "eased"},
+                                   {"time": 1.2, "value": 18, "curve": "eased"}],
+                        "translate": [{"time": 0, "x": 0, "y": 0, "curve": "eased"},
+                                      {"time": 0.45, "x": 0, "y": 0, "curve": "eased"},
+                                      {"time": 0.8, "x": -40, "y": 120, "curve": "eased"},
+                                      {"time": 1.2, "x": -30, "y": 100, "curve": "eased"}]},
                 "glow": {"scale": [{"time": 0.5, "x": 0.2, "y": 0.2, "curve": "eased"},
                                    {"time": 1.2, "x": 3, "y": 3, "curve": "eased"}],
                          "translate": [{"time": 0.5, "x": 0, "y": 0, "curve": "eased"},
@@ -296,13 +300,14 @@ def reward_slots():
 
 
 def reward_scene():
+    # One canvas, the screen's own: its first child is what the open effect fades; the
+    # chest and the slots are made on it, over the title.
     return node("treasure_box_reward_scene", None, [{"type": "BaseScene"}, {"type": "SceneSound"}], [
-        node("main_canvas", FULL, canvas_components(), [node("root", FULL)]),
-        node("normal_canvas", FULL, canvas_components(ui=False), [
+        node("normal_canvas", FULL, canvas_components(), [
             node("bg", FULL, None, [
-                node("title", top(0, -420, 900, 120), text("treasure_box_opened", 72, WHITE, key="treasure_box_opened",
+                node("title", top(0, -250, 900, 120), text("treasure_box_opened", 72, WHITE, key="treasure_box_opened",
                                                           shadow=True, bold=True)),
-                node("btn_ok", at(0, -820, 420, 130), button("ui_button_green") + [{"type": "EscapeButtonControler"}], [
+                node("btn_ok", at(0, -860, 420, 130), button("ui_button_green") + [{"type": "EscapeButtonControler"}], [
                     node("label", at(0, 2, 360, 90), text("btn_ok", 50, WHITE, key="btn_ok", shadow=True))]),
             ])]),
     ])

@@ -294,8 +294,14 @@ bool PuzzleHelper::OpenPuzzle() {
         PuzzleData* data = Data();
         if (!data) return;
         data->play_tutorial = true;
-        running_button_help = true;
         GameData::SaveAtEndOfFrame();
+        // The screen may have opened within the tap already (its bundle at hand) or open
+        // later: whichever comes first presses the help, half a second on.
+        if (PuzzleScene* open = PuzzleScene::Open()) {
+            open->PressHelpSoon();
+            return;
+        }
+        running_button_help = true;
     };
     return EventIntroStep::Run(intro);
 }

@@ -100,11 +100,7 @@ void PuzzleScene::StartPuzzle(const PuzzleConfig& puzzle_config, PuzzleData* puz
     scenebinding::OnClick(node(), kHelpPath, [] { PuzzleHelper::ViewTutorialScene(); });
     if (PuzzleHelper::running_button_help) {
         PuzzleHelper::running_button_help = false;
-        mx::Weak<PuzzleScene> weak(this);
-        mx::Tweens::DelayedCall(PuzzleHelper::kHelpDelay, [weak] {
-            PuzzleScene* s = weak.Get();
-            if (mx::Button* help = s ? scenebinding::ButtonAt(s->node(), kHelpPath) : nullptr) help->onClick.Invoke();
-        });
+        PressHelpSoon();
     }
     StartRoutine(AppendPuzzleRunning(puzzle_config, std::move(callback)));
 }
@@ -248,6 +244,23 @@ mx::Routine PuzzleScene::PlayPiece(mx::Node* cover) {
     co_await mx::WaitSeconds(0.08f);
     if (mx::Node* c = weak_cover.Get()) mx::Destroy(c);
     if (mx::Node* c = weak_copy.Get()) mx::Destroy(c);
+}
+
+PuzzleScene* PuzzleScene::Open() {
+    MySceneManager* manager = MySceneManager::GetDefault();
+    if (!manager) return nullptr;
+    for (BaseScene* s : manager->GetScenes())
+        if (auto* puzzle = dynamic_cast<PuzzleScene*>(s); puzzle && !puzzle->IsPendingDestroy() && !puzzle->closed_)
+            return puzzle;
+    return nullptr;
+}
+
+void PuzzleScene::PressHelpSoon() {
+    mx::Weak<PuzzleScene> weak(this);
+    mx::Tweens::DelayedCall(PuzzleHelper::kHelpDelay, [weak] {
+        PuzzleScene* s = weak.Get();
+        if (mx::Button* help = s ? scenebinding::ButtonAt(s->node(), kHelpPath) : nullptr) help->onClick.Invoke();
+    });
 }
 
 void PuzzleScene::ShowTip(int k, int remain) {

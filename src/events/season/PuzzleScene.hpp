@@ -35,6 +35,10 @@ public:
     mx::Routine AppendPuzzleRunning(PuzzleConfig puzzle_config, std::function<void()> callback);
     // Closes as the close button does (once).
     void Close();
+    // The puzzle screen open now (not closing), or null.
+    static PuzzleScene* Open();
+    // Its help button pressed half a second on (the intro tutorial's tap).
+    void PressHelpSoon();
     // The pieces have played and the button offers play or collect.
     bool Ready() const { return ready_; }
     bool Collecting() const { return milestones_.Any(); }
