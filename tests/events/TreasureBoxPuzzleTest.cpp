@@ -252,12 +252,12 @@ TEST_F(TreasureBoxPuzzleTest, PiecesAreDrawnIntoTheRecordAndMilestonesPayOnce) {
     EXPECT_EQ(data.reward_index, 2);
     EXPECT_FALSE(PuzzleHelper::Collect(reached)) << "a second collect pays nothing";
     // The fish milestone gives the round's fish, its index taken modulo the list.
-    EXPECT_EQ(PuzzleHelper::RoundFish(-4), "27");
+    EXPECT_EQ(PuzzleHelper::RoundFish(-4), "42");  // -4 mod 3 = 2
     data.reward_numbers = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     const PuzzleMilestones last = PuzzleHelper::Reached();
     EXPECT_EQ(last.rows, 1);
     EXPECT_EQ(last.coins, 150);
-    EXPECT_EQ(last.fishes, (std::vector<std::string>{"27"}));
+    EXPECT_EQ(last.fishes, (std::vector<std::string>{"42"}));
 }
 
 }  // namespace

@@ -37,8 +37,11 @@ protected:
         if (!canvas) return texts;
         for (std::size_t i = 0; i < canvas->ChildCount(); ++i) {
             mx::Node* c = canvas->GetChild(i);
-            if (c->name == "treasure_box_reward_booster_coins(Clone)") texts.push_back(TextAt(
-                c->Path() + "/front/number_label"));
+            if (c->name != "treasure_box_reward_booster_coins(Clone)") continue;
+            // (The slots share one name: each is read through its own node.)
+            mx::Node* label = c->Find("front/number_label");
+            auto* l = label ? label->GetComponent<mx::Label>() : nullptr;
+            texts.push_back(l ? l->GetText() : "<none>");
         }
         return texts;
     }
