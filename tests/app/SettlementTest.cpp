@@ -296,7 +296,7 @@ TEST_F(SettlementTest, APauseMidFlightResumedAfterAMinuteOrAfterThreeHoursPaysOn
         run.Harness().AdvanceRealtime(c.away);
         run.Harness().Restore();
         ASSERT_TRUE(run.RunUntilHub(30));
-        Settle();
+        Settle(16);  // the star's flight into the chest comes first
         if (c.away > 10800) {
             EXPECT_NE(run.Hub()->InstanceId(), hub) << "a long absence starts again through the loading screen";
         }
