@@ -153,6 +153,8 @@ public:
     // The daily-challenge trophies paid, one mark each: the month prefix, ":" and the
     // trophy's number ("2024-1-:1" for January 2024's ten days), so none pays twice.
     std::vector<std::string> daily_challenge_trophies;
+    // A full treasure box's drawn result (coins, card), kept from the draw until its OK.
+    std::optional<TreasureBoxPendingReward> treasure_box_pending_reward;
 
     static constexpr auto Fields() {
         using G = GameData;
@@ -246,7 +248,8 @@ public:
             serializer::Field{"purchasing_transactions", &G::purchasing_transactions},
             serializer::Field{"settlement_multiple", &G::settlement_multiple},
             serializer::Field{"settlement_treasure_box_star", &G::settlement_treasure_box_star},
-            serializer::Field{"daily_challenge_trophies", &G::daily_challenge_trophies}};
+            serializer::Field{"daily_challenge_trophies", &G::daily_challenge_trophies},
+            serializer::Field{"treasure_box_pending_reward", &G::treasure_box_pending_reward}};
     }
     bool operator==(const GameData&) const = default;
 };

@@ -526,7 +526,8 @@ void MySolitaireHelper::CheckSettlementData() {
 
 void MySolitaireHelper::PaySettlementWithoutEffects() {
     GameData& d = GameData::Get();
-    PayStar();
+    // The record alone: no hub step is queued for an old deal's star or pieces.
+    if (std::exchange(d.settlement_treasure_box_star, 0) > 0) TreasureBoxHelper::CreditStar();
     const int multiple = SettlementMultiple(d.settlement_multiple, 1);
     if (const int coins = std::exchange(d.settlement_coin, 0); coins > 0)
         BoosterHelper::RecordBooster(BoosterHelper::kCoins, coins, multiple, true);
@@ -534,7 +535,7 @@ void MySolitaireHelper::PaySettlementWithoutEffects() {
     const MyExperienceHelper::Gain gain = MyExperienceHelper::Credit(std::exchange(d.settlement_experience, 0));
     if (gain.level_coins > 0) BoosterHelper::BoosterInvoke(BoosterHelper::kCoins);
     MyBattlePassHelper::LevelCompleted(std::exchange(d.settlement_battle_pass_reward_number, 0));
-    PuzzleHelper::LevelCompleted(std::exchange(d.settlement_puzzle_reward_number, 0));
+    PuzzleHelper::CreditPieces(std::exchange(d.settlement_puzzle_reward_number, 0));
     LuckyCardHelper::LevelCompleted(std::exchange(d.settlement_lucky_card_reward_coupin_number, 0));
     SaveFishHelper::LevelCompleted(std::exchange(d.settlement_save_fish_number, 0));
     GameData::SaveAtEndOfFrame();

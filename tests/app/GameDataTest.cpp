@@ -104,6 +104,7 @@ const std::vector<std::string> kKeys = {
     "settlement_multiple",
     "settlement_treasure_box_star",
     "daily_challenge_trophies",
+    "treasure_box_pending_reward",
 };
 
 // Gives every field of a record a distinct non-zero value, every optional a value and

@@ -57,10 +57,10 @@ std::string Player(int player_level, int total_experience, const std::string& ex
             "shellstore_data": {{"play_tutorial": true}}, "challenge_tutorial": true,
             "polymeric_solitaire_results": [{{"type": 0, "play_count": 12}}, {{"type": 1, "play_count": 12}}, {{"type": 2}}],
             "battle_pass_data": {{"battle_pass_start": true, "round_tutorial": true, "limit_ticks": {2}, "play_level": 5}},
-            "puzzle_data": {{"puzzle_start": true, "limit_ticks": {2}}},
+            "puzzle_data": {{"puzzle_start": true, "limit_ticks": {2}, "play_tutorial": true}},
             "lucky_card_data": {4},
             "save_fish_data": {{"save_fish_start": true, "real_end_ticks": {2}, "limit_ticks": {2}}},
-            "treasure_box_data": {{"_ticks": {2}}}{3}}})",
+            "treasure_box_data": {{"_ticks": {2}, "play_tutorial": true}}{3}}})",
         player_level, total_experience, until, extra, GameRun::LuckyCardRoundSeen());
 }
 
@@ -160,10 +160,10 @@ TEST_F(SettlementTest, AfterAWinTheHubQueuesTheSettlementThenTheIntroChecksInOrd
     ASSERT_TRUE(run.Harness().RunUntil([] { return !MyStackHelper::queued_stacks.empty(); }, 2, "the queue"));
     EXPECT_FALSE(MyStackHelper::stack_strings.empty()) << "the 0.5 s delay runs first";
     const std::vector<std::string> expected = {
-        "TreasureBoxHelper::LevelCompleted", "TreasureBoxHelper::LevelCompletedTutorial",
+        "TreasureBoxHelper::LevelCompleted" /* the box is not full: no tutorial */,
         "PassLevelHelper::AppendCoinsByStacks", "MyStackHelper::AppendDelayStack(1.5)",
         "MyExperienceHelper::AppendExperienceWithEffect", "MyBattlePassHelper::LevelCompleted",
-        "PuzzleHelper::LevelCompleted", "LuckyCardHelper::LevelCompleted", "SaveFishHelper::LevelCompleted",
+        "PuzzleHelper::LevelCompleted", "PuzzleHelper::OpenPuzzleScene", "LuckyCardHelper::LevelCompleted", "SaveFishHelper::LevelCompleted",
         "DailyBonusHelper::OpenDailyBonus", "GashaponHelper::OpenGashapon", "LuckyCardHelper::OpenLuckyCard",
         "MyChallengesHelper::OpenChallenges", "MyBattlePassHelper::OpenBattlePass", "PuzzleHelper::OpenPuzzle",
         "EndlessTreasureHelper::OpenEndlessTreasure", "SaveFishHelper::OpenSaveFish",
@@ -203,7 +203,7 @@ TEST_F(SettlementTest, CollectingPaysTenAndAWatchedVideoTenTimesItsMultiple) {
     StartAt(Player(25, 0));
     ASSERT_TRUE(PlayAndWin());
     ASSERT_TRUE(run.Collect());
-    Settle(8);  // the lucky card's coupon and the battle pass's points fly in last
+    Settle(11);  // the star, the puzzle piece, the lucky card's coupon and the battle pass's points fly in
     EXPECT_EQ(Of(GameData::Get()).coins, 110) << "collect";
 
     run.services.ads->Script(mx::platform::AdFormat::Rewarded).show = Ads::ShowAnswer::Earned;
@@ -212,7 +212,7 @@ TEST_F(SettlementTest, CollectingPaysTenAndAWatchedVideoTenTimesItsMultiple) {
     ASSERT_TRUE(run.Tap(std::string("_Scene_Manager/default/level_completed_scene(Clone)/") +
                         std::string(LevelCompletedScene::kVideoPath)));
     ASSERT_TRUE(run.RunUntilHub(10));
-    Settle(8);  // the battle pass's fly-in comes last
+    Settle(11);  // the battle pass's fly-in comes last
     EXPECT_EQ(Of(GameData::Get()).coins, 110 + 10 * m) << "a video of x" << m;
 }
 
@@ -296,7 +296,7 @@ TEST_F(SettlementTest, APauseMidFlightResumedAfterAMinuteOrAfterThreeHoursPaysOn
         run.Harness().AdvanceRealtime(c.away);
         run.Harness().Restore();
         ASSERT_TRUE(run.RunUntilHub(30));
-        Settle();
+        Settle(16);  // the star's flight into the chest comes first
         if (c.away > 10800) {
             EXPECT_NE(run.Hub()->InstanceId(), hub) << "a long absence starts again through the loading screen";
         }

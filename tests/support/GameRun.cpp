@@ -155,10 +155,23 @@ std::string GameRun::LuckyCardRoundSeen() {
         config.limit_time.Ticks());
 }
 
+std::string GameRun::PuzzleDone() {
+    return R"({"puzzle_start": true, "limit_ticks": 662065056000000000, "play_tutorial": true, "reward_index": 3, )"
+           R"("round_number": 0, "reward_numbers": [1, 2, 3, 4, 5, 6, 7, 8, 9], "next_reward_numbers": []})";
+}
+
 void GameRun::Seed(const std::string& record_json) {
     auto json = nlohmann::ordered_json::parse(record_json, nullptr, false);
     if (json.is_object() && !json.contains("lucky_card_data"))
         json["lucky_card_data"] = nlohmann::ordered_json::parse(LuckyCardRoundSeen());
+    // Likewise a finished puzzle round that runs for ever and the treasure box's tutorial
+    // seen, so that the hub opens and pays wins as it did before those events.
+    // (A record written from a GameData names them as null.)
+    auto missing = [&json](const char* key) { return !json.contains(key) || json[key].is_null(); };
+    if (json.is_object() && missing("puzzle_data"))
+        json["puzzle_data"] = nlohmann::ordered_json::parse(PuzzleDone());
+    if (json.is_object() && missing("treasure_box_data"))
+        json["treasure_box_data"] = nlohmann::ordered_json::parse(R"({"play_tutorial": true, "_ticks": 0})");
     ASSERT_TRUE(GameData::LoadString(json.is_object() ? json.dump() : record_json).FlushData());
     GameData::ResetForTests();
 }

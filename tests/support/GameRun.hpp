@@ -40,10 +40,13 @@ public:
     // Writes the record (JSON form) into the preference store; call before Start. A record
     // without a lucky card round gets the shipped event's, its tutorial seen, so that the
     // hub opens as it did before for players of 10 wins (a test of the lucky card brings
-    // a round of its own, or a null one).
+    // a round of its own, or a null one). The puzzle and the treasure box's tutorial
+    // likewise (PuzzleDone).
     void Seed(const std::string& record_json);
     // The JSON of that round.
     static std::string LuckyCardRoundSeen();
+    // A puzzle round with every piece shown and every milestone paid, ending in 2098.
+    static std::string PuzzleDone();
     // The splash; the game begins on the next frame.
     void Start();
     // Frames until the hub (or the play screen's board) is on the default layer.

@@ -32,6 +32,11 @@
 #include "events/season/ChallengesScene.hpp"
 #include "events/season/ChallengesViewScene.hpp"
 #include "events/season/MyBattlePassHelper.hpp"
+#include "events/season/PuzzleData.hpp"
+#include "events/season/PuzzleHelper.hpp"
+#include "events/season/PuzzleScene.hpp"
+#include "events/season/TreasureBoxHelper.hpp"
+#include "events/season/TreasureBoxScene.hpp"
 #include "events/season/MyChallengesHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/MySystemHelper.hpp"
@@ -119,6 +124,32 @@ void OpenBattlePass() {
     MyBattlePassHelper::LoadTables();
     auto* pass = MySceneManager::GetDefault()->Popup<BattlePassScene>(MyBattlePassHelper::kScene, {}, {}, {}, 0.8f);
     if (pass) pass->StartBattlePass(nullptr, MyBattlePassHelper::GetConfig(), MyBattlePassHelper::Data(), {}, {});
+}
+
+// The treasure box at the tier given, stars as given.
+void SeedTreasureBox(int tier, int stars) {
+    TreasureBoxHelper::LoadTables();
+    GameData& data = GameData::Get();
+    TreasureBoxHelper::UpdateData();
+    data.treasure_box_reward_index = tier;
+    data.treasure_box_level_star = stars;
+    if (data.treasure_box_data) data.treasure_box_data->play_tutorial = true;
+}
+
+// The puzzle eight wins in, pieces 1, 2 and 5 shown and two more to play.
+void OpenPuzzle() {
+    MyAquariumHelper::LoadTables();
+    PuzzleHelper::LoadTables();
+    GameData& data = GameData::Get();
+    PuzzleData& round = data.puzzle_data.emplace();
+    round.puzzle_start = true;
+    round.NextRound(MySystemHelper::Now().AddDays(3).AddHours(5).Ticks());
+    round.play_tutorial = true;
+    round.reward_numbers = {1, 2, 5};
+    round.next_reward_numbers = {7, 9};
+    auto* puzzle = MySceneManager::GetDefault()->Popup<PuzzleScene>(PuzzleHelper::kScene,
+                                                                    &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+    if (puzzle) puzzle->StartPuzzle(PuzzleHelper::puzzle_config, PuzzleHelper::Data(), {});
 }
 
 // March 2024 on the 9th: solved, partly won and unlocked days, a trophy near.
@@ -734,6 +765,32 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
              mx::Tweens::DelayedCall(0.5f, [] { MyBattlePassHelper::ViewTutorialScene(); });
          }},
         {"battle-pass-tip", [] { MyBattlePassHelper::OpenUnlockTip(2); }},
+        // The treasure box: the hub with a full chest, the chest screen at tier 1, and the
+        // reward screen of the first chest (--seconds 3.5: the chest open, three slots out).
+        {"hub-full-chest",
+         [] {
+             SeedTreasureBox(0, 5);
+             OpenHub();
+         }},
+        {"treasure-box",
+         [] {
+             SeedTreasureBox(1, 3);
+             auto* screen = MySceneManager::GetDefault()->Popup<TreasureBoxScene>(TreasureBoxHelper::kScreen, {}, {},
+                                                                                  {}, 0.8f);
+             if (screen) screen->StartTreasureBox(*TreasureBoxHelper::GetRewardBox().first, {});
+         }},
+        {"treasure-box-reward",
+         [] {
+             SeedTreasureBox(0, 5);
+             auto* screen = MySceneManager::GetDefault()->Popup<BaseScene>(
+                 TreasureBoxHelper::kRewardScreen, &SceneEffects::ColorFadeInEffect, {}, {}, 0.8f);
+             if (screen)
+                 screen->StartRoutine(TreasureBoxHelper::StartTreasureBoxRewardRunning(
+                     TreasureBoxHelper::GetTreasureBoxConfig(0), 0, screen, {}));
+         }},
+        // The puzzle: --seconds 0.8 mid-piece, 3 at its end.
+        {"puzzle", [] { OpenPuzzle(); }},
+        {"puzzle-help", [] { PuzzleHelper::ViewTutorialScene(); }},
         {"calendar", [] { OpenCalendar(); }},
         {"calendar-day",
          [] {

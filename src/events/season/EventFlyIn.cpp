@@ -13,6 +13,7 @@
 #include "engine/layout/LayoutRebuilder.hpp"
 #include "engine/tween/NodeTweens.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "events/season/HubLocks.hpp"
 #include "framework/LoaderHelper.hpp"
 #include "framework/MyAudioHelper.hpp"
 #include "framework/UICanvas.hpp"
@@ -21,34 +22,8 @@
 
 namespace {
 
-// Declared first in the flight, so it runs last: the queue goes on once the locks are off.
-struct QueueOnward {
-    QueueOnward() = default;
-    QueueOnward(const QueueOnward&) = delete;
-    QueueOnward& operator=(const QueueOnward&) = delete;
-    ~QueueOnward() { MyStackHelper::UpdateStack(); }
-};
-
-struct HubTouchesOff {
-    mx::Weak<BaseScene> hub;
-    std::string token;
-    explicit HubTouchesOff(BaseScene* scene) : hub(scene), token(scene->AppendGraphicRaycaster()) {}
-    HubTouchesOff(const HubTouchesOff&) = delete;
-    HubTouchesOff& operator=(const HubTouchesOff&) = delete;
-    ~HubTouchesOff() {
-        if (BaseScene* s = hub.Get()) s->DeleteGraphicRaycaster(token);
-    }
-};
-
-struct AquariumTouchesOff {
-    AquariumTouchesOff() { MyAquariumHelper::UpdateRaycaster(false); }
-    AquariumTouchesOff(const AquariumTouchesOff&) = delete;
-    AquariumTouchesOff& operator=(const AquariumTouchesOff&) = delete;
-    ~AquariumTouchesOff() { MyAquariumHelper::UpdateRaycaster(true); }
-};
-
 mx::Routine Flight(HomeScene* hub, mx::Weak<mx::Node> weak_button, EventFlyIn::Options options) {
-    const QueueOnward onward;
+    const hublocks::QueueOnward onward;
     mx::Node* button = weak_button.Get();
     ::UICanvas* canvas = hub->GetUICanvas();
     auto asset = LoaderHelper::GetAsset<mx::Template>(options.template_name);
@@ -58,8 +33,8 @@ mx::Routine Flight(HomeScene* hub, mx::Weak<mx::Node> weak_button, EventFlyIn::O
                               options.text);
         co_return;
     }
-    const HubTouchesOff hub_lock(hub);
-    const AquariumTouchesOff aquarium_lock;
+    const hublocks::TouchesOff hub_lock(hub);
+    const hublocks::AquariumTouchesOff aquarium_lock;
     // The button stands where its column puts it now.
     mx::LayoutRebuilder::ForceRebuild(hub->node());
     mx::Node* fly = asset->Instantiate(canvas->node());

@@ -4,6 +4,9 @@
 #include "events/season/BattlePassScene.hpp"
 #include "events/season/ChallengesScene.hpp"
 #include "events/season/ChallengesViewScene.hpp"
+#include "events/season/PuzzleScene.hpp"
+#include "events/season/TreasureBoxEffect.hpp"
+#include "events/season/TreasureBoxScene.hpp"
 #include "framework/UICanvas.hpp"
 
 void SeasonTemplateTypes::Register() {
@@ -13,4 +16,7 @@ void SeasonTemplateTypes::Register() {
         });
     mx::TemplateRegistry::Register<ChallengesScene>("ChallengesScene");
     mx::TemplateRegistry::Register<ChallengesViewScene>("ChallengesViewScene");
+    mx::TemplateRegistry::Register<TreasureBoxScene>("TreasureBoxScene");
+    mx::TemplateRegistry::Register<PuzzleScene>("PuzzleScene");
+    mx::TemplateRegistry::Register<TreasureBoxEffect>("TreasureBoxEffect");
 }
