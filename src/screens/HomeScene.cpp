@@ -455,12 +455,14 @@ void HomeScene::OpenGashapon() {
             mx::Formatter::Format(LocalizationHelper::GetText(kTable, "win_more_deals_to_unlock"), left));
         return;
     }
-    if (AssetbundleHelper::IsAtLocal("gashapon.assetbundle"))
-        AssetbundleHelper::LoadBundleNow("gashapon.assetbundle");
-    auto* machine = PopupFeature<GashaponScene>("gashapon_scene", "GashaponScene::StartGashapon", {});
-    if (!machine) return;
-    machine->StartGashapon([] { ShowAquariumAgain(); });
-    HideAquariumBehind();
+    BundleHelper::LoadingAssetBundle(std::string(GashaponHelper::kAssetBundle), []() -> BaseScene* {
+        auto* machine = MySceneManager::GetDefault()->Popup<GashaponScene>(GashaponHelper::kScene, {}, {}, {}, kGray);
+        if (!machine) return nullptr;
+        // Hidden behind the machine while it is open; the close brings both back.
+        HideAquariumBehind();
+        machine->StartGashapon([] { ShowAquariumAgain(); });
+        return machine;
+    });
 }
 
 void HomeScene::InitMessage(const std::string& last_aquarium_config,

@@ -1,5 +1,7 @@
 #include "support/GameRun.hpp"
 
+#include "engine/WallClock.hpp"
+
 #include "framework/MyAudioHelper.hpp"
 #include "services/DeviceNotification.hpp"
 #include "services/MyRateHelper.hpp"
@@ -147,10 +149,23 @@ std::string GameRun::LuckyCardRoundSeen() {
         config.limit_time.Ticks());
 }
 
+std::string GameRun::EndlessTreasureRoundSeen() {
+    return mx::Formatter::Format(
+        R"({{"endless_treasure_start": true, "limit_ticks": {0}, "play_tutorial": true, "round_number": 0}})",
+        mx::DateTime::FromCivil(2030, 12, 31, 23, 59, 59).Ticks());
+}
+
 void GameRun::Seed(const std::string& record_json) {
     auto json = nlohmann::ordered_json::parse(record_json, nullptr, false);
     if (json.is_object() && !json.contains("lucky_card_data"))
         json["lucky_card_data"] = nlohmann::ordered_json::parse(LuckyCardRoundSeen());
+    if (json.is_object() && !json.contains("gashapon_data"))
+        json["gashapon_data"] = nlohmann::ordered_json::parse(R"({"play_tutorial": true, "start": true})");
+    if (json.is_object() && !json.contains("endless_treasure_data")) {
+        json["endless_treasure_data"] = nlohmann::ordered_json::parse(EndlessTreasureRoundSeen());
+        // Opened by itself today already.
+        if (!json.contains("endless_time")) json["endless_time"] = mx::WallClock::LocalNow().Ticks();
+    }
     ASSERT_TRUE(GameData::LoadString(json.is_object() ? json.dump() : record_json).FlushData());
     GameData::ResetForTests();
 }
