@@ -220,7 +220,7 @@ TEST_F(CapsuleWalk, TheFirstPlayPaysOnceDropsTheRareCapsuleAndFliesItsFishIntoTh
 
 TEST_F(CapsuleWalk, BothTutorialStepsComeBackUntilTheStartButtonIsTappedUnderThem) {
     GameData record = Player(1, 300);
-    record.gashapon_data.reset();
+    record.gashapon_data = GashaponData{false, false};  // as new
     StartWith(record);
     ASSERT_NE(GashaponHelper::Data(), nullptr);
     EXPECT_EQ(TutorialHelper::RunningCount(), 1) << "on the hub's button";

@@ -422,14 +422,12 @@ TEST_F(EventTablesTest, HubOperationsAnswerNothingAndWarnOncePerRun) {
         EXPECT_FALSE(PuzzleHelper::OpenPuzzle());
         EXPECT_FALSE(MyChallengesHelper::OpenChallenges());
         EXPECT_FALSE(SaveFishHelper::OpenSaveFish());
-        EXPECT_FALSE(GashaponHelper::OpenGashapon());
-        EXPECT_FALSE(EndlessTreasureHelper::OpenEndlessTreasure());
         DailyBonusHelper::OpenDailyBonus();
     }
     int warnings = 0;
     for (const auto& line : mx::log::Recent())
         warnings += line.text.find("[Placeholder]") != std::string::npos;
-    EXPECT_EQ(warnings, 7);
+    EXPECT_EQ(warnings, 5);
     Placeholder::ResetForTests();  // a new run warns again
     EXPECT_FALSE(MyBattlePassHelper::OpenBattlePass());
     EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "MyBattlePassHelper::OpenBattlePass"));

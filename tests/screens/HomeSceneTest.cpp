@@ -228,14 +228,12 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         {"left_layouts/btn_daily_bonus", "DailyBonusHelper::ViewDailyBonus"},
         {"left_layouts/btn_puzzle", "PuzzleHelper::ViewPuzzle"},
         {"right_layouts/btn_battle_pass", "MyBattlePassHelper::ViewBattlePass"},
-        {"right_layouts/btn_endless_treasure", "EndlessTreasureHelper::ViewEndlessTreasure"},
         {"right_layouts/btn_save_fish", "SaveFishHelper::OpenSaveFishScene"},
     };
     const struct {
         const char* path;
         const char* line;
     } bottom[] = {
-        {"gashapon_button", "GashaponScene::StartGashapon"},
         {"btn_challenge", "MyChallengesHelper::ViewChallenges"},
     };
     auto check = [&](const std::string& path, const char* line) {

@@ -159,12 +159,16 @@ void GameRun::Seed(const std::string& record_json) {
     auto json = nlohmann::ordered_json::parse(record_json, nullptr, false);
     if (json.is_object() && !json.contains("lucky_card_data"))
         json["lucky_card_data"] = nlohmann::ordered_json::parse(LuckyCardRoundSeen());
-    if (json.is_object() && !json.contains("gashapon_data"))
+    // Absent or null: a test that wants the machine or the treasure new says so with a record
+    // whose start flag is false.
+    auto unset = [&json](const char* key) { return !json.contains(key) || json[key].is_null(); };
+    if (json.is_object() && unset("gashapon_data"))
         json["gashapon_data"] = nlohmann::ordered_json::parse(R"({"play_tutorial": true, "start": true})");
-    if (json.is_object() && !json.contains("endless_treasure_data")) {
+    if (json.is_object() && unset("endless_treasure_data")) {
         json["endless_treasure_data"] = nlohmann::ordered_json::parse(EndlessTreasureRoundSeen());
         // Opened by itself today already.
-        if (!json.contains("endless_time")) json["endless_time"] = mx::WallClock::LocalNow().Ticks();
+        if (!json.contains("endless_time") || json["endless_time"] == 0)
+            json["endless_time"] = mx::WallClock::LocalNow().Ticks();
     }
     ASSERT_TRUE(GameData::LoadString(json.is_object() ? json.dump() : record_json).FlushData());
     GameData::ResetForTests();

@@ -42,8 +42,8 @@ public:
     // hub opens as it did before for players of 10 wins (a test of the lucky card brings
     // a round of its own, or a null one).
     void Seed(const std::string& record_json);
-    // The JSON of that round. A record without a capsule machine or an endless treasure
-    // record gets them with their tutorials seen, the treasure's round running to 2030 and
+    // The JSON of that round. A record without (or with a null) capsule machine or endless
+    // treasure record gets them with their tutorials seen, the treasure's round running to 2030 and
     // opened by itself today (the wall clock's day at the seed).
     static std::string LuckyCardRoundSeen();
     static std::string EndlessTreasureRoundSeen();
