@@ -274,7 +274,9 @@ def endless_scene():
         node("fill", {"pivot": [0, 0.5], "position": [-334, 0], "size": [668, 44]},
              [image("endless_bar_fill", sliced=True)]),
         node("icon", at(-350, 4, 110, 110), [image("endless_starfish")]),
-        node("fish_reward", at(380, 10, 150, 150), [image("endless_fish_halo")])])
+        # The round's fish comes at its own scale: the holder shrinks it to the bar's end.
+        node("fish_reward", {"position": [380, 10], "size": [430, 430], "scale": [0.35, 0.35]},
+             [image("endless_fish_halo")])])
     title = node("title_background", at(0, 810, 980, 150), None, [
         node("title", at(0, 10, 640, 110), text("Endless Treasure", 68, key="endless_treasure_title")),
         node("close_button", at(410, 10, 120, 120), button("ui_close", escape=True)),
