@@ -450,7 +450,12 @@ void HomeScene::OpenFish() {
 
 void HomeScene::OpenGashapon() {
     if (!GashaponHelper::PlayGashaponAble()) {
-        const int left = GashaponHelper::Config.play_level - StatisticsHelper::PlayWinNumber();
+        if (!GashaponHelper::Config.FishStyleWeight) {
+            mx::log::Warning("[Home] the capsule machine has no table; it stays locked");
+            return;
+        }
+        // Never "0 more wins": a locked machine always wants one more.
+        const int left = std::max(1, GashaponHelper::Config.play_level - StatisticsHelper::PlayWinNumber());
         MemoryStringExtensions::showAsToast(
             mx::Formatter::Format(LocalizationHelper::GetText(kTable, "win_more_deals_to_unlock"), left));
         return;

@@ -17,6 +17,7 @@
 #include "aquarium/AquariumConfig.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
 #include "engine/DateTime.hpp"
+#include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
 #include "engine/Scene.hpp"
@@ -240,6 +241,17 @@ TEST_F(CapsuleWalk, BothTutorialStepsComeBackUntilTheStartButtonIsTappedUnderThe
     EXPECT_TRUE(GashaponHelper::Data()->play_tutorial);
     EXPECT_TRUE(run.StoredRecord().gashapon_data->play_tutorial);
     EXPECT_TRUE(Open<GashaponScene>()->Playing()) << "the tap under the tutorial plays";
+}
+
+TEST_F(CapsuleWalk, WithoutItsTableTheMachineStaysLockedWithoutAToast) {
+    StartWith(Player(1, 300));
+    GashaponHelper::Config = {};
+    mx::log::ClearRecent();
+    ASSERT_TRUE(run.Tap(kHubBar + "gashapon_button"));
+    Seconds(1);
+    EXPECT_EQ(Open<GashaponScene>(), nullptr);
+    EXPECT_EQ(mx::Scene::Find("UIEffect/toast_message_ui(Clone)"), nullptr) << "no \"0 more wins\"";
+    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "no table"));
 }
 
 TEST_F(CapsuleWalk, TooFewCoinsOpenTheStoreAndNothingIsPaid) {
