@@ -149,6 +149,14 @@ void GashaponScene::SetGashaponMechine() {
 
 void GashaponScene::StartGashapon(std::function<void()> close_action) {
     open_scene = this;
+    // However it closes, the aquarium and the hub behind come back once.
+    mx::Weak<GashaponScene> self(this);
+    AddListener(std::string(_Closed), [self](BaseScene*) {
+        if (GashaponScene* s = self.Get(); s && !s->closed_) {
+            s->closed_ = true;
+            if (auto action = std::move(s->close_action_)) action();
+        }
+    });
     // The hub opens the machine as it stands: the stock is brought up to date first.
     GashaponHelper::UpdateGashapon();
     SetGashaponMechine();
@@ -221,13 +229,6 @@ void GashaponScene::Init(std::function<void()> close_action) {
             if (GashaponScene* s = self.Get()) s->StartGachaMachine();
         });
     }
-    // However it closes, the aquarium and the hub behind come back once.
-    AddListener(std::string(_Closed), [self](BaseScene*) {
-        if (GashaponScene* s = self.Get(); s && !s->closed_) {
-            s->closed_ = true;
-            if (auto action = std::move(s->close_action_)) action();
-        }
-    });
 }
 
 void GashaponScene::Close() {
