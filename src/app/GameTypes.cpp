@@ -13,6 +13,7 @@
 #include "engine/Log.hpp"
 #include "engine/layout/LayoutComponents.hpp"
 #include "engine/particles/ParticleComponents.hpp"
+#include "engine/physics/Collider2D.hpp"
 #include "engine/skeleton/SkeletonComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "events/rewards/RewardTemplateTypes.hpp"
@@ -46,6 +47,7 @@ void GameTypes::Register() {
     mx::RegisterUiComponents();
     mx::RegisterLayoutComponents();
     mx::RegisterParticleComponents();
+    mx::RegisterPhysicsComponents();
     mx::RegisterSkeletonComponents();
     SceneTemplateTypes::Register();
     LocalizationTemplateTypes::Register();

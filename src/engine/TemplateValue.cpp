@@ -17,7 +17,9 @@ bool ReadFloats(const nlohmann::ordered_json& j, float* out, std::size_t min, st
     return true;
 }
 
-bool ReadHexColor(std::string_view text, Color& out) {
+}  // namespace
+
+bool ParseHexColor(std::string_view text, Color& out) {
     if (text.empty() || text.front() != '#' || (text.size() != 7 && text.size() != 9)) return false;
     float channels[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
@@ -30,8 +32,6 @@ bool ReadHexColor(std::string_view text, Color& out) {
     out = {channels[0], channels[1], channels[2], channels[3]};
     return true;
 }
-
-}  // namespace
 
 void TemplateValue::Warn(std::string_view what) const {
     log::Warningf("[Template] {}: {} (property \"{}\" at {})", template_name_, what, property_,
@@ -98,7 +98,7 @@ Color TemplateValue::ToColor(Color fallback) const {
     float v[4] = {1, 1, 1, 1};
     if (ReadFloats(json_, v, 3, 4)) return {v[0], v[1], v[2], v[3]};
     Color c;
-    if (json_.is_string() && ReadHexColor(json_.get_ref<const std::string&>(), c)) return c;
+    if (json_.is_string() && ParseHexColor(json_.get_ref<const std::string&>(), c)) return c;
     Warn("expected [r, g, b, a] or \"#RRGGBB\"");
     return fallback;
 }

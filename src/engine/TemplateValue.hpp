@@ -15,6 +15,9 @@ namespace mx {
 
 class Node;
 
+// "#RRGGBB" or "#RRGGBBAA" (hex, either case); false, and out untouched, for anything else.
+bool ParseHexColor(std::string_view text, Color& out);
+
 class TemplateValue {
 public:
     TemplateValue(const nlohmann::ordered_json& json, Node* root, Node* owner, std::string_view template_name,

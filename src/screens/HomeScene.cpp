@@ -450,17 +450,24 @@ void HomeScene::OpenFish() {
 
 void HomeScene::OpenGashapon() {
     if (!GashaponHelper::PlayGashaponAble()) {
-        const int left = GashaponHelper::Config.play_level - StatisticsHelper::PlayWinNumber();
+        if (!GashaponHelper::Config.FishStyleWeight) {
+            mx::log::Warning("[Home] the capsule machine has no table; it stays locked");
+            return;
+        }
+        // Never "0 more wins": a locked machine always wants one more.
+        const int left = std::max(1, GashaponHelper::Config.play_level - StatisticsHelper::PlayWinNumber());
         MemoryStringExtensions::showAsToast(
             mx::Formatter::Format(LocalizationHelper::GetText(kTable, "win_more_deals_to_unlock"), left));
         return;
     }
-    if (AssetbundleHelper::IsAtLocal("gashapon.assetbundle"))
-        AssetbundleHelper::LoadBundleNow("gashapon.assetbundle");
-    auto* machine = PopupFeature<GashaponScene>("gashapon_scene", "GashaponScene::StartGashapon", {});
-    if (!machine) return;
-    machine->StartGashapon([] { ShowAquariumAgain(); });
-    HideAquariumBehind();
+    BundleHelper::LoadingAssetBundle(std::string(GashaponHelper::kAssetBundle), []() -> BaseScene* {
+        auto* machine = MySceneManager::GetDefault()->Popup<GashaponScene>(GashaponHelper::kScene, {}, {}, {}, kGray);
+        if (!machine) return nullptr;
+        // Hidden behind the machine while it is open; the close brings both back.
+        HideAquariumBehind();
+        machine->StartGashapon([] { ShowAquariumAgain(); });
+        return machine;
+    });
 }
 
 void HomeScene::InitMessage(const std::string& last_aquarium_config,

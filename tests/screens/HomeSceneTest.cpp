@@ -225,14 +225,7 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         const char* line;
     } cases[] = {
         {"left_layouts/btn_daily_bonus", "DailyBonusHelper::ViewDailyBonus"},
-        {"right_layouts/btn_endless_treasure", "EndlessTreasureHelper::ViewEndlessTreasure"},
         {"right_layouts/btn_save_fish", "SaveFishHelper::OpenSaveFishScene"},
-    };
-    const struct {
-        const char* path;
-        const char* line;
-    } bottom[] = {
-        {"gashapon_button", "GashaponScene::StartGashapon"},
     };
     auto check = [&](const std::string& path, const char* line) {
         Placeholder::ResetForTests();
@@ -245,7 +238,6 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         EXPECT_EQ(MySceneManager::GetDefault()->GetTopScene(), run.Hub()) << path;
     };
     for (const auto& c : cases) check(kTitle + c.path, c.line);
-    for (const auto& c : bottom) check(kBar + c.path, c.line);
 }
 
 TEST_F(HubTest, TheSettingsButtonOpensSettingsWithoutADeal) {

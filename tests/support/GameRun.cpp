@@ -1,5 +1,7 @@
 #include "support/GameRun.hpp"
 
+#include "engine/WallClock.hpp"
+
 #include "framework/MyAudioHelper.hpp"
 #include "services/DeviceNotification.hpp"
 #include "services/MyRateHelper.hpp"
@@ -160,6 +162,12 @@ std::string GameRun::PuzzleDone() {
            R"("round_number": 0, "reward_numbers": [1, 2, 3, 4, 5, 6, 7, 8, 9], "next_reward_numbers": []})";
 }
 
+std::string GameRun::EndlessTreasureRoundSeen() {
+    return mx::Formatter::Format(
+        R"({{"endless_treasure_start": true, "limit_ticks": {0}, "play_tutorial": true, "round_number": 0}})",
+        mx::DateTime::FromCivil(2030, 12, 31, 23, 59, 59).Ticks());
+}
+
 void GameRun::Seed(const std::string& record_json) {
     auto json = nlohmann::ordered_json::parse(record_json, nullptr, false);
     if (json.is_object() && !json.contains("lucky_card_data"))
@@ -172,6 +180,16 @@ void GameRun::Seed(const std::string& record_json) {
         json["puzzle_data"] = nlohmann::ordered_json::parse(PuzzleDone());
     if (json.is_object() && missing("treasure_box_data"))
         json["treasure_box_data"] = nlohmann::ordered_json::parse(R"({"play_tutorial": true, "_ticks": 0})");
+    // The capsule machine and the endless treasure likewise: a test that wants either new
+    // says so with a record whose start flag is false.
+    if (json.is_object() && missing("gashapon_data"))
+        json["gashapon_data"] = nlohmann::ordered_json::parse(R"({"play_tutorial": true, "start": true})");
+    if (json.is_object() && missing("endless_treasure_data")) {
+        json["endless_treasure_data"] = nlohmann::ordered_json::parse(EndlessTreasureRoundSeen());
+        // Opened by itself today already.
+        if (!json.contains("endless_time") || json["endless_time"] == 0)
+            json["endless_time"] = mx::WallClock::LocalNow().Ticks();
+    }
     ASSERT_TRUE(GameData::LoadString(json.is_object() ? json.dump() : record_json).FlushData());
     GameData::ResetForTests();
 }

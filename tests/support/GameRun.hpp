@@ -43,10 +43,13 @@ public:
     // a round of its own, or a null one). The puzzle and the treasure box's tutorial
     // likewise (PuzzleDone).
     void Seed(const std::string& record_json);
-    // The JSON of that round.
+    // The JSON of that round. A record without (or with a null) capsule machine or endless
+    // treasure record gets them with their tutorials seen, the treasure's round running to 2030 and
+    // opened by itself today (the wall clock's day at the seed).
     static std::string LuckyCardRoundSeen();
     // A puzzle round with every piece shown and every milestone paid, ending in 2098.
     static std::string PuzzleDone();
+    static std::string EndlessTreasureRoundSeen();
     // The splash; the game begins on the next frame.
     void Start();
     // Frames until the hub (or the play screen's board) is on the default layer.

@@ -1,6 +1,9 @@
 #include "engine/tween/NodeTweens.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
@@ -180,6 +183,55 @@ PathTween& DOLocalPath(Node* node, std::vector<Vec3> waypoints, float duration, 
         node ? Vec3Getter(node, &Node::position) : [] { return Vec3{}; },
         node ? Vec3Setter(node, &Node::position) : [](const Vec3&) {}, std::move(waypoints), duration, type,
         resolution);
+    if (node) {
+        t.SetTarget(NodeTarget(node), NodeAlive(node));
+    } else {
+        t.Kill();
+    }
+    return t;
+}
+
+PathTween& DOPath(Node* node, std::vector<Vec3> world_waypoints, float duration, PathType type, int resolution) {
+    if (!node) log::Warning("[Tween] path of a null node ignored");
+    Weak<Node> weak(node);
+    PathTween& t = Tweens::Path(
+        [weak] {
+            Node* n = weak.Get();
+            return n ? n->WorldPosition() : Vec3{};
+        },
+        [weak](const Vec3& v) {
+            if (Node* n = weak.Get()) n->SetWorldPosition(v);
+        },
+        std::move(world_waypoints), duration, type, resolution);
+    if (node) {
+        t.SetTarget(NodeTarget(node), NodeAlive(node));
+    } else {
+        t.Kill();
+    }
+    return t;
+}
+
+Tweener<float>& DOLocalJump(Node* node, Vec3 end, float power, int jumps, float duration) {
+    if (!node) log::Warning("[Tween] jump of a null node ignored");
+    Weak<Node> weak(node);
+    const int hops = std::max(1, jumps);
+    // The start is where the node stands when the tween starts, not when it is made.
+    auto start = std::make_shared<std::optional<Vec3>>();
+    Tweener<float>& t = Tweens::To<float>(
+        [] { return 0.f; },
+        [weak, start, end, power, hops](const float& u) {
+            Node* n = weak.Get();
+            if (!n) return;
+            if (!*start) *start = n->position;
+            const Vec3 from = **start;
+            const float s = std::clamp(u, 0.f, 1.f) * static_cast<float>(hops);
+            float f = s - std::floor(s);
+            if (u >= 1.f) f = 0;
+            const float lift = power * 4.f * f * (1.f - f);
+            n->position = {from.x + (end.x - from.x) * u, from.y + (end.y - from.y) * u + lift,
+                           from.z + (end.z - from.z) * u};
+        },
+        1.f, duration);
     if (node) {
         t.SetTarget(NodeTarget(node), NodeAlive(node));
     } else {

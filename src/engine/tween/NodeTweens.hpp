@@ -67,6 +67,12 @@ Tweener<float>& DORotateZ(Node* node, float end_degrees, float duration, RotateM
 // Along waypoints in the parent's space, from where the node is.
 PathTween& DOLocalPath(Node* node, std::vector<Vec3> waypoints, float duration,
                        PathType type = PathType::Linear, int resolution = 10);
+// Along waypoints in world space (the root's), from where the node is in the world.
+PathTween& DOPath(Node* node, std::vector<Vec3> world_waypoints, float duration,
+                  PathType type = PathType::Linear, int resolution = 10);
+// To `end` in the parent's space, hopping `jumps` times on the way, each hop `power` high
+// over the straight line (a parabola); the ease applies to the whole way, hops included.
+Tweener<float>& DOLocalJump(Node* node, Vec3 end, float power, int jumps, float duration);
 // Writes a z rotation into the node while it lives (for PathTween::SetLookAhead).
 std::function<void(float)> RotationZSetter(Node* node);
 
