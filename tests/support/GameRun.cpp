@@ -1,3 +1,6 @@
+#include "debug/DebugHelper.hpp"
+#include "debug/DebugUnlockHelper.hpp"
+#include "engine/Clipboard.hpp"
 #include "support/GameRun.hpp"
 
 #include "framework/MyAudioHelper.hpp"
@@ -119,6 +122,11 @@ void GameRun::ForgetProcess() {
     MyAudioHelper::sound_listener = nullptr;
     MyRateHelper::ResetForTests();
     DeviceNotification::ResetForTests();
+#if MX_DEBUG_PANEL
+    DebugUnlockHelper::ResetForTests();
+    DebugHelper::ResetForTests();
+    mx::Clipboard::ResetForTests();
+#endif
 }
 
 GameRun::GameRun(mx::AppOptions options) : app_(options) {
