@@ -72,6 +72,12 @@ protected:
     }
     static std::string StoredJson() { return PlayerPrefsHelper::GetString(GameData::kPreferenceKey); }
     static int Coins() { return BoosterHelper::GetBoosterNumber(BoosterHelper::kCoins); }
+    // No line since `seq` says a control is a stand-in.
+    static bool PlaceholderSince(std::uint64_t seq) {
+        for (const auto& l : mx::log::ReadSince(seq))
+            if (l.text.find("[Placeholder]") != std::string::npos) return true;
+        return false;
+    }
     static int CountWarnings(std::string_view text) {
         int n = 0;
         for (const auto& l : mx::log::Recent())
@@ -160,6 +166,7 @@ TEST_F(DebugPanelTest, TheViewerListsNewLinesInTheirColoursWorkersIncludedAndSur
 }
 
 TEST_F(DebugPanelTest, CopyThenUpdateRestoresTheSameBytesAndClearKeepsTheReplacedRecord) {
+    const std::uint64_t seq = mx::log::LastSeq();
     Press(Control("group_002", "CopyGameData"));
     const std::string copied = mx::Clipboard::GetText().value_or("");
     ASSERT_FALSE(copied.empty());
@@ -182,7 +189,7 @@ TEST_F(DebugPanelTest, CopyThenUpdateRestoresTheSameBytesAndClearKeepsTheReplace
     ASSERT_TRUE(run.RunUntilHub(40));
     GameData::Get().FlushData();
     EXPECT_EQ(StoredJson(), stored);
-    EXPECT_FALSE(mx::log::RecentContains("[Placeholder]"));
+    EXPECT_FALSE(PlaceholderSince(seq));
 }
 
 TEST_F(DebugPanelTest, RefusedInputsLeaveTheRecordAsItWasWithOneWarningEach) {
@@ -198,6 +205,7 @@ TEST_F(DebugPanelTest, RefusedInputsLeaveTheRecordAsItWasWithOneWarningEach) {
     };
     GameData::Get().FlushData();
     const std::string before = StoredJson();
+    const std::uint64_t seq = mx::log::LastSeq();
     for (const Case& c : cases) {
         const int warnings = CountWarnings(std::string("[Debug] ") + c.control);
         Type(Control(c.group, c.control), c.text);
@@ -214,6 +222,7 @@ TEST_F(DebugPanelTest, RefusedInputsLeaveTheRecordAsItWasWithOneWarningEach) {
         EXPECT_EQ(StoredJson(), before) << text;
         EXPECT_NE(run.Hub(), nullptr) << "no restart";
     }
+    EXPECT_FALSE(PlaceholderSince(seq));
 }
 
 TEST_F(DebugPanelTest, CoinsWorkAnywhereHubControlsOnlyOnTheHubAndTheDealControlsOnlyInADeal) {
@@ -266,7 +275,7 @@ namespace {
 
 class DebugSavedDealsTest : public DebugPanelTest {
 protected:
-    std::filesystem::path Folder() const { return run.Harness().DataDir() / "solitaire_starts"; }
+    std::filesystem::path Folder() { return run.Harness().DataDir() / "solitaire_starts"; }
     bool StartDeal() {
         if (!run.Tap("_Scene_Manager/default/home_scene(Clone)/main_canvas/root/bottom_pannel/background/play_button"))
             return false;

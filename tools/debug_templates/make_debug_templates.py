@@ -62,10 +62,34 @@ def node(name, rect=None, components=None, children=None, active=True):
     return n
 
 
-def span(x0, y0, x1, y1, l=0, b=0, r=0, t=0):
-    """Anchors x0..x1, y0..y1 of the parent, then the edges moved in by l, b, r, t."""
-    return {"anchorMin": [x0, y0], "anchorMax": [x1, y1], "position": [(l - r) / 2, (b - t) / 2],
+def span(x0, y0, x1, y1, l=0, b=0, r=0, t=0, parent=(0, 0)):
+    """Anchors x0..x1, y0..y1 of the parent, then the edges moved in by l, b, r, t. A position is
+    from the parent's pivot (its centre), so anchors off the centre need the parent's size."""
+    pw, ph = parent
+    return {"anchorMin": [x0, y0], "anchorMax": [x1, y1],
+            "position": [((x0 + x1) / 2 - 0.5) * pw + (l - r) / 2, ((y0 + y1) / 2 - 0.5) * ph + (b - t) / 2],
             "size": [-(l + r), -(b + t)]}
+
+
+def flex(weight):
+    return {"type": "LayoutElement", "flexible_width": weight, "preferred_width": 0, "min_width": 0}
+
+
+def horizontal(spacing=12):
+    return {"type": "HorizontalLayoutGroup", "spacing": spacing, "padding": [0, 0, 6, 6],
+            "child_control_width": True, "child_control_height": True, "child_force_expand_width": False,
+            "child_force_expand_height": True}
+
+
+def top_content(view_height):
+    """A scroll content hung from its viewport's top edge."""
+    return {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "position": [0, view_height / 2],
+            "size": [0, 0]}
+
+
+SCREEN = (1080, 1920)
+LOG = (1080, 1152)  # the log view: the upper 60 %
+BAR = 130
 
 
 def image(color, sprite=None, raycast=False):
@@ -118,21 +142,25 @@ def row(name, children, height=ROW, components=None):
                 children)
 
 
+def with_layout(n, weight):
+    n.setdefault("components", []).append(flex(weight))
+    return n
+
+
 def control(base, name, kind):
     ref = f"{base}/{name}"
-    left, right = span(0, 0, 0.6, 1, 0, 6, 8, 6), span(0.6, 0, 1, 1, 8, 6, 0, 6)
     if kind == "input":
-        return row(name, [field_node("Input", left, ref + "/Input", name), button_node("Button", name, right)])
+        return row(name, [with_layout(field_node("Input", FULL, ref + "/Input", name), 3),
+                          with_layout(button_node("Button", name, FULL), 2)], components=[horizontal()])
     if kind == "dropdown":
-        return row(name, [dropdown_node("Dropdown", left, ref + "/Dropdown"), button_node("Button", name, right)])
+        return row(name, [with_layout(dropdown_node("Dropdown", FULL, ref + "/Dropdown"), 3),
+                          with_layout(button_node("Button", name, FULL), 2)], components=[horizontal()])
     if kind == "fish":
         # The row is the button; its two fields lie over its left part.
-        return row(name, [field_node("Input_string_fish", span(0, 0, 0.34, 1, 0, 6, 6, 6), ref + "/Input_string_fish",
-                                     "fish id"),
-                          field_node("Input_fish_count", span(0.34, 0, 0.6, 1, 6, 6, 8, 6), ref + "/Input_fish_count",
-                                     "count"),
-                          text_node("Text", name, 36, span(0.6, 0, 1, 1, 8, 6, 0, 6))],
-                   components=[image(BLUE, raycast=True), {"type": "Button"}])
+        return row(name, [with_layout(field_node("Input_string_fish", FULL, ref + "/Input_string_fish", "fish id"), 3),
+                          with_layout(field_node("Input_fish_count", FULL, ref + "/Input_fish_count", "count"), 2),
+                          with_layout(text_node("Text", name, 36, FULL), 3)],
+                   components=[image(BLUE, raycast=True), {"type": "Button"}, horizontal()])
     if kind == "text":
         return row(name, [text_node("Text", "", 38, span(0, 0, 1, 1, 12, 0, 12, 0), align="MiddleLeft")],
                    components=[image(ROW_BG)])
@@ -163,22 +191,22 @@ def group(name, caption, controls):
 
 def log_view():
     ref = "LogView/layouts"
-    bar = node("layouts", span(0, 1, 1, 1, 0, -130, 0, 0), [image(ROW_BG)], [
-        node("LogTypeButton", span(0, 0, 0.22, 1, 8, 10, 4, 10), [], [
-            dropdown_node("Dropdown", span(0, 0, 0.62, 1), f"{ref}/LogTypeButton/Dropdown"),
-            button_node("Button", "级别", span(0.62, 0, 1, 1, 4, 0, 0, 0), size=32)]),
-        node("DefaultLogTypeButton", span(0.22, 0, 0.5, 1, 4, 10, 4, 10), [], [
-            dropdown_node("Dropdown", span(0, 0, 0.68, 1), f"{ref}/DefaultLogTypeButton/Dropdown"),
-            button_node("Button", "标签", span(0.68, 0, 1, 1, 4, 0, 0, 0), size=32)]),
-        node("LogFilterButton", span(0.5, 0, 0.84, 1, 4, 10, 4, 10), [], [
-            field_node("Input", span(0, 0, 0.68, 1), f"{ref}/LogFilterButton/Input", "文字"),
-            button_node("Button", "筛选", span(0.68, 0, 1, 1, 4, 0, 0, 0), size=32)]),
-        button_node("ClearButton", "清空", span(0.84, 0, 1, 1, 4, 10, 8, 10), color=[0.55, 0.2, 0.2, 1], size=34),
+    def pair(name, first, caption, weights):
+        return with_layout(node(name, FULL, [horizontal(6)], [with_layout(first, weights[0]),
+                                                              with_layout(button_node("Button", caption, FULL, size=32),
+                                                                          weights[1])]), weights[0] + weights[1])
+    bar = node("layouts", span(0, 1, 1, 1, 0, -BAR, 0, 0, LOG), [image(ROW_BG),
+                                                                 dict(horizontal(10), padding=[10, 10, 10, 10])], [
+        pair("LogTypeButton", dropdown_node("Dropdown", FULL, f"{ref}/LogTypeButton/Dropdown"), "级别", (3, 2)),
+        pair("DefaultLogTypeButton", dropdown_node("Dropdown", FULL, f"{ref}/DefaultLogTypeButton/Dropdown"), "标签",
+             (4, 2)),
+        pair("LogFilterButton", field_node("Input", FULL, f"{ref}/LogFilterButton/Input", "文字"), "筛选", (4, 2)),
+        with_layout(button_node("ClearButton", "清空", FULL, color=[0.55, 0.2, 0.2, 1], size=34), 2),
     ])
-    viewport = node("Viewport", span(0, 0, 1, 1, 0, 0, 0, 130), [{"type": "RectMask"}, image([0, 0, 0, 0.01])], [
-        node("Content", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "position": [0, 0],
-                         "size": [0, 0]})])
-    return node("LogView", span(0, 0.4, 1, 1), [
+    # Rows start right of the panel's two buttons on the left edge.
+    viewport = node("Viewport", span(0, 0, 1, 1, 120, 0, 0, BAR, LOG), [{"type": "RectMask"}, image([0, 0, 0, 0.01])],
+                    [node("Content", top_content(LOG[1] - BAR))])
+    return node("LogView", span(0, 0.4, 1, 1, parent=SCREEN), [
         image(PANEL_BG, raycast=True),
         {"type": "ListView", "content": {"ref": "LogView/Viewport/Content"}, "viewport": {"ref": "LogView/Viewport"},
          "horizontal": False, "row_height": 64, "stick_to_end": True, "movement_type": "clamped"}],
@@ -186,18 +214,17 @@ def log_view():
 
 
 def detail_view():
-    return node("LogDetailView", span(0, 0.4, 1, 1), [
+    return node("LogDetailView", span(0, 0.4, 1, 1, parent=SCREEN), [
         image([0.03, 0.04, 0.06, 0.97], raycast=True),
         {"type": "ScrollRect", "content": {"ref": "LogDetailView/Viewport/Content"},
          "viewport": {"ref": "LogDetailView/Viewport"}, "horizontal": False}], [
-        node("Viewport", span(0, 0, 1, 1, 24, 24, 24, 24), [{"type": "RectMask"}, image([0, 0, 0, 0.01])], [
-            node("Content", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "position": [0, 0],
-                             "size": [0, 0]},
+        node("Viewport", span(0, 0, 1, 1, 120, 24, 24, 24), [{"type": "RectMask"}, image([0, 0, 0, 0.01])], [
+            node("Content", top_content(LOG[1] - 48),
                  [vertical(16), {"type": "ContentSizeFitter", "vertical_fit": "PreferredSize"}], [
                      node("Buttons", {"size": [0, 110]},
-                          [{"type": "LayoutElement", "preferred_height": 110, "min_height": 110}], [
-                              button_node("BackButton", "返回", span(0, 0, 0.48, 1, 0, 8, 8, 8)),
-                              button_node("CopyButton", "复制", span(0.52, 0, 1, 1, 8, 8, 0, 8))]),
+                          [{"type": "LayoutElement", "preferred_height": 110, "min_height": 110}, horizontal(16)], [
+                              with_layout(button_node("BackButton", "返回", FULL), 1),
+                              with_layout(button_node("CopyButton", "复制", FULL), 1)]),
                      node("Text", {"size": [0, 0]}, [label("", 34, align="UpperLeft", wrap=True, best_fit=False,
                                                            rich=True)]),
                  ])])], active=False)
@@ -208,16 +235,18 @@ def setting_view():
         image([0, 0, 0, 0.55], raycast=True), {"type": "Button"},
         {"type": "ScrollRect", "content": {"ref": "SettingView/Viewport/Content"},
          "viewport": {"ref": "SettingView/Viewport"}, "horizontal": False}], [
-        node("Viewport", span(0.04, 0.04, 0.96, 0.92), [{"type": "RectMask"}, image([0.05, 0.07, 0.1, 0.94])], [
-            node("Content", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "position": [0, 0],
-                             "size": [0, 0]},
+        # Right of the panel's two buttons, which stay in reach to close it.
+        node("Viewport", span(0.11, 0.03, 0.97, 0.93, parent=SCREEN), [{"type": "RectMask"},
+                                                                       image([0.05, 0.07, 0.1, 0.94])], [
+            node("Content", top_content(0.9 * SCREEN[1]),
                  [vertical(14, 14), {"type": "ContentSizeFitter", "vertical_fit": "PreferredSize"}],
                  [group(n, c, ctrls) for n, c, ctrls in GROUPS])])], active=False)
 
 
 def toggle(name, caption, sprite, y):
     # Left edge, 30 % down the screen and below it: clear of the hub's and the deal's buttons.
-    return node(name, {"anchorMin": [0, 1], "anchorMax": [0, 1], "position": [58, y], "size": [96, 96]},
+    return node(name, {"anchorMin": [0, 1], "anchorMax": [0, 1], "position": [58 - SCREEN[0] / 2, SCREEN[1] / 2 + y],
+                       "size": [96, 96]},
                 [image([1, 1, 1, 0.6], sprite, raycast=True), {"type": "Button"}],
                 [text_node("Text", caption, 30, span(0, 0, 1, 1), color=WHITE)])
 
@@ -226,7 +255,8 @@ def panel():
     return node("debug_helper", FULL, [
         {"type": "Canvas"}, {"type": "CanvasScaler"}, {"type": "GraphicRaycaster"}, {"type": "UICanvas"},
         {"type": "DebugHelper"}], [
-        node("fps_label", {"anchorMin": [0, 1], "anchorMax": [0, 1], "position": [160, -40], "size": [300, 60]},
+        node("fps_label", {"anchorMin": [0, 1], "anchorMax": [0, 1], "position": [160 - SCREEN[0] / 2, SCREEN[1] / 2 - 40],
+                           "size": [300, 60]},
              [{"type": "UIForceRenderRate"}]),
         log_view(), detail_view(), setting_view(),
         toggle("LogButton", "日志", "debug_round", -576),
@@ -359,7 +389,7 @@ DEALS = [
     ("Almost won", "almost_won.json", almost_won()),
     ("Stuck: rescue", "stuck_rescue.json", stuck()),
     ("King to the empty column", "king_to_empty.json", king_to_empty()),
-    ("Draw three, last pass", "draw_three_last_pass.json", draw_three()),
+    ("Draw three: last pass", "draw_three_last_pass.json", draw_three()),
 ]
 
 
@@ -375,8 +405,8 @@ def content():
     for label, name, deal in DEALS:
         write(folder, name, deal)
         lines.append(f"{label},assets/builds/local/tutorial_levels/{name}\n")
-    # The long history is played by the robot (tools/debug_templates/long_history.json, made
-    # once by a 30-move robot run and committed as it came out).
+    # The long history (long_undo_history.json) is a snapshot group 003 took after 34 moves
+    # of the robot on a returning player's deal, committed as it came out.
     lines.append("Long undo history,assets/builds/local/tutorial_levels/long_undo_history.json\n")
     write_text(folder, 'tutorial_levels.csv', ''.join(lines))
 
