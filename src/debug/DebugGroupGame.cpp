@@ -13,6 +13,7 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
+#include "engine/ui/Dropdown.hpp"
 #include "engine/ui/InputField.hpp"
 #include "events/rewards/WheelHelper.hpp"
 #include "framework/LanguageConfig.hpp"
@@ -88,12 +89,20 @@ void DebugHelper::UpdateGroup002() {
     }, false);
     {
         std::vector<DebugDropdown> languages;
-        if (const auto config = LanguageConfig::GetLanguageConfig())
-            for (const auto& item : config->Configs) languages.push_back({item.FileName, item.Title});
-        AppendDropdown(ControlPath(kGroup, "Languages"), std::move(languages), [](const DebugDropdown& o) {
-            mx::log::Infof("[Debug] Languages {}", o.content);
-            LanguageScene::ApplyLanguage(o.content);
-        });
+        int current = 0;
+        if (const auto config = LanguageConfig::GetLanguageConfig()) {
+            const std::string file = config->GetLanguageFile();
+            for (const auto& item : config->Configs) {
+                if (item.FileName == file) current = static_cast<int>(languages.size());
+                languages.push_back({item.FileName, item.Title});
+            }
+        }
+        const std::string path = ControlPath(kGroup, "Languages");
+        if (AppendDropdown(path, std::move(languages), [](const DebugDropdown& o) {
+                mx::log::Infof("[Debug] Languages {}", o.content);
+                LanguageScene::ApplyLanguage(o.content);
+            }))
+            Find(path + "/Dropdown")->GetComponent<mx::Dropdown>()->SetValueWithoutNotify(current);
     }
     AppendButton(ControlPath(kGroup, "HideForceRenderRate"), [this] {
         if (mx::Node* fps = Find("fps_label")) fps->SetActive(false);

@@ -105,7 +105,7 @@ void ListView::Layout(bool rebind_all) {
         n->anchor_min = {0, 1};
         n->anchor_max = {1, 1};
         n->pivot = {0.5f, 1};
-        n->size = {n->size.x, row_height};
+        n->size = {0, row_height};  // as wide as the content
         n->SetAnchoredPosition({0, -row_height * static_cast<float>(r.index)});
         if (!n->ActiveSelf()) n->SetActive(true);
         if (rebind && bind_row) bind_row(n, r.index);
