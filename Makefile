@@ -109,10 +109,11 @@ deals: release
 	./$(RELEASE_DIR)/tools/deal_gen/deal_gen --settings tools/deal_gen/settings.json --root .
 
 # What a player gets: Release, stripped, without the developer panel, its bundle, the
-# script runner or the tests, as $(PACKAGE) (the game and its data/ folder).
+# script runner or the tests, as $(PACKAGE) (the game and its data/ folder). -O2: GCC 12
+# reports a false -Wrestrict in std::string at -O3.
 package: deps
-	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMX_DEBUG_PANEL=OFF \
-	  -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF
+	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+	  -DMX_DEBUG_PANEL=OFF -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF
 	cmake --build $(PACKAGE_DIR) -j $(JOBS) --target marivex
 	@bash tools/package.sh $(PACKAGE_DIR) marivex-$(MX_VERSION)-linux
 

@@ -37,6 +37,11 @@ void DebugHelper::UpdateGroup004() {
     }
 }
 
+void DebugHelper::OnEnable() {
+    DelayBehaviour::OnEnable();
+    if (isInitialized && Find(ControlPath(kGroup, "SystemTime/Text"))) StartRoutine(ClockLoop());
+}
+
 mx::Routine DebugHelper::ClockLoop() {
     // Real seconds: at time scale 0 the clock still shows.
     while (true) {

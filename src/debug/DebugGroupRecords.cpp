@@ -25,7 +25,8 @@ void DebugHelper::UpdateGroup006() {
         return;
     }
     int index = 0;
-    for (const auto& [label, asset_name] : TableLines(table->text)) {
+    for (const auto& line : TableLines(table->text)) {
+        const std::string label = line.first, asset_name = line.second;
         mx::Node* made = button_template->Instantiate(layouts);
         auto* button = made ? made->GetComponent<mx::Button>() : nullptr;
         if (!button) continue;

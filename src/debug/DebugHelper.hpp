@@ -125,6 +125,8 @@ public:
     int DealButtonCount() const { return deal_buttons_; }
 
     void Update() override;
+    // A panel shown again after DebugHide: its clock runs again (routines end with a hide).
+    void OnEnable() override;
     void OnDestroy() override;
 
 private:
