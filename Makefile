@@ -9,11 +9,14 @@ TEST_DIR    := build/test
 CLANG_DIR   := build/clang
 FUZZ_DIR    := build/fuzz
 TSAN_DIR    := build/tsan
+PACKAGE_DIR := build/package
+MX_VERSION  ?= 1.0
+PACKAGE     := $(PACKAGE_DIR)/marivex-$(MX_VERSION)-linux.tar.gz
 # Seconds each fuzz target runs in `make fuzz`; FUZZ_SECONDS=3600 for a long hunt.
 FUZZ_SECONDS ?= 10
 FUZZ_TARGETS := deal_lines table_reader saved_record undo_history template server_answer bundle skeleton
 
-.PHONY: all deps run sandbox test test-build test-clang test-shuffled tsan bench fuzz deals build release clean format content-server
+.PHONY: all deps run sandbox test test-build test-clang test-shuffled tsan bench fuzz deals build release clean format content-server package package-check
 
 all: release
 
@@ -104,6 +107,20 @@ fuzz: deps $(FUZZ_DIR)/build.ninja
 # the master seed in tools/deal_gen/settings.json (byte for byte; a few minutes).
 deals: release
 	./$(RELEASE_DIR)/tools/deal_gen/deal_gen --settings tools/deal_gen/settings.json --root .
+
+# What a player gets: Release, stripped, without the developer panel, its bundle, the
+# script runner or the tests, as $(PACKAGE) (the game and its data/ folder). -O2: GCC 12
+# reports a false -Wrestrict in std::string at -O3.
+package: deps
+	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+	  -DMX_DEBUG_PANEL=OFF -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS) --target marivex
+	@bash tools/package.sh $(PACKAGE_DIR) marivex-$(MX_VERSION)-linux
+
+# The package holds nothing of the developer panel: no symbol, text or bundle of it, no
+# --script flag, and it starts.
+package-check: package
+	@bash tools/package_check.sh $(PACKAGE_DIR) $(PACKAGE)
 
 format:
 	find src tests bench tools -name '*.[ch]pp' | xargs clang-format -i

@@ -17,7 +17,11 @@
 #include "app/SolitaireSplash.hpp"
 #include "board/view/RobotPlayer.hpp"
 #include "board/view/SolitaireBoard.hpp"
+#if MX_DEBUG_PANEL
+#include "debug/DebugHelper.hpp"
+#endif
 #include "engine/App.hpp"
+#include "engine/Clipboard.hpp"
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/ScriptRunner.hpp"
@@ -49,6 +53,7 @@ CLI::Validator Number(const char* expected, Ok ok) {
         "");
 }
 
+#if MX_DEBUG_PANEL
 // A script's `record FILE`: the player record (JSON form) a fresh data folder starts with.
 bool SeedRecord(const std::filesystem::path& file, std::string& why) {
     std::ifstream in(file, std::ios::binary);
@@ -140,6 +145,20 @@ bool SeedServices(const std::filesystem::path& file, std::string& why) {
     return true;
 }
 
+// A script's `debug-panel`: the developer panel opens as the unlock walk opens it (the walk
+// itself is tests/scripts/debug_panel.mxs).
+std::string OpenDebugPanel() {
+    DebugHelper::Initialized();
+    return {};
+}
+
+// A script's `clipboard TEXT`: the clipboard holds TEXT, as if copied elsewhere.
+std::string SetClipboard(std::string_view text) {
+    mx::Clipboard::SetText(text);
+    return {};
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,9 +217,14 @@ int main(int argc, char** argv) {
             },
             "VERSION"));
 
+#if MX_DEBUG_PANEL
     cli.add_option("--script", script_file, "Drive the game with this script, then quit (tests)")
         ->excludes(frames_option)
         ->excludes(seconds_option);
+#else
+    (void)frames_option;
+    (void)seconds_option;
+#endif
 
     try {
         cli.parse(argc, argv);
@@ -219,14 +243,17 @@ int main(int argc, char** argv) {
     options.seed = seed;
     if (!screenshot.empty() && options.headless) options.offscreen = true;
 
+#if MX_DEBUG_PANEL
     // A script that cannot be read ends the run before anything starts.
     mx::ScriptRunner script;
     script.AddCommand("win-deal", &WinDeal);
     script.AddCommand("win", &WinDeal);
-    // `robot`: the robot plays the deal on the open play screen's board (until a debug
-    // panel has the switch).
+    // `robot`: the robot plays the deal on the open play screen's board (the panel's
+    // AIPlayer is the same switch).
     script.AddCommand("robot", &RobotPlayer::ScriptCommand);
     script.AddCommandWithArgs("type", &TypeText);
+    script.AddCommandWithArgs("clipboard", &SetClipboard);
+    script.AddCommand("debug-panel", &OpenDebugPanel);
     script.AddLeadingCommand("services", &SeedServices);
     if (!script_file.empty()) {
         std::string error;
@@ -236,6 +263,7 @@ int main(int argc, char** argv) {
         }
         if (script.NeedsDrawing() && options.headless) options.offscreen = true;
     }
+#endif
 
     mx::App app(options);
     if (!app.Start()) {
@@ -254,9 +282,13 @@ int main(int argc, char** argv) {
     SolitaireSplash::Create();  // the game begins on the first frame
     if (script_file.empty()) return app.Run(frames, seconds);
 
+#if MX_DEBUG_PANEL
     script.SetRecordHook(&SeedRecord);
     int code = script.Run(app, std::cout, std::cerr);
     if (!screenshot.empty() && !app.SaveScreenshot(screenshot) && code == 0) code = 1;
     app.Shutdown();
     return code;
+#else
+    return app.Run(frames, seconds);
+#endif
 }

@@ -150,6 +150,28 @@ GameData GameData::LoadString(const std::string& content) {
     return data;
 }
 
+std::optional<GameData> GameData::TryLoadString(const std::string& content) {
+    if (content.empty()) return std::nullopt;
+    serializer::Json j = serializer::Json::parse(content, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) {
+        mx::log::Warningf("[GameData] the record text is {}; refused", j.is_discarded() ? "not JSON" : "not a JSON object");
+        return std::nullopt;
+    }
+    GameData data;
+    int faults = 0;
+    {
+        serializer::ReadReport report("record text");
+        data = serializer::FromJson<GameData>(j);
+        faults = report.Faults();
+    }
+    if (faults > 0) {
+        mx::log::Warningf("[GameData] the record text has {} damaged field(s); refused", faults);
+        return std::nullopt;
+    }
+    MendImpossible(data);
+    return data;
+}
+
 void GameData::LoadGameData(GameData server_data) {
     GameData& data = Get();
     data = std::move(server_data);

@@ -40,6 +40,10 @@ public:
     // Text that is not a JSON object is kept aside and gives a new record; damaged
     // fields read as 0 and the text is kept aside as well.
     static GameData LoadString(const std::string& content);
+    // The record of a saved JSON text, strictly: none for empty text, text that is not a
+    // JSON object, or any damaged field (each logged). Nothing is kept aside: the text is
+    // not the player's (a pasted or shipped record), and a refused one changes nothing.
+    static std::optional<GameData> TryLoadString(const std::string& content);
     // Makes server_data the cached record and saves it at once (debug panel).
     static void LoadGameData(GameData server_data);
     // Puts the record into the preference store and writes the store to storage;

@@ -10,7 +10,11 @@
 #include "board/view/BoardViewTypes.hpp"
 #include "board/view/CounterViewTypes.hpp"
 #include "board/view/RobotPlayer.hpp"
+#if MX_DEBUG_PANEL
+#include "debug/DebugHelper.hpp"
+#endif
 #include "engine/Log.hpp"
+#include "engine/TemplateRegistry.hpp"
 #include "engine/layout/LayoutComponents.hpp"
 #include "engine/particles/ParticleComponents.hpp"
 #include "engine/physics/Collider2D.hpp"
@@ -66,4 +70,7 @@ void GameTypes::Register() {
     RewardTemplateTypes::Register();
     ServiceTemplateTypes::Register();
     SeasonTemplateTypes::Register();
+#if MX_DEBUG_PANEL
+    mx::TemplateRegistry::Register<DebugHelper>("DebugHelper");
+#endif
 }

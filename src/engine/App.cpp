@@ -392,6 +392,8 @@ void App::ReadInput() {
                         input.PressBack();
                     else if (text_input_on_)
                         ReadTextKey(e.key.keysym.sym, e.key.keysym.mod);
+                    else if (!e.key.repeat && desk_key_listener)
+                        desk_key_listener(e.key.keysym.sym);
                     break;
                 case SDL_TEXTINPUT:
                     if (text_input_on_) input.TypeText(e.text.text);

@@ -141,6 +141,9 @@ public:
 
     // Hooks run every frame at their phase, in the order added; the id removes one. They
     // belong to the running app: Shutdown drops them all.
+    // Hears the window's key presses that are neither the back key nor typing (an SDL key
+    // code); the desk's developer keys. None on a phone or headless.
+    static inline std::function<void(std::int32_t key)> desk_key_listener;
     static int AddFrameHook(FramePhase phase, std::function<void()> hook);
     static void RemoveFrameHook(int id);
     // Counts the times the hooks were dropped. A system that adds its hook on first use

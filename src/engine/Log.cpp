@@ -23,10 +23,23 @@ public:
         std::lock_guard lock(mutex_);
         lines_.clear();
     }
+    std::vector<Line> Since(std::uint64_t seq) {
+        std::lock_guard lock(mutex_);
+        // Numbers rise by one along the ring, so the first newer line is found by offset.
+        if (lines_.empty() || lines_.back().seq <= seq) return {};
+        const std::uint64_t first = lines_.front().seq;
+        const std::size_t skip = seq < first ? 0 : static_cast<std::size_t>(seq - first + 1);
+        return {lines_.begin() + static_cast<std::ptrdiff_t>(skip), lines_.end()};
+    }
+    std::uint64_t Last() {
+        std::lock_guard lock(mutex_);
+        return next_seq_;
+    }
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         Line line;
+        line.seq = ++next_seq_;
         line.level = msg.level >= spdlog::level::err    ? Level::Error
                      : msg.level == spdlog::level::warn ? Level::Warning
                                                         : Level::Info;
@@ -39,6 +52,7 @@ protected:
 
 private:
     std::deque<Line> lines_;
+    std::uint64_t next_seq_ = 0;  // not reset by Clear: a reader's last number stays meaningful
 };
 
 struct State {
@@ -101,6 +115,8 @@ void SetConsole(bool on) { S().console->set_level(on ? spdlog::level::trace : sp
 
 std::vector<Line> Recent() { return S().ring->Copy(); }
 void ClearRecent() { S().ring->Clear(); }
+std::vector<Line> ReadSince(std::uint64_t seq) { return S().ring->Since(seq); }
+std::uint64_t LastSeq() { return S().ring->Last(); }
 
 bool RecentContains(std::string_view text) {
     for (const auto& line : Recent())

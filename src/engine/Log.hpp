@@ -5,6 +5,7 @@
 // debug panel read. Safe to call from any thread.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ namespace mx::log {
 enum class Level { Info, Warning, Error };
 
 struct Line {
+    std::uint64_t seq = 0;  // 1, 2, ... in the order lines were written, over the whole run
     Level level = Level::Info;
     std::chrono::system_clock::time_point time;
     std::string text;
@@ -49,6 +51,12 @@ void SetConsole(bool on);
 // The last lines, oldest first.
 std::vector<Line> Recent();
 void ClearRecent();
+// The ring's lines written after line `seq` (0: all it holds), oldest first; lines the ring
+// has already dropped are gone. One lock and one copy of only the newer lines, so a viewer
+// can ask every frame.
+std::vector<Line> ReadSince(std::uint64_t seq);
+// The number of the last line written (0 before any).
+std::uint64_t LastSeq();
 // True when some recent line contains the text (at the given level, or any level).
 bool RecentContains(std::string_view text);
 bool RecentContains(Level level, std::string_view text);

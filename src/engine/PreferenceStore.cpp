@@ -329,11 +329,11 @@ std::string PreferenceStore::RawBytes(std::string_view key) const {
     return std::get<Raw>(it->second).bytes;
 }
 
-std::string PreferenceStore::KeepAside(std::string_view key) {
+std::string PreferenceStore::KeepAside(std::string_view key, std::string_view kind) {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
     if (it == values_.end()) return {};
-    const std::string prefix = std::string(key) + ".unreadable.";
+    const std::string prefix = std::string(key) + "." + std::string(kind) + ".";
     const std::string base = prefix + UtcStamp();
     // After every copy of this second, padded, so copies sort in the order they were made
     // (a pruned name is never taken again: it would sort first and go first).

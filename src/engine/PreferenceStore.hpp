@@ -72,7 +72,9 @@ public:
     // storage with the next Save, in the same transaction as what replaces the value, so
     // the value is never overwritten without its copy. The kept key; empty when nothing
     // is stored under key.
-    std::string KeepAside(std::string_view key);
+    // `kind` names why ("replaced": a record swapped for another keeps the one it replaced
+    // under "<key>.replaced.<utc time>", at most kMaxKeptCopies of them too).
+    std::string KeepAside(std::string_view key, std::string_view kind = "unreadable");
 
     // Writes every change since the last save (and every delete) in one transaction;
     // true on success. On failure the changes stay pending for the next Save.

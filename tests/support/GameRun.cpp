@@ -1,3 +1,6 @@
+#include "debug/DebugHelper.hpp"
+#include "debug/DebugUnlockHelper.hpp"
+#include "engine/Clipboard.hpp"
 #include "support/GameRun.hpp"
 
 #include "engine/WallClock.hpp"
@@ -121,6 +124,11 @@ void GameRun::ForgetProcess() {
     MyAudioHelper::sound_listener = nullptr;
     MyRateHelper::ResetForTests();
     DeviceNotification::ResetForTests();
+#if MX_DEBUG_PANEL
+    DebugUnlockHelper::ResetForTests();
+    DebugHelper::ResetForTests();
+    mx::Clipboard::ResetForTests();
+#endif
 }
 
 GameRun::GameRun(mx::AppOptions options) : app_(options) {

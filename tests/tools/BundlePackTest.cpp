@@ -102,7 +102,8 @@ TEST(ShippedContentTest, EveryBundleIsPackedAndListedOnce) {
     const std::string shipped_index = index(kData / "asset_bundles.assetbundle");
     const auto local = StreamAssetHelper::ParseList(ReadFile(kData / "resources/builds_local.txt"));
     const auto both = StreamAssetHelper::ParseList(ReadFile(kData / "resources/builds_files_both.txt"));
-    EXPECT_EQ(local, std::vector<std::string>{"local.assetbundle"});
+    // The developer panel's bundle ships with developer builds (this one) only.
+    EXPECT_EQ(local, (std::vector<std::string>{"local.assetbundle", "debug.assetbundle"}));
     std::multiset<std::string> listed(local.begin(), local.end());
     listed.insert(both.begin(), both.end());
 

@@ -8,6 +8,7 @@
 #include "engine/Random.hpp"
 #include "screens/PlayScene.hpp"
 
+#if MX_DEBUG_PANEL
 void BoardDebug::DebugActivity() {
     SolitaireBoard& b = board_;
     if (!b.game_) return;
@@ -24,12 +25,15 @@ void BoardDebug::DebugActivity() {
         }
 }
 
+#endif
+
 std::uint8_t BoardDebug::TakeTokens(board::CardId c) {
     const std::uint8_t t = tokens_[c];
     tokens_[c] = 0;
     return t;
 }
 
+#if MX_DEBUG_PANEL
 void BoardDebug::DebugLevelCompleted() {
     SolitaireBoard& b = board_;
     if (!b.game_ || !b.Available()) return;
@@ -58,3 +62,4 @@ mx::Routine BoardDebug::DebugLevelCompletedRunning() {
     if (b.play_scene) b.play_scene->DeleteGraphicRaycaster(blocker);
     co_await b.win_.LevelCompletedAnimationRunning(true);
 }
+#endif

@@ -152,13 +152,17 @@ public:
     // The opening layout again, in play; without a snapshot (or with one the core refuses)
     // nothing changes.
     void LevelReplay();
+#if MX_DEBUG_PANEL
     void DebugActivity() { debug_.DebugActivity(); }
+#endif
 
     // --- completion (BoardWinSequence) ---
     void LevelCompletedByAllPokerOpen() { win_.LevelCompletedByAllPokerOpen(); }
     void LevelCompletedByAllPokerCollect() { win_.LevelCompletedByAllPokerCollect(); }
     void LevelCompleted() { win_.LevelCompleted(); }
+#if MX_DEBUG_PANEL
     void DebugLevelCompleted() { debug_.DebugLevelCompleted(); }
+#endif
     // The undo button: idle hint, one step back, the all-face-up check, stock counter.
     void UndoPoker();
     // One card of the end-of-deal collection (the core picks it); false when none went up.

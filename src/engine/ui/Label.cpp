@@ -14,6 +14,7 @@ namespace mx {
 void Label::SetText(std::string_view text) {
     if (text == text_) return;
     text_ = std::string(text);
+    rich_ok_ = false;
     Remeasure();
     SetVerticesDirty();
 }
@@ -57,8 +58,101 @@ void Label::SetBold(bool bold) {
 void Label::SetRichText(bool rich_text) {
     if (rich_text == rich_text_) return;
     rich_text_ = rich_text;
+    rich_ok_ = false;
     Remeasure();
     SetVerticesDirty();
+}
+
+void Label::SetEllipsis(bool on) {
+    if (on == ellipsis_) return;
+    ellipsis_ = on;
+    lines_.font = nullptr;  // lay out again
+    SetVerticesDirty();
+}
+
+bool Label::ParseColorName(std::string_view name, Color& out) {
+    if (name == "red") {
+        out = {1, 0.27f, 0.27f, 1};
+        return true;
+    }
+    if (name == "yellow") {
+        out = {1, 0.86f, 0.2f, 1};
+        return true;
+    }
+    if (name == "white") {
+        out = Color::White();
+        return true;
+    }
+    if (name.size() != 7 || name[0] != '#') return false;
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    float rgb[3];
+    for (int i = 0; i < 3; ++i) {
+        const int hi = hex(name[1 + 2 * i]), lo = hex(name[2 + 2 * i]);
+        if (hi < 0 || lo < 0) return false;
+        rgb[i] = static_cast<float>(hi * 16 + lo) / 255.f;
+    }
+    out = {rgb[0], rgb[1], rgb[2], 1};
+    return true;
+}
+
+Label::RichText Label::ParseRich(std::string_view text) {
+    RichText rich;
+    std::string_view body = text;
+    int size = 0;
+    std::string_view inner;
+    if (ParseWholeSize(text, size, inner)) {
+        rich.size = size;
+        body = inner;
+    }
+    constexpr std::string_view open = "<color=", close = "</color>";
+    std::size_t points = 0;  // code points of rich.shown so far
+    auto append = [&](std::string_view part) {
+        rich.shown.append(part);
+        for (char c : part)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++points;
+    };
+    std::size_t at = 0;
+    while (at < body.size()) {
+        const std::size_t tag = body.find(open, at);
+        if (tag == std::string_view::npos) break;
+        const std::size_t name_end = body.find('>', tag + open.size());
+        Color color;
+        const std::size_t end =
+            name_end == std::string_view::npos ? std::string_view::npos : body.find(close, name_end + 1);
+        if (end == std::string_view::npos ||
+            !ParseColorName(body.substr(tag + open.size(), name_end - tag - open.size()), color)) {
+            // Not a colour run: the "<" shows as written and the scan goes on after it.
+            append(body.substr(at, tag + 1 - at));
+            at = tag + 1;
+            continue;
+        }
+        append(body.substr(at, tag - at));
+        const std::size_t begin = points;
+        append(body.substr(name_end + 1, end - name_end - 1));
+        if (points > begin) rich.runs.push_back({begin, points, color});
+        at = end + close.size();
+    }
+    if (at < body.size()) append(body.substr(at));
+    return rich;
+}
+
+const Label::RichText& Label::Rich() const {
+    if (!rich_ok_) {
+        if (rich_text_) {
+            rich_ = ParseRich(text_);
+        } else {
+            rich_.size = 0;
+            rich_.shown = text_;
+            rich_.runs.clear();
+        }
+        rich_ok_ = true;
+    }
+    return rich_;
 }
 
 bool Label::ParseWholeSize(std::string_view text, int& size, std::string_view& inner) {
@@ -83,24 +177,13 @@ bool Label::ParseWholeSize(std::string_view text, int& size, std::string_view& i
     return true;
 }
 
-bool Label::SizeTagged() const {
-    int size = 0;
-    std::string_view inner;
-    return rich_text_ && ParseWholeSize(text_, size, inner);
-}
+bool Label::SizeTagged() const { return Rich().size > 0; }
 
-std::string_view Label::DrawnText() const {
-    int size = 0;
-    std::string_view inner;
-    if (rich_text_ && ParseWholeSize(text_, size, inner)) return inner;
-    return text_;
-}
+std::string_view Label::DrawnText() const { return Rich().shown; }
 
 int Label::DrawnSize() const {
-    int size = 0;
-    std::string_view inner;
-    if (rich_text_ && ParseWholeSize(text_, size, inner)) return size;
-    return font_size_;
+    const int size = Rich().size;
+    return size > 0 ? size : font_size_;
 }
 
 SDL_Texture* Label::GetTexture(SDL_Renderer* renderer) {
@@ -188,6 +271,20 @@ const Label::Lines& Label::LaidOut(Font& font, float k, float width) const {
     lines_.code_points = TextLayout::DecodeUtf8(lines_.text);
     auto adv = [&font, k](char32_t c) { return static_cast<float>(font.Advance(c)) / k; };
     lines_.lines = TextLayout::BreakLines(lines_.code_points, adv, width, wrap_);
+    if (ellipsis_ && !wrap_ && !lines_.lines.empty() && lines_.lines[0].width > width + 0.5f) {
+        // One line, cut where it and the ellipsis fit.
+        const float dots = adv(U'\u2026');
+        float x = 0;
+        std::size_t keep = 0;
+        while (keep < lines_.code_points.size() && lines_.code_points[keep] != U'\n' &&
+               x + adv(lines_.code_points[keep]) + dots <= width) {
+            x += adv(lines_.code_points[keep]);
+            ++keep;
+        }
+        lines_.code_points.resize(keep);
+        lines_.code_points.push_back(U'\u2026');
+        lines_.lines = {TextLine{0, lines_.code_points.size(), x + dots}};
+    }
     return lines_;
 }
 
@@ -226,6 +323,15 @@ void Label::OnPopulateMesh(Mesh& mesh) {
     }
     const std::vector<TextLine>& lines = laid.lines;
     line_count_ = lines.size();
+    const std::vector<ColorRun>& runs = Rich().runs;
+    std::size_t run = 0;
+    const Color base = GetColor();
+    auto color_at = [&](std::size_t ci) {
+        while (run < runs.size() && runs[run].end <= ci) ++run;
+        if (run >= runs.size() || ci < runs[run].begin) return base;
+        const Color c = runs[run].color;
+        return Color{c.r, c.g, c.b, c.a * base.a};
+    };
     // Rasterise first: the atlas may grow, and coordinates are read from its final size.
     for (char32_t c : text) font.GlyphFor(c);
     built_generation_ = font.Generation();
@@ -249,7 +355,7 @@ void Label::OnPopulateMesh(Mesh& mesh) {
             if (!g.empty && g.w > 0) {
                 float gt = line_top - static_cast<float>(g.top) / k;
                 mesh.AddQuad({x, gt - static_cast<float>(g.h) / k}, {x + static_cast<float>(g.w) / k, gt},
-                             GetColor(), {g.x / aw, g.y / ah}, {(g.x + g.w) / aw, (g.y + g.h) / ah});
+                             color_at(ci), {g.x / aw, g.y / ah}, {(g.x + g.w) / aw, (g.y + g.h) / ah});
             }
             x += static_cast<float>(g.advance) / k;
         }

@@ -3,8 +3,10 @@
 // CJK characters from WenQuanYi Micro Hei), nine alignments, wrapping at the rect's width,
 // line spacing (a multiple of the line height) and best fit (the largest size between min
 // and max at which the text fits the rect), in a regular or a bold style. With rich text on,
-// a text wholly wrapped in "<size=N>...</size>" is drawn at size N (best fit aside); any
-// other markup shows as written. Sizes are pixel heights in reference pixels;
+// a text wholly wrapped in "<size=N>...</size>" is drawn at size N (best fit aside), and
+// "<color=red|yellow|white|#RRGGBB>...</color>" runs are drawn in their colour (the label's
+// alpha kept); any other markup shows as written ("<3:05 PM>"). With ellipsis on, a
+// single-line text wider than its rect ends in "…" at the edge. Sizes are pixel heights in reference pixels;
 // glyphs are rasterised at the screen's scale of them. As a layout element it asks for
 // its unwrapped width and the height of its lines at the current width.
 
@@ -59,6 +61,25 @@ public:
     bool GetRichText() const { return rich_text_; }
     void SetRichText(bool rich_text);
 
+    bool GetEllipsis() const { return ellipsis_; }
+    void SetEllipsis(bool on);
+
+    // A run of the shown text in its own colour: code points [begin, end).
+    struct ColorRun {
+        std::size_t begin = 0, end = 0;
+        Color color;
+    };
+    // Rich text read once: the size of a whole-text size tag (0: none), the text shown
+    // without its tags, and its colour runs.
+    struct RichText {
+        int size = 0;
+        std::string shown;
+        std::vector<ColorRun> runs;
+    };
+    static RichText ParseRich(std::string_view text);
+    // A colour tag's value: "red", "yellow", "white" or "#RRGGBB".
+    static bool ParseColorName(std::string_view name, Color& out);
+
     // A whole-text size tag: "<size=24>MON</size>" gives 24 and "MON"; false for any other
     // text (a size outside the font range, unclosed or with more after the close).
     static bool ParseWholeSize(std::string_view text, int& size, std::string_view& inner);
@@ -105,7 +126,8 @@ private:
     const Lines& LaidOut(Font& font, float k, float width) const;
     bool Fits(Font& font, float k, const std::u32string& text, float w, float h) const;
     void Remeasure() { measured_width_ok_ = measured_height_ok_ = false; }
-    // What is drawn, and at which size, after the rich-text size tag.
+    // What is drawn, and at which size, after the rich-text tags.
+    const RichText& Rich() const;
     std::string_view DrawnText() const;
     int DrawnSize() const;
     bool SizeTagged() const;
@@ -122,6 +144,9 @@ private:
     int max_size_ = 40;
     bool bold_ = false;
     bool rich_text_ = false;
+    bool ellipsis_ = false;
+    mutable bool rich_ok_ = false;
+    mutable RichText rich_;
 
     Font* font_ = nullptr;  // the face last built with (FontLibrary owns it)
     std::uint32_t built_generation_ = 0;

@@ -14,12 +14,14 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/CanvasScaler.hpp"
 #include "engine/ui/CircleOutline.hpp"
+#include "engine/ui/Dropdown.hpp"
 #include "engine/ui/Gradient.hpp"
 #include "engine/ui/GraphicRaycaster.hpp"
 #include "engine/ui/HoleMask.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Label.hpp"
+#include "engine/ui/ListView.hpp"
 #include "engine/ui/Outline.hpp"
 #include "engine/ui/PrizeWheel.hpp"
 #include "engine/ui/RawImage.hpp"
@@ -165,6 +167,7 @@ void RegisterUiComponents() {
                   })
         .Property("bold", [](Label& c, const V& v) { c.SetBold(v.Bool(c.GetBold())); })
         .Property("rich_text", [](Label& c, const V& v) { c.SetRichText(v.Bool(c.GetRichText())); })
+        .Property("ellipsis", [](Label& c, const V& v) { c.SetEllipsis(v.Bool(c.GetEllipsis())); })
         .Property("raycast_target",
                   [](Label& c, const V& v) { c.raycast_target = v.Bool(c.raycast_target); });
     ShadowProps(R::Register<Shadow>("Shadow"));
@@ -225,6 +228,15 @@ void RegisterUiComponents() {
     R::Register<PrizeWheelSlot>("PrizeWheelSlot")
         .Property("weight", [](PrizeWheelSlot& c, const V& v) { c.weight = v.Int(c.weight); });
     RegisterScrollRect<ScrollRect>("ScrollRect");
+    RegisterScrollRect<ListView>("ListView")
+        .Property("row_height", [](ListView& c, const V& v) { c.row_height = std::max(1.f, v.Float(c.row_height)); })
+        .Property("stick_to_end", [](ListView& c, const V& v) { c.stick_to_end = v.Bool(c.stick_to_end); });
+    R::Register<Dropdown>("Dropdown")
+        .Property("captionText", [](Dropdown& c, const V& v) { c.captionText = v.RefComponent<Label>(); })
+        .Property("item_height", [](Dropdown& c, const V& v) { c.item_height = std::max(20.f, v.Float(c.item_height)); })
+        .Property("visible_items", [](Dropdown& c, const V& v) { c.visible_items = std::max(1, v.Int(c.visible_items)); })
+        .Property("font_size", [](Dropdown& c, const V& v) { c.font_size = v.Int(c.font_size); })
+        .Property("interactable", [](Dropdown& c, const V& v) { c.interactable = v.Bool(c.interactable); });
     R::Register<Button>("Button")
         .Property("interactable", [](Button& c, const V& v) { c.interactable = v.Bool(c.interactable); })
         .Property("normal_color", [](Button& c, const V& v) { c.normal_color = v.ToColor(c.normal_color); })
