@@ -59,7 +59,7 @@ std::string Player(int player_level, int total_experience, const std::string& ex
             "battle_pass_data": {{"battle_pass_start": true, "round_tutorial": true, "limit_ticks": {2}, "play_level": 5}},
             "puzzle_data": {{"puzzle_start": true, "limit_ticks": {2}}},
             "lucky_card_data": {4},
-            "save_fish_data": {{"save_fish_start": true, "real_end_ticks": {2}, "limit_ticks": {2}}},
+            "save_fish_data": {{"save_fish_start": true, "real_end_ticks": {2}, "limit_ticks": {2}, "play_tutorial": true}},
             "treasure_box_data": {{"_ticks": {2}}}{3}}})",
         player_level, total_experience, until, extra, GameRun::LuckyCardRoundSeen());
 }
@@ -164,7 +164,7 @@ TEST_F(SettlementTest, AfterAWinTheHubQueuesTheSettlementThenTheIntroChecksInOrd
         "PassLevelHelper::AppendCoinsByStacks", "MyStackHelper::AppendDelayStack(1.5)",
         "MyExperienceHelper::AppendExperienceWithEffect", "MyBattlePassHelper::LevelCompleted",
         "PuzzleHelper::LevelCompleted", "LuckyCardHelper::LevelCompleted", "SaveFishHelper::LevelCompleted",
-        "DailyBonusHelper::OpenDailyBonus", "GashaponHelper::OpenGashapon", "LuckyCardHelper::OpenLuckyCard",
+        "GashaponHelper::OpenGashapon", "LuckyCardHelper::OpenLuckyCard",
         "MyChallengesHelper::OpenChallenges", "MyBattlePassHelper::OpenBattlePass", "PuzzleHelper::OpenPuzzle",
         "EndlessTreasureHelper::OpenEndlessTreasure", "SaveFishHelper::OpenSaveFish",
         "" /* the shell store's first look, queued without a name (the player holds shells) */,

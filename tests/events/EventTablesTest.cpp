@@ -426,15 +426,13 @@ namespace {
 TEST_F(EventTablesTest, HubOperationsAnswerNothingAndWarnOncePerRun) {
     for (int run = 0; run < 2; ++run) {
         EXPECT_FALSE(PuzzleHelper::OpenPuzzle());
-        EXPECT_FALSE(SaveFishHelper::OpenSaveFish());
         EXPECT_FALSE(GashaponHelper::OpenGashapon());
         EXPECT_FALSE(EndlessTreasureHelper::OpenEndlessTreasure());
-        DailyBonusHelper::OpenDailyBonus();
     }
     int warnings = 0;
     for (const auto& line : mx::log::Recent())
         warnings += line.text.find("[Placeholder]") != std::string::npos;
-    EXPECT_EQ(warnings, 5);
+    EXPECT_EQ(warnings, 3);
     Placeholder::ResetForTests();  // a new run warns again
     EXPECT_FALSE(PuzzleHelper::OpenPuzzle());
     EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "PuzzleHelper::OpenPuzzle"));

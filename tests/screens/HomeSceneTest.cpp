@@ -225,10 +225,8 @@ TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
         const char* line;
     } cases[] = {
         {"reward_box/box", "TreasureBoxHelper::ViewTreasureBox"},
-        {"left_layouts/btn_daily_bonus", "DailyBonusHelper::ViewDailyBonus"},
         {"left_layouts/btn_puzzle", "PuzzleHelper::ViewPuzzle"},
         {"right_layouts/btn_endless_treasure", "EndlessTreasureHelper::ViewEndlessTreasure"},
-        {"right_layouts/btn_save_fish", "SaveFishHelper::OpenSaveFishScene"},
     };
     const struct {
         const char* path;

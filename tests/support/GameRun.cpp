@@ -155,10 +155,21 @@ std::string GameRun::LuckyCardRoundSeen() {
         config.limit_time.Ticks());
 }
 
+std::string GameRun::SaveFishRoundSeen() {
+    return R"({"save_fish_start": true, "round_number": 0, "completed": true, "limit_ticks": 662065056000000000})";
+}
+
 void GameRun::Seed(const std::string& record_json) {
     auto json = nlohmann::ordered_json::parse(record_json, nullptr, false);
     if (json.is_object() && !json.contains("lucky_card_data"))
         json["lucky_card_data"] = nlohmann::ordered_json::parse(LuckyCardRoundSeen());
+    // Today's daily bonus taken, on a stored day far ahead: it never opens by itself.
+    if (json.is_object() && !json.contains("daily_ticks") && !json.contains("daily_reward_collect")) {
+        json["daily_ticks"] = kDailyBonusSeenTicks;
+        json["daily_reward_collect"] = true;
+    }
+    if (json.is_object() && !json.contains("save_fish_data"))
+        json["save_fish_data"] = nlohmann::ordered_json::parse(SaveFishRoundSeen());
     ASSERT_TRUE(GameData::LoadString(json.is_object() ? json.dump() : record_json).FlushData());
     GameData::ResetForTests();
 }

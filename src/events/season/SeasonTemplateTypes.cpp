@@ -4,6 +4,8 @@
 #include "events/season/BattlePassScene.hpp"
 #include "events/season/ChallengesScene.hpp"
 #include "events/season/ChallengesViewScene.hpp"
+#include "events/season/DailyBonusScene.hpp"
+#include "events/season/SaveFishScene.hpp"
 #include "framework/UICanvas.hpp"
 
 void SeasonTemplateTypes::Register() {
@@ -13,4 +15,6 @@ void SeasonTemplateTypes::Register() {
         });
     mx::TemplateRegistry::Register<ChallengesScene>("ChallengesScene");
     mx::TemplateRegistry::Register<ChallengesViewScene>("ChallengesViewScene");
+    mx::TemplateRegistry::Register<DailyBonusScene>("DailyBonusScene");
+    mx::TemplateRegistry::Register<SaveFishScene>("SaveFishScene");
 }
