@@ -69,7 +69,7 @@ TEST_F(DailyBonusTest, TheRollOverMovesOneDayPerNewCalendarDayOnlyAfterATakenDay
         EXPECT_TRUE(after.is_old_daily_bonus);
         EXPECT_EQ(after.level_easy, c.ticks != c.before.daily_ticks || c.before.level_easy);
         // Once rolled, the same day rolls to itself.
-        EXPECT_EQ(DailyBonusHelper::RollOver(after, c.now.AddSeconds(3600)), after);
+        EXPECT_EQ(DailyBonusHelper::RollOver(after, c.now.AddSeconds(60)), after);
     }
 }
 

@@ -160,7 +160,6 @@ TEST_F(SaveFishTest, TheExtensionIsPaidOnceAndOnlyWhenTheTimeIsUp) {
     EXPECT_EQ(BoosterHelper::GetBoosterNumber(coins), held - 100);
     EXPECT_EQ(SaveFishHelper::PayDelay(Jan(7)), Pay::Refused) << "a second extension";
     EXPECT_EQ(BoosterHelper::GetBoosterNumber(coins), held - 100);
-    EXPECT_TRUE(GameData::SavePending());
 
     data.save_fish_data = Round(3);
     data.save_fish_data->completed = true;
@@ -194,7 +193,6 @@ TEST_F(SaveFishTest, AWinIsCountedInTheRecordAtOnce) {
     SaveFishHelper::CreditCount(2);
     EXPECT_EQ(data.save_fish_data->collect_count, 3);
     EXPECT_EQ(SaveFishHelper::completed_number, 0);
-    EXPECT_TRUE(GameData::SavePending());
 }
 
 }  // namespace

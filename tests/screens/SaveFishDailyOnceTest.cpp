@@ -55,7 +55,7 @@ public:
     static const std::vector<Case>& Cases();
 
     static std::string Fish(int count, const std::string& fields = {}) {
-        return Player(8, R"(, "save_fish_data": {"save_fish_start": true, "round_number": 0, "play_tutorial": true, "limit_ticks": )" +
+        return Player(8, R"(, "string_battle_pass_config": "battle_pass_config_3", "battle_pass_data": {"battle_pass_start": true, "round_tutorial": false, "limit_ticks": 662065056000000000, "play_level": 1000}, "save_fish_data": {"save_fish_start": true, "round_number": 0, "play_tutorial": true, "limit_ticks": )" +
                              std::to_string(mx::DateTime::FromCivil(2027, 1, 6).Ticks()) + R"(, "collect_count": )" +
                              std::to_string(count) + R"(, "show_collect_count": )" + std::to_string(count) + fields +
                              "}");

@@ -23,6 +23,10 @@ protected:
     static inline const std::string kButton =
         kHub + "home_pannel/default_layouts/title_layouts/right_layouts/btn_save_fish";
     static mx::DateTime Monday() { return mx::DateTime::FromCivil(2027, 1, 4, 10, 0); }
+    // A player of 8 wins who waits for a later battle pass round, `extra` added.
+    static std::string Eight(const std::string& extra) {
+        return Player(8, R"(, "string_battle_pass_config": "battle_pass_config_3", "battle_pass_data": {"battle_pass_start": true, "round_tutorial": false, "limit_ticks": 662065056000000000, "play_level": 1000})" + extra);
+    }
     // A round of this Monday, `fields` added.
     static std::string Round(const std::string& fields) {
         return R"(, "save_fish_data": {"save_fish_start": true, "round_number": 0, "play_tutorial": true, "limit_ticks": )" +
@@ -53,10 +57,12 @@ protected:
 };
 
 TEST_F(SaveFishScreenTest, AMondayStartsARoundAndItsTutorialOpensTheScreen) {
-    StartWith(Player(8, R"(, "save_fish_data": null)"), Monday());
+    StartWith(Eight(R"(, "save_fish_data": null)"), Monday());
     ASSERT_TRUE(GameData::Get().save_fish_data);
     EXPECT_EQ(Data().round_number, 0);
-    EXPECT_EQ(Data().real_end_ticks, Monday().AddDays(2).Ticks());
+    // 48 hours from the refresh, a moment after 10:00.
+    EXPECT_GE(Data().real_end_ticks, Monday().AddDays(2).Ticks());
+    EXPECT_LT(Data().real_end_ticks, Monday().AddDays(2).AddSeconds(10).Ticks());
     EXPECT_EQ(Data().limit_ticks, mx::DateTime::FromCivil(2027, 1, 6).Ticks());
     EXPECT_TRUE(SaveFishHelper::Available());
     EXPECT_EQ(TextAt(kButton + "/remain_label").substr(0, 6), "1d 23h");
@@ -76,11 +82,12 @@ TEST_F(SaveFishScreenTest, AMondayStartsARoundAndItsTutorialOpensTheScreen) {
 }
 
 TEST_F(SaveFishScreenTest, TheTargetWinFliesInThenTheScreenCutsTheNetAndTheButtonGoes) {
-    StartWith(Player(8, Round(Ends(Monday().AddDays(2)) + R"(, "collect_count": 2, "show_collect_count": 2)")),
+    StartWith(Eight(Round(Ends(Monday().AddDays(2)) + R"(, "collect_count": 2, "show_collect_count": 2)")),
               Monday());
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(WinOne());
-    EXPECT_EQ(Data().collect_count, 3) << "counted as the hub opens";
+    ASSERT_TRUE(run.Harness().RunUntil([] { return Data().collect_count == 3; }, 5, "the count"))
+        << "counted as the hub opens";
     EXPECT_EQ(run.StoredRecord().save_fish_data->collect_count, 3);
     ASSERT_TRUE(run.Harness().RunUntil([] { return Shown(kFly); }, 15, "the fly-in"));
     EXPECT_EQ(TextAt(kFly), "+1");
@@ -104,7 +111,7 @@ TEST_F(SaveFishScreenTest, TheTargetWinFliesInThenTheScreenCutsTheNetAndTheButto
 }
 
 TEST_F(SaveFishScreenTest, TimeUpOffersTheExtensionOnceAndPayingBuysTwelveHours) {
-    StartWith(Player(8, Round(Ends(Monday().AddSeconds(30)) + R"(, "collect_count": 1, "show_collect_count": 1)")),
+    StartWith(Eight(Round(Ends(Monday().AddSeconds(30)) + R"(, "collect_count": 1, "show_collect_count": 1)")),
               Monday());
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(Shown(kButton));
@@ -126,7 +133,7 @@ TEST_F(SaveFishScreenTest, TimeUpOffersTheExtensionOnceAndPayingBuysTwelveHours)
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(Shown(kButton)) << "the extended round runs";
     // Twelve hours on, the extension is used up: the button goes, nothing opens.
-    run.Harness().SetWallClock(MySystemHelper::Now().AddSeconds(12 * 3600 + 5));
+    MySystemHelper::AdjustServerTime(mx::TimeSpan::FromSeconds(12 * 3600 + 5));
     Seconds(2);
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(Shown(kButton));
@@ -135,7 +142,7 @@ TEST_F(SaveFishScreenTest, TimeUpOffersTheExtensionOnceAndPayingBuysTwelveHours)
 }
 
 TEST_F(SaveFishScreenTest, TooFewCoinsOpenTheStoreAndTheRoundEndStays) {
-    std::string player = Player(8, Round(Ends(Monday().AddSeconds(-60)) +
+    std::string player = Eight(Round(Ends(Monday().AddSeconds(-60)) +
                                          R"(, "collect_count": 1, "show_collect_count": 1, "delay_tutorial": true)"));
     player.replace(player.find(R"("number": 500)"), 13, R"("number": 50)");
     StartWith(player, Monday());
@@ -153,7 +160,7 @@ TEST_F(SaveFishScreenTest, TooFewCoinsOpenTheStoreAndTheRoundEndStays) {
 }
 
 TEST_F(SaveFishScreenTest, AReachedTargetLeftByAKilledRunIsFreedOnceAtTheNextVisit) {
-    StartWith(Player(8, Round(Ends(Monday().AddDays(2)) + R"(, "collect_count": 3, "show_collect_count": 3)")),
+    StartWith(Eight(Round(Ends(Monday().AddDays(2)) + R"(, "collect_count": 3, "show_collect_count": 3)")),
               Monday());
     // The intro step frees a reached fish whose step went with an earlier run.
     ASSERT_TRUE(run.Harness().RunUntil([] { return Top<SaveFishScene>() != nullptr; }, 15, "the screen"));

@@ -98,14 +98,15 @@ def daily_scene():
         y = 390 if i < 3 else 70
         slots.append(node(str(i + 1), at(x, y, 280, 300)))
     seventh = node("daily_bonus_reward_7", at(0, -300, 880, 340), [image("db_day7", sliced=True)], [
-        node("daily_background", at(0, 138, 300, 60), [image("db_day_head", sliced=True)], [
+        node("glow", at(0, -30, 330, 330), [image("db_glow")]),
+        node("string_fish", at(0, -24, 300, 240)),
+        node("daily_background", at(0, 160, 300, 60), [image("db_day_head", sliced=True)], [
             node("daily_label", at(0, 0, 290, 56), text("Day 7", 38, WHITE, shadow=True, bold=True))]),
-        node("glow", at(0, -20, 330, 330), [image("db_glow")]),
-        node("string_fish", at(0, -20, 300, 260)),
         node("new_fish", at(320, 110, 180, 60), [image("db_ribbon", sliced=True)], [
             node("label", at(0, 2, 170, 54), text("NEW", 34, WHITE, key="daily_bonus_new", shadow=True, bold=True))],
             active=False),
     ])
+    # Without the video the screen moves the collect button to the middle.
     buttons = node("button_layouts", at(0, -620, 860, 140), None, [
         node("button_collect", at(-200, 0, 340, 130), button("ui_button_green"), [
             node("label", at(0, 2, 310, 100), text("collect_button", 48, WHITE, shadow=True, bold=True))]),
@@ -151,8 +152,6 @@ def save_fish_art():
     write_text(t, 'sf_bar_fill.svg', svg(100, 44, '''<rect x="0" y="0" width="100" height="44" rx="22" fill="#ffb72e"/>
 <rect x="8" y="6" width="84" height="12" rx="6" fill="#ffe08a"/>'''))
     write(t, 'sf_bar_fill.json', {"border": [22, 20, 22, 20]})
-    write_text(t, 'sf_knot.svg', svg(80, 80, '''<circle cx="40" cy="40" r="26" fill="#b07a3a" stroke="#6b4216" stroke-width="6"/>
-<path d="M22 30 q18 20 36 0 M22 50 q18 -20 36 0" stroke="#6b4216" stroke-width="5" fill="none"/>'''))
     write_text(t, 'sf_clock.svg', svg(120, 60, '''<rect x="2" y="2" width="116" height="56" rx="28" fill="#062a4a" fill-opacity="0.8" stroke="#ffd35a" stroke-width="4"/>'''))
     write(t, 'sf_clock.json', {"border": [28, 28, 28, 28]})
     s = os.path.join(SF, 'skeletons')
@@ -181,6 +180,14 @@ def save_fish_art():
             "lower": {"rotate": keys([-14, -2, -14], 0.5)}}}}})
 
 
+def sea_bubbles(name, rect, box, rate):
+    n = bubbles(name, rect, box, rate)
+    for c in n["components"]:
+        if c["type"] == "ParticleSystemRenderer":
+            c["sprite"] = "sf_bubble"
+    return n
+
+
 def save_fish_scene():
     base = "main_canvas/root"
     progress = node("progress_bg", at(0, -190, 640, 60), [
@@ -190,7 +197,7 @@ def save_fish_scene():
         node("progress", {"pivot": [0, 0.5], "position": [-314, 0], "size": [628, 48]},
              [image("sf_bar_fill", sliced=True)]),
         node("label", at(0, 0, 600, 54), text("0/3", 40, WHITE, shadow=True, bold=True)),
-        node("scissor", at(-320, 70, 180, 90), [
+        node("scissor", at(-400, 0, 180, 90), [
             {"type": "SkeletalGraphic", "skeleton": "scissor", "animation": "snip", "loop": True},
             {"type": "CanvasGroup"}]),
     ])
@@ -201,7 +208,7 @@ def save_fish_scene():
     ])
     root = node("root", FULL, None, [
         little,
-        bubbles("qipao", at(0, -900, 10, 10), [1000, 20], 1.2),
+        sea_bubbles("qipao", at(0, -900, 10, 10), [1000, 20], 1.2),
         node("save_fish_title", top(0, -200, 900, 130),
              text("save_fish_title", 76, WHITE, key="save_fish_title", shadow=True, bold=True)),
         node("remain_label_bg", top(0, -310, 360, 70), [image("sf_clock", sliced=True)], [
@@ -214,7 +221,8 @@ def save_fish_scene():
             node("label", at(0, 0, 800, 150), text("save_fish_normal_label", 42, WHITE, key="save_fish_normal_label",
                                                    wrap=True))]),
         progress,
-        node("scissor_end", at(60, 250, 80, 80), [image("sf_knot")]),
+        # Where the net's knot hangs: the scissors' flight ends there.
+        node("scissor_end", at(0, 416, 80, 80)),
         node("play_button", at(0, -420, 420, 150), button("ui_button_green"), [
             node("label", at(0, 2, 380, 110), text("save_fish_play", 60, WHITE, key="save_fish_play", shadow=True,
                                                    bold=True))]),

@@ -1749,14 +1749,18 @@ Rig NettedRig(const Fish& f, Rig rig) {
     // jiandao: 2 s, the knot snaps, the halves fall apart and fade, the fish wriggles free.
     const double j = 2;
     Json cut = {{"duration", j}};
-    BoneChannel(cut, "knot", "scale",
-                SampledPair([](double t) { return t < 0.15 ? 1 + 2 * t : std::max(0.0, 1.3 - (t - 0.15) * 6.5); },
-                            [](double t) { return t < 0.15 ? 1 + 2 * t : std::max(0.0, 1.3 - (t - 0.15) * 6.5); }, j,
-                            0.05));
+    // The scissors reach the knot about a second in: it swells, snaps, and the net falls.
+    constexpr double snap = 0.9, drop = 1.0;
+    const Fn swell = [](double t) {
+        if (t < snap) return 1.0;
+        if (t < snap + 0.1) return 1 + 3 * (t - snap);
+        return std::max(0.0, 1.3 - (t - snap - 0.1) * 8);
+    };
+    BoneChannel(cut, "knot", "scale", SampledPair(swell, swell, j, 0.05));
     auto fall = [j](double dx, double dy) {
-        return std::pair<Fn, Fn>{[=](double t) { return dx * Smooth((t - 0.2) / (j - 0.2)); },
+        return std::pair<Fn, Fn>{[=](double t) { return dx * Smooth((t - drop) / (j - drop)); },
                                  [=](double t) {
-                                     const double u = std::clamp((t - 0.2) / (j - 0.2), 0.0, 1.0);
+                                     const double u = std::clamp((t - drop) / (j - drop), 0.0, 1.0);
                                      return dy * u * u;
                                  }};
     };
@@ -1767,14 +1771,14 @@ Rig NettedRig(const Fish& f, Rig rig) {
     BoneChannel(cut, "net_right", "translate", SampledPair(rx, ry, j, 0.05));
     BoneChannel(cut, "net_back", "translate", SampledPair(bx, by, j, 0.05));
     BoneChannel(cut, "net_left", "rotate",
-                Sampled([j](double t) { return 35 * Smooth((t - 0.2) / (j - 0.2)); }, j, 0.05));
+                Sampled([j](double t) { return 35 * Smooth((t - drop) / (j - drop)); }, j, 0.05));
     BoneChannel(cut, "net_right", "rotate",
-                Sampled([j](double t) { return -35 * Smooth((t - 0.2) / (j - 0.2)); }, j, 0.05));
+                Sampled([j](double t) { return -35 * Smooth((t - drop) / (j - drop)); }, j, 0.05));
     BoneChannel(cut, "fish", "rotate", Sampled(TapWiggle(j, 12), j, 0.025));
     BoneChannel(cut, "fish", "scale", SampledPair(TapScale(j), TapScale(j), j, 0.05));
     Json fade = Json::array();
-    for (double t : {0.0, 0.6, 1.8, 2.0}) {
-        const double a = t <= 0.6 ? 1 : t >= 1.8 ? 0 : 1 - (t - 0.6) / 1.2;
+    for (double t : {0.0, 1.2, 1.9, 2.0}) {
+        const double a = t <= 1.2 ? 1 : t >= 1.9 ? 0 : 1 - (t - 1.2) / 0.7;
         fade.push_back({{"time", R3(t)}, {"color", {1, 1, 1, R3(a)}}});
     }
     cut["slots"] = Json::object();

@@ -37,11 +37,13 @@
 #include "events/season/MyChallengesHelper.hpp"
 #include "events/season/SaveFishHelper.hpp"
 #include "events/season/SaveFishScene.hpp"
+#include "framework/LocalizationHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/MySystemHelper.hpp"
 #include "framework/SceneEffects.hpp"
 #include "framework/UIEffectHelper.hpp"
 #include "framework/UIPageView.hpp"
+#include "framework/TimeSpanExrensions.hpp"
 #include "framework/UIZoomableRect.hpp"
 #include "engine/App.hpp"
 #include "engine/ui/InputField.hpp"
@@ -153,6 +155,10 @@ void OpenDailyBonus(int row, bool taken) {
 // A save-the-fish round of 3 wins: running with one won, its time up, or the third just won
 // (the bar runs a second in, the cut from about 3 s).
 void OpenSaveFish(int count, int shown, bool time_up) {
+    // The countdown's day and hour words, as the game's start-up sets them.
+    TimeSpanExrensions::text_lookup = [](std::string_view table, std::string_view key) {
+        return LocalizationHelper::GetText(table, key);
+    };
     MyAquariumHelper::LoadTables();
     SaveFishHelper::LoadTables();
     SaveFishData& round = GameData::Get().save_fish_data.emplace();

@@ -126,6 +126,9 @@ void DailyBonusScene::StartDailyBonus(const std::vector<DailyBonusRewardConfig>&
             b->onClick.AddListener([this] { Video(); });
         }
     }
+    // A lone collect button stands in the middle.
+    if (mx::Node* video = node()->Find(kVideo); video && !video->ActiveSelf())
+        if (mx::Node* collect = node()->Find(kCollect)) collect->position.x = 0;
     OnClick(node(), kClose, [this] {
         if (Choose()) Close(false);
     });
@@ -151,8 +154,8 @@ void DailyBonusScene::BuildDay(int day, const DailyBonusDayView& view, const std
     for (const char* state : {"completed", "next_reward", "today"})
         SetText(item, std::string(state) + "/daily_label", label);
     const std::string coins = "x" + StringExtension::ToLongString(view.coins);
-    SetText(item, "completed/reward_layouts/reward_label", coins);
-    SetText(item, "today/reward_layouts/reward_label", coins);
+    for (const char* state : {"completed", "next_reward", "today"})
+        SetText(item, std::string(state) + "/reward_layouts/reward_label", coins);
     mx::Node* today = item->Find("today");
     if (view.today && today) OpenBox(today);
     if (view.fish) {
