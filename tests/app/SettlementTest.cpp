@@ -203,7 +203,7 @@ TEST_F(SettlementTest, CollectingPaysTenAndAWatchedVideoTenTimesItsMultiple) {
     StartAt(Player(25, 0));
     ASSERT_TRUE(PlayAndWin());
     ASSERT_TRUE(run.Collect());
-    Settle(8);  // the lucky card's coupon and the battle pass's points fly in last
+    Settle(10);  // the battle pass's points, the lucky card's coupon and save-the-fish's win fly in last
     EXPECT_EQ(Of(GameData::Get()).coins, 110) << "collect";
 
     run.services.ads->Script(mx::platform::AdFormat::Rewarded).show = Ads::ShowAnswer::Earned;
@@ -212,7 +212,7 @@ TEST_F(SettlementTest, CollectingPaysTenAndAWatchedVideoTenTimesItsMultiple) {
     ASSERT_TRUE(run.Tap(std::string("_Scene_Manager/default/level_completed_scene(Clone)/") +
                         std::string(LevelCompletedScene::kVideoPath)));
     ASSERT_TRUE(run.RunUntilHub(10));
-    Settle(8);  // the battle pass's fly-in comes last
+    Settle(10);  // the fly-ins come last
     EXPECT_EQ(Of(GameData::Get()).coins, 110 + 10 * m) << "a video of x" << m;
 }
 

@@ -68,6 +68,9 @@ std::string GameRun::ReturningPlayer() {
     return R"({
   "play_install_ticks": 638700000000000000,
   "play_number": 14,
+  "daily_ticks": 662065056000000000,
+  "daily_reward_collect": true,
+  "save_fish_data": {"save_fish_start": true, "round_number": 0, "completed": true, "limit_ticks": 662065056000000000},
   "play_level_tutorial": true,
   "challenge_tutorial": true,
   "not_played_battle_pass": true,
@@ -108,7 +111,7 @@ void GameRun::ForgetProcess() {
     WindowSizeHelper::screen_size_source = nullptr;
     LocalizationHelper::Clear();
     MyExperienceHelper::level_experience_configs.clear();
-    SaveFishHelper::completed_number = 0;
+    SaveFishHelper::ResetForTests();
     MyBattlePassHelper::ResetForTests();
     MyChallengesHelper::ResetForTests();
     AssetbundleHelper::ResetProcess();
