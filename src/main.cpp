@@ -32,6 +32,7 @@
 #include "engine/ui/InputField.hpp"
 #include "framework/AssetbundleHelper.hpp"
 #include "framework/MySceneManager.hpp"
+#include "framework/StringExtension.hpp"
 #include "framework/VersionNumber.hpp"
 #include "platform/DeskSettings.hpp"
 #include "platform/DeviceProfile.hpp"
@@ -115,6 +116,32 @@ std::string TypeText(std::string_view args) {
     mx::App* app = mx::App::Current();
     app->Input().TypeText(text);
     app->Step(2);
+    return {};
+}
+
+// A script's `expect-saved POINTER = VALUE`: the player record as storage holds it now (its
+// JSON form) has VALUE (JSON, or else a string) at the JSON pointer.
+std::string ExpectSaved(std::string_view args) {
+    const auto eq = args.find(" = ");
+    if (eq == std::string_view::npos) return "expected a JSON pointer, \" = \" and a value";
+    const std::string pointer(args.substr(0, eq));
+    const std::string value(args.substr(eq + 3));
+    mx::App* app = mx::App::Current();
+    if (!app) return "no app is running";
+    auto store = mx::PreferenceStore::Open(app->DataDir());
+    const auto text = store ? StringExtension::TryFromBase64(store->GetString(GameData::kPreferenceKey)) : std::nullopt;
+    const auto record = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!record.is_object()) return "no saved record";
+    nlohmann::json::json_pointer at;
+    try {
+        at = nlohmann::json::json_pointer(pointer);
+    } catch (const nlohmann::json::exception&) {
+        return pointer + " is not a JSON pointer";
+    }
+    if (!record.contains(at)) return "the saved record has no " + pointer;
+    auto expected = nlohmann::json::parse(value, nullptr, false);
+    if (expected.is_discarded()) expected = value;
+    if (record[at] != expected) return pointer + " is " + record[at].dump() + ", not " + value;
     return {};
 }
 
@@ -254,6 +281,7 @@ int main(int argc, char** argv) {
     script.AddCommandWithArgs("type", &TypeText);
     script.AddCommandWithArgs("clipboard", &SetClipboard);
     script.AddCommand("debug-panel", &OpenDebugPanel);
+    script.AddCommandWithArgs("expect-saved", &ExpectSaved);
     script.AddLeadingCommand("services", &SeedServices);
     if (!script_file.empty()) {
         std::string error;

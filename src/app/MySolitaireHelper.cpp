@@ -519,7 +519,8 @@ void MySolitaireHelper::CheckSettlementData() {
     event(d.settlement_battle_pass_reward_number, MyBattlePassHelper::Available(), &MyBattlePassHelper::LevelCompleted);
     event(d.settlement_puzzle_reward_number, PuzzleHelper::Available(), &PuzzleHelper::LevelCompleted);
     event(d.settlement_lucky_card_reward_coupin_number, LuckyCardHelper::Available(), &LuckyCardHelper::LevelCompleted);
-    event(d.settlement_save_fish_number, SaveFishHelper::Available(), &SaveFishHelper::LevelCompleted);
+    // Counted only: the hub's intro step frees a fish whose target this count reaches.
+    event(d.settlement_save_fish_number, SaveFishHelper::Available(), &SaveFishHelper::CreditCount);
     MyStackHelper::AppendDelayStack(0.5f);
     GameData::SaveAtEndOfFrame();
 }
@@ -537,7 +538,7 @@ void MySolitaireHelper::PaySettlementWithoutEffects() {
     MyBattlePassHelper::LevelCompleted(std::exchange(d.settlement_battle_pass_reward_number, 0));
     PuzzleHelper::CreditPieces(std::exchange(d.settlement_puzzle_reward_number, 0));
     LuckyCardHelper::LevelCompleted(std::exchange(d.settlement_lucky_card_reward_coupin_number, 0));
-    SaveFishHelper::LevelCompleted(std::exchange(d.settlement_save_fish_number, 0));
+    SaveFishHelper::CreditCount(std::exchange(d.settlement_save_fish_number, 0));
     GameData::SaveAtEndOfFrame();
 }
 

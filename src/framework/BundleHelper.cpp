@@ -60,11 +60,13 @@ mx::Routine BundleHelper::StartInitialized() {
     co_await mx::NextFrame();
 }
 
-void BundleHelper::LoadingAssetBundle(std::string asset_bundle, SceneOpenAction open) {
+void BundleHelper::LoadingAssetBundle(std::string asset_bundle, SceneOpenAction open,
+                                      std::function<void()> could_not_open) {
     BehaviourScript* host = Host();
     // Cancelling destroys the pending routine's frame: its guards release the holds.
     host->StopAllRoutines();
-    host->StartRoutine(LoadingAssetBundleRunning(std::move(asset_bundle), std::move(open)));
+    host->StartRoutine(
+        LoadingAssetBundleRunning(std::move(asset_bundle), std::move(open), std::move(could_not_open)));
 }
 
 bool BundleHelper::IsAutoUnload(std::string_view asset_bundle) {
@@ -84,7 +86,8 @@ void BundleHelper::ResetProcess() {
     _behaviourScript.Reset();
 }
 
-mx::Routine BundleHelper::LoadingAssetBundleRunning(std::string asset_bundle, SceneOpenAction open) {
+mx::Routine BundleHelper::LoadingAssetBundleRunning(std::string asset_bundle, SceneOpenAction open,
+                                                    std::function<void()> could_not_open) {
     auto there = std::make_shared<bool>(false);
     {
         StackHold stack;
@@ -94,11 +97,13 @@ mx::Routine BundleHelper::LoadingAssetBundleRunning(std::string asset_bundle, Sc
     if (!*there) {
         MemoryStringExtensions::showAsToast(
             LocalizationHelper::GetText("normal_regions", "message_bundle_unavailable"));
+        if (could_not_open) could_not_open();
         co_return;
     }
     BaseScene* scene = open ? open() : nullptr;
     if (!scene) {
         mx::log::Errorf("[Assetbundle] the screen of {} did not open", asset_bundle);
+        if (could_not_open) could_not_open();
         co_return;
     }
     if (!IsAutoUnload(asset_bundle)) co_return;

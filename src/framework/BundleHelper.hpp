@@ -4,6 +4,7 @@
 // screen, and unload the bundle after the last screen using it is gone, except bundles
 // kept loaded on capable devices. At most one open is pending; a new one cancels it.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,9 +27,13 @@ public:
 
     // Makes the host object "BundleHelper" unless it exists, then waits one frame.
     static mx::Routine StartInitialized();
-    // Cancels a pending open (its holds released) and starts this one.
-    static void LoadingAssetBundle(std::string asset_bundle, SceneOpenAction open);
-    static mx::Routine LoadingAssetBundleRunning(std::string asset_bundle, SceneOpenAction open);
+    // Cancels a pending open (its holds released) and starts this one. `could_not_open`
+    // runs when the bundle did not come in time or the screen did not open (not when a
+    // later open cancels this one).
+    static void LoadingAssetBundle(std::string asset_bundle, SceneOpenAction open,
+                                   std::function<void()> could_not_open = {});
+    static mx::Routine LoadingAssetBundleRunning(std::string asset_bundle, SceneOpenAction open,
+                                                 std::function<void()> could_not_open = {});
     // High tier: true unless kept forever; low tier: always.
     static bool IsAutoUnload(std::string_view asset_bundle);
     // Screens open now from this bundle (tests).

@@ -59,7 +59,7 @@ std::string Player(int player_level, int total_experience, const std::string& ex
             "battle_pass_data": {{"battle_pass_start": true, "round_tutorial": true, "limit_ticks": {2}, "play_level": 5}},
             "puzzle_data": {{"puzzle_start": true, "limit_ticks": {2}, "play_tutorial": true}},
             "lucky_card_data": {4},
-            "save_fish_data": {{"save_fish_start": true, "real_end_ticks": {2}, "limit_ticks": {2}}},
+            "save_fish_data": {{"save_fish_start": true, "real_end_ticks": {2}, "limit_ticks": {2}, "play_tutorial": true}},
             "treasure_box_data": {{"_ticks": {2}, "play_tutorial": true}}{3}}})",
         player_level, total_experience, until, extra, GameRun::LuckyCardRoundSeen());
 }
@@ -164,7 +164,7 @@ TEST_F(SettlementTest, AfterAWinTheHubQueuesTheSettlementThenTheIntroChecksInOrd
         "PassLevelHelper::AppendCoinsByStacks", "MyStackHelper::AppendDelayStack(1.5)",
         "MyExperienceHelper::AppendExperienceWithEffect", "MyBattlePassHelper::LevelCompleted",
         "PuzzleHelper::LevelCompleted", "PuzzleHelper::OpenPuzzleScene", "LuckyCardHelper::LevelCompleted", "SaveFishHelper::LevelCompleted",
-        "DailyBonusHelper::OpenDailyBonus", "GashaponHelper::OpenGashapon", "LuckyCardHelper::OpenLuckyCard",
+        "GashaponHelper::OpenGashapon", "LuckyCardHelper::OpenLuckyCard",
         "MyChallengesHelper::OpenChallenges", "MyBattlePassHelper::OpenBattlePass", "PuzzleHelper::OpenPuzzle",
         "EndlessTreasureHelper::OpenEndlessTreasure", "SaveFishHelper::OpenSaveFish",
         "" /* the shell store's first look, queued without a name (the player holds shells) */,
@@ -203,7 +203,7 @@ TEST_F(SettlementTest, CollectingPaysTenAndAWatchedVideoTenTimesItsMultiple) {
     StartAt(Player(25, 0));
     ASSERT_TRUE(PlayAndWin());
     ASSERT_TRUE(run.Collect());
-    Settle(11);  // the star, the puzzle piece, the lucky card's coupon and the battle pass's points fly in
+    Settle(12);  // the star, the puzzle piece, the lucky card's coupon, the battle pass's points and save-the-fish's win fly in
     EXPECT_EQ(Of(GameData::Get()).coins, 110) << "collect";
 
     run.services.ads->Script(mx::platform::AdFormat::Rewarded).show = Ads::ShowAnswer::Earned;
@@ -212,7 +212,7 @@ TEST_F(SettlementTest, CollectingPaysTenAndAWatchedVideoTenTimesItsMultiple) {
     ASSERT_TRUE(run.Tap(std::string("_Scene_Manager/default/level_completed_scene(Clone)/") +
                         std::string(LevelCompletedScene::kVideoPath)));
     ASSERT_TRUE(run.RunUntilHub(10));
-    Settle(11);  // the battle pass's fly-in comes last
+    Settle(12);  // the fly-ins come last
     EXPECT_EQ(Of(GameData::Get()).coins, 110 + 10 * m) << "a video of x" << m;
 }
 

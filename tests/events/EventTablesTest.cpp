@@ -423,24 +423,6 @@ TEST_F(EventTablesTest, BattlePassStartUpKeepsAPlayerWhoTookPart) {
 
 namespace {
 
-TEST_F(EventTablesTest, HubOperationsAnswerNothingAndWarnOncePerRun) {
-    for (int run = 0; run < 2; ++run) {
-        EXPECT_FALSE(SaveFishHelper::OpenSaveFish());
-        DailyBonusHelper::OpenDailyBonus();
-    }
-    int warnings = 0;
-    for (const auto& line : mx::log::Recent())
-        warnings += line.text.find("[Placeholder]") != std::string::npos;
-    EXPECT_EQ(warnings, 2);
-    Placeholder::ResetForTests();  // a new run warns again
-    EXPECT_FALSE(SaveFishHelper::OpenSaveFish());
-    EXPECT_TRUE(mx::log::RecentContains(mx::log::Level::Warning, "SaveFishHelper::OpenSaveFish"));
-}
-
-}  // namespace
-
-namespace {
-
 TEST_F(EventTablesTest, TreasureBoxRoundsEndAtMidnightAndRenewOnlyOnceOver) {
     TreasureBoxHelper::ParseConfig(Content("config/config/treasure_box_config.csv"));  // 7 days
     GameData& data = GameData::Get();

@@ -219,27 +219,6 @@ TEST_F(HubTest, TheBackKeyAsksToQuitAndYesSendsTheAppAwayHalfASecondLater) {
     }
 }
 
-TEST_F(HubTest, EachButtonAnswersWithItsActionOrOnePlaceholderLine) {
-    const struct {
-        const char* path;
-        const char* line;
-    } cases[] = {
-        {"left_layouts/btn_daily_bonus", "DailyBonusHelper::ViewDailyBonus"},
-        {"right_layouts/btn_save_fish", "SaveFishHelper::OpenSaveFishScene"},
-    };
-    auto check = [&](const std::string& path, const char* line) {
-        Placeholder::ResetForTests();
-        mx::log::ClearRecent();
-        ASSERT_TRUE(run.Tap(path));
-        run.Harness().Frames(2);
-        const auto lines = Lines();
-        ASSERT_EQ(lines.size(), 1u) << path << (lines.empty() ? "" : ": " + lines.front());
-        EXPECT_NE(lines[0].find(std::string("[Placeholder] ") + line), std::string::npos) << lines[0];
-        EXPECT_EQ(MySceneManager::GetDefault()->GetTopScene(), run.Hub()) << path;
-    };
-    for (const auto& c : cases) check(kTitle + c.path, c.line);
-}
-
 TEST_F(HubTest, TheSettingsButtonOpensSettingsWithoutADeal) {
     ASSERT_TRUE(run.Tap(kTitle + "btn_settings"));
     run.Harness().Seconds(0.6);

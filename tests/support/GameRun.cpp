@@ -73,6 +73,9 @@ std::string GameRun::ReturningPlayer() {
     return R"({
   "play_install_ticks": 638700000000000000,
   "play_number": 14,
+  "daily_ticks": 662065056000000000,
+  "daily_reward_collect": true,
+  "save_fish_data": {"save_fish_start": true, "round_number": 0, "completed": true, "limit_ticks": 662065056000000000},
   "play_level_tutorial": true,
   "challenge_tutorial": true,
   "not_played_battle_pass": true,
@@ -113,7 +116,7 @@ void GameRun::ForgetProcess() {
     WindowSizeHelper::screen_size_source = nullptr;
     LocalizationHelper::Clear();
     MyExperienceHelper::level_experience_configs.clear();
-    SaveFishHelper::completed_number = 0;
+    SaveFishHelper::ResetForTests();
     MyBattlePassHelper::ResetForTests();
     MyChallengesHelper::ResetForTests();
     AssetbundleHelper::ResetProcess();
@@ -176,6 +179,10 @@ std::string GameRun::EndlessTreasureRoundSeen() {
         mx::DateTime::FromCivil(2030, 12, 31, 23, 59, 59).Ticks());
 }
 
+std::string GameRun::SaveFishRoundSeen() {
+    return R"({"save_fish_start": true, "round_number": 0, "completed": true, "limit_ticks": 662065056000000000})";
+}
+
 void GameRun::Seed(const std::string& record_json) {
     auto json = nlohmann::ordered_json::parse(record_json, nullptr, false);
     if (json.is_object() && !json.contains("lucky_card_data"))
@@ -198,6 +205,13 @@ void GameRun::Seed(const std::string& record_json) {
         if (!json.contains("endless_time") || json["endless_time"] == 0)
             json["endless_time"] = mx::WallClock::LocalNow().Ticks();
     }
+    // Today's daily bonus taken, on a stored day far ahead: it never opens by itself.
+    if (json.is_object() && !json.contains("daily_ticks") && !json.contains("daily_reward_collect")) {
+        json["daily_ticks"] = kDailyBonusSeenTicks;
+        json["daily_reward_collect"] = true;
+    }
+    if (json.is_object() && !json.contains("save_fish_data"))
+        json["save_fish_data"] = nlohmann::ordered_json::parse(SaveFishRoundSeen());
     ASSERT_TRUE(GameData::LoadString(json.is_object() ? json.dump() : record_json).FlushData());
     GameData::ResetForTests();
 }

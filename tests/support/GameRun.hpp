@@ -41,7 +41,9 @@ public:
     // without a lucky card round gets the shipped event's, its tutorial seen, so that the
     // hub opens as it did before for players of 10 wins (a test of the lucky card brings
     // a round of its own, or a null one). The puzzle and the treasure box's tutorial
-    // likewise (PuzzleDone).
+    // likewise (PuzzleDone); a record without daily bonus fields has taken today's
+    // (kDailyBonusSeenTicks) and one without a save-the-fish round has freed its last fish
+    // (SaveFishRoundSeen), so neither opens by itself.
     void Seed(const std::string& record_json);
     // The JSON of that round. A record without (or with a null) capsule machine or endless
     // treasure record gets them with their tutorials seen, the treasure's round running to 2030 and
@@ -50,6 +52,11 @@ public:
     // A puzzle round with every piece shown and every milestone paid, ending in 2098.
     static std::string PuzzleDone();
     static std::string EndlessTreasureRoundSeen();
+    // A save-the-fish round whose fish was freed, its window far ahead: no round opens.
+    static std::string SaveFishRoundSeen();
+    // The midnight of a day far ahead (2098): a record whose daily bonus was taken that day
+    // meets no daily popup before then.
+    static constexpr long long kDailyBonusSeenTicks = 662065056000000000LL;
     // The splash; the game begins on the next frame.
     void Start();
     // Frames until the hub (or the play screen's board) is on the default layer.

@@ -36,12 +36,16 @@ TEST(FishArtTest, EveryFishAndPlantOfTheDocumentIsDrawnTheSameWayEachRun) {
         auto rig = mx::SkeletonData::ParseRig(text, path);
         ASSERT_NE(rig, nullptr) << "every rig the tool writes is one the engine takes";
         const bool plant = path.find("/plants/") != std::string::npos;
-        const std::set<std::string> wanted =
+        // Save-the-fish's fish in their net: the net's sway and its cut as well.
+        const bool netted = path.starts_with("save_fish_");
+        std::set<std::string> wanted =
             plant ? std::set<std::string>{"sway"} : std::set<std::string>{"youdong1", "youdong2", "dianji_fangda"};
+        if (netted) wanted.insert({"idle", "jiandao"});
         for (const std::string& name : wanted) EXPECT_NE(rig->FindAnimation(name), nullptr) << name;
     }
-    EXPECT_EQ(skeletons, 45 + 7);
+    EXPECT_EQ(skeletons, 45 + 3 + 7);
     for (int i = 1; i <= 45; ++i) EXPECT_TRUE(fish_bundles.count("fish_" + std::to_string(i))) << i;
+    for (const char* id : {"13", "28", "43"}) EXPECT_TRUE(fish_bundles.count(std::string("save_fish_") + id)) << id;
     fs::remove_all(a);
     fs::remove_all(b);
 }

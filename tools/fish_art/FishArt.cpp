@@ -1640,9 +1640,157 @@ bool ReadPlant(const Json& j, PlantDesc& d, std::string& error) {
            ReadColor(j, "tip", d.tip, error, "plant " + d.id);
 }
 
+// --- the netted fish of save-the-fish ------------------------------------------------------
+
+// A mesh of crossing cords clipped to the net's oval, with its rope edge.
+std::string NetMesh(const std::string& clip, double w, double h, double x0, double x1, double full_w,
+                    const std::string& cord, double opacity) {
+    std::string s = "<clipPath id=\"" + clip + "\"><ellipse cx=\"" + N(full_w / 2 - x0) + "\" cy=\"" + N(h / 2) +
+                    "\" rx=\"" + N(full_w / 2 - 4) + "\" ry=\"" + N(h / 2 - 4) + "\"/></clipPath>\n";
+    s += "<g clip-path=\"url(#" + clip + ")\" stroke=\"" + cord + "\" stroke-width=\"4\" stroke-opacity=\"" +
+         N(opacity) + "\" fill=\"none\">\n";
+    for (double k = -h; k < w + h; k += 26) {
+        s += "<path d=\"M" + N(k) + " 0 L" + N(k + h) + " " + N(h) + "\"/>\n";
+        s += "<path d=\"M" + N(k + h) + " 0 L" + N(k) + " " + N(h) + "\"/>\n";
+    }
+    s += "</g>\n";
+    (void)x1;
+    return s;
+}
+
+// The fish's rig inside a net: its own bones under "fish", the net's back behind it, two
+// front halves and the knot before it. "idle" sways the net with the fish struggling in
+// it; "jiandao" snaps the knot, lets the halves fall apart and fade, and the fish wriggles
+// free.
+Rig NettedRig(const Fish& f, Rig rig) {
+    const Box box = RestBox(rig);
+    const double cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+    const double W = box.x1 - box.x0 + 70, H = box.y1 - box.y0 + 80;
+    // The fish's root becomes "fish" below a new root, so the net does not swell with it.
+    for (Bone& b : rig.bones) {
+        if (b.name == "root") b.name = "fish";
+        if (b.parent == "root") b.parent = "fish";
+    }
+    for (auto& [name, animation] : rig.animations.items()) {
+        (void)name;
+        if (animation.contains("bones") && animation["bones"].contains("root")) {
+            animation["bones"]["fish"] = animation["bones"]["root"];
+            animation["bones"].erase("root");
+        }
+    }
+    rig.bones.insert(rig.bones.begin(), Bone{"root", "", 0, 0});
+    rig.bones.push_back({"net_back", "root", cx, cy});
+    rig.bones.push_back({"net_left", "root", cx - W / 4, cy});
+    rig.bones.push_back({"net_right", "root", cx + W / 4, cy});
+    rig.bones.push_back({"knot", "root", cx, cy + H / 2 - 6});
+    const std::string cord = "#e9dcb4";
+    const std::string rope = "#a87438";
+    Part back;
+    back.name = "net_back";
+    back.bone = "net_back";
+    back.w = W;
+    back.h = H;
+    back.ax = W / 2;
+    back.ay = H / 2;
+    back.body = "<ellipse cx=\"" + N(W / 2) + "\" cy=\"" + N(H / 2) + "\" rx=\"" + N(W / 2 - 4) + "\" ry=\"" +
+                N(H / 2 - 4) + "\" fill=\"#dff6ff\" fill-opacity=\"0.18\"/>\n" +
+                NetMesh("net_back_clip_" + f.id, W, H, 0, W, W, cord, 0.45);
+    std::vector<Part> front;
+    for (int side = 0; side < 2; ++side) {
+        Part half;
+        half.name = side == 0 ? "net_left" : "net_right";
+        half.bone = half.name;
+        half.w = W / 2;
+        half.h = H;
+        half.ax = W / 4;
+        half.ay = H / 2;
+        const double x0 = side == 0 ? 0 : W / 2;
+        // The halves share one oval: each draws its part of it, shifted into its own frame.
+        half.body = "<g transform=\"translate(" + N(-x0) + ",0)\">\n" +
+                    NetMesh(half.name + "_clip_" + f.id, W, H, 0, W, W, cord, 0.95) +
+                    "<clipPath id=\"" + half.name + "_edge_" + f.id + "\"><rect x=\"" + N(x0) +
+                    "\" y=\"0\" width=\"" + N(W / 2) + "\" height=\"" + N(H) + "\"/></clipPath>\n" +
+                    "<ellipse clip-path=\"url(#" + half.name + "_edge_" + f.id + ")\" cx=\"" + N(W / 2) +
+                    "\" cy=\"" + N(H / 2) + "\" rx=\"" + N(W / 2 - 4) + "\" ry=\"" + N(H / 2 - 4) +
+                    "\" fill=\"none\" stroke=\"" + rope + "\" stroke-width=\"7\"/>\n</g>\n";
+        // Each half keeps only its side of the mesh.
+        half.body = "<clipPath id=\"" + half.name + "_side_" + f.id + "\"><rect x=\"0\" y=\"0\" width=\"" +
+                    N(W / 2) + "\" height=\"" + N(H) + "\"/></clipPath>\n<g clip-path=\"url(#" + half.name +
+                    "_side_" + f.id + ")\">\n" + half.body + "</g>\n";
+        front.push_back(half);
+    }
+    Part knot;
+    knot.name = "knot";
+    knot.bone = "knot";
+    knot.w = 56;
+    knot.h = 56;
+    knot.ax = 28;
+    knot.ay = 28;
+    knot.body = "<circle cx=\"28\" cy=\"28\" r=\"20\" fill=\"" + rope + "\" stroke=\"#6b4216\" stroke-width=\"5\"/>\n"
+                "<path d=\"M12 20 q16 16 32 0 M12 36 q16 -16 32 0\" stroke=\"#6b4216\" stroke-width=\"4\" fill=\"none\"/>\n";
+    rig.parts.insert(rig.parts.begin(), back);
+    for (const Part& p : front) rig.parts.push_back(p);
+    rig.parts.push_back(knot);
+
+    // idle: 1.5 s, the net sways and the fish pushes against it.
+    const double d = 1.5;
+    Json idle = {{"duration", d}};
+    for (const char* bone : {"net_back", "net_left", "net_right", "knot"})
+        BoneChannel(idle, bone, "rotate", Sampled(Wave(2.5, d, 1, 0), d, 0.05));
+    BoneChannel(idle, "net_left", "translate",
+                SampledPair(Wave(3, d, 1, 0.25), [](double) { return 0.0; }, d, 0.1));
+    BoneChannel(idle, "net_right", "translate",
+                SampledPair(Wave(-3, d, 1, 0.25), [](double) { return 0.0; }, d, 0.1));
+    BoneChannel(idle, "fish", "rotate", Sampled(Wave(4, d, 2, 0), d, 0.05));
+    BoneChannel(idle, "fish", "translate",
+                SampledPair(Wave(4, d, 1, 0.1), Wave(3, d, 2, 0), d, 0.1));
+    rig.animations["idle"] = idle;
+
+    // jiandao: 2 s, the knot snaps, the halves fall apart and fade, the fish wriggles free.
+    const double j = 2;
+    Json cut = {{"duration", j}};
+    // The scissors reach the knot about a second in: it swells, snaps, and the net falls.
+    constexpr double snap = 0.9, drop = 1.0;
+    const Fn swell = [](double t) {
+        if (t < snap) return 1.0;
+        if (t < snap + 0.1) return 1 + 3 * (t - snap);
+        return std::max(0.0, 1.3 - (t - snap - 0.1) * 8);
+    };
+    BoneChannel(cut, "knot", "scale", SampledPair(swell, swell, j, 0.05));
+    auto fall = [j](double dx, double dy) {
+        return std::pair<Fn, Fn>{[=](double t) { return dx * Smooth((t - drop) / (j - drop)); },
+                                 [=](double t) {
+                                     const double u = std::clamp((t - drop) / (j - drop), 0.0, 1.0);
+                                     return dy * u * u;
+                                 }};
+    };
+    const auto [lx, ly] = fall(-W * 0.35, -H * 1.1);
+    const auto [rx, ry] = fall(W * 0.35, -H * 1.1);
+    const auto [bx, by] = fall(0, -H * 1.2);
+    BoneChannel(cut, "net_left", "translate", SampledPair(lx, ly, j, 0.05));
+    BoneChannel(cut, "net_right", "translate", SampledPair(rx, ry, j, 0.05));
+    BoneChannel(cut, "net_back", "translate", SampledPair(bx, by, j, 0.05));
+    BoneChannel(cut, "net_left", "rotate",
+                Sampled([j](double t) { return 35 * Smooth((t - drop) / (j - drop)); }, j, 0.05));
+    BoneChannel(cut, "net_right", "rotate",
+                Sampled([j](double t) { return -35 * Smooth((t - drop) / (j - drop)); }, j, 0.05));
+    BoneChannel(cut, "fish", "rotate", Sampled(TapWiggle(j, 12), j, 0.025));
+    BoneChannel(cut, "fish", "scale", SampledPair(TapScale(j), TapScale(j), j, 0.05));
+    Json fade = Json::array();
+    for (double t : {0.0, 1.2, 1.9, 2.0}) {
+        const double a = t <= 1.2 ? 1 : t >= 1.9 ? 0 : 1 - (t - 1.2) / 0.7;
+        fade.push_back({{"time", R3(t)}, {"color", {1, 1, 1, R3(a)}}});
+    }
+    cut["slots"] = Json::object();
+    for (const char* slot : {"net_back", "net_left", "net_right"}) cut["slots"][slot]["color"] = fade;
+    rig.animations["jiandao"] = cut;
+    return rig;
+}
+
 // The sheet, skeleton and (for fish) template of one rig, centred on the art's middle.
 void Emit(Rig rig, const std::string& id, const std::string& folder, bool fish,
-          std::vector<FishArt::File>& out) {
+          std::vector<FishArt::File>& out, const std::string& prefab_name = {},
+          std::string_view start_animation = FishArt::kSwim) {
     Box box = RestBox(rig);
     if (fish) {
         // The root moves so that the art's box is centred on the pivot.
@@ -1662,7 +1810,8 @@ void Emit(Rig rig, const std::string& id, const std::string& folder, bool fish,
     // a little room around it.
     const double rw = std::max(300.0, std::ceil(box.x1 - box.x0 + 8));
     const double rh = std::max(160.0, std::ceil(box.y1 - box.y0 + 8));
-    Json prefab = {{"name", id},
+    const std::string name = prefab_name.empty() ? id : prefab_name;
+    Json prefab = {{"name", name},
                    {"rect", {{"size", {rw, rh}}, {"pivot", {0.5, 0.5}}}},
                    {"children",
                     {{{"name", "skeleton"},
@@ -1670,9 +1819,9 @@ void Emit(Rig rig, const std::string& id, const std::string& folder, bool fish,
                       {"components",
                        {{{"type", "SkeletalGraphic"},
                          {"skeleton", id},
-                         {"animation", std::string(FishArt::kSwim)},
+                         {"animation", std::string(start_animation)},
                          {"loop", true}}}}}}}};
-    out.push_back({folder + id + ".prefab", prefab.dump(1) + "\n"});
+    out.push_back({folder + name + ".prefab", prefab.dump(1) + "\n"});
 }
 
 }  // namespace
@@ -1685,6 +1834,10 @@ std::vector<FishArt::File> FishArt::Files(std::string_view document, std::string
         return {};
     }
     std::set<std::string> seen;
+    // Fish drawn a second time, in a net, into their own bundle "save_fish_<id>".
+    std::set<std::string> netted;
+    for (const Json& id : doc.value("save_fish", Json::array()))
+        if (id.is_string()) netted.insert(id.get<std::string>());
     for (const Json& j : doc.value("fishes", Json::array())) {
         Fish f;
         if (!ReadFish(j, f, error)) return {};
@@ -1703,8 +1856,16 @@ std::vector<FishArt::File> FishArt::Files(std::string_view document, std::string
             rig = RayRig(f);
         else
             rig = LongfinRig(f);
+        if (netted.count(f.id))
+            Emit(NettedRig(f, rig), "save_fish_" + f.id, "save_fish_" + f.id + "/fishes/" + f.id + "/", true, files,
+                 f.id, "idle");
         Emit(std::move(rig), f.id, "fish_" + f.id + "/fishes/" + f.id + "/", true, files);
     }
+    for (const std::string& id : netted)
+        if (!seen.count("fish_" + id)) {
+            error = "save-the-fish fish " + id + " is not described";
+            return {};
+        }
     for (const Json& j : doc.value("plants", Json::array())) {
         PlantDesc d;
         if (!ReadPlant(j, d, error)) return {};

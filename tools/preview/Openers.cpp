@@ -31,6 +31,8 @@
 #include "events/season/BattlePassScene.hpp"
 #include "events/season/ChallengesScene.hpp"
 #include "events/season/ChallengesViewScene.hpp"
+#include "events/season/DailyBonusHelper.hpp"
+#include "events/season/DailyBonusScene.hpp"
 #include "events/season/MyBattlePassHelper.hpp"
 #include "events/season/PuzzleData.hpp"
 #include "events/season/PuzzleHelper.hpp"
@@ -38,11 +40,15 @@
 #include "events/season/TreasureBoxHelper.hpp"
 #include "events/season/TreasureBoxScene.hpp"
 #include "events/season/MyChallengesHelper.hpp"
+#include "events/season/SaveFishHelper.hpp"
+#include "events/season/SaveFishScene.hpp"
+#include "framework/LocalizationHelper.hpp"
 #include "framework/MySceneManager.hpp"
 #include "framework/MySystemHelper.hpp"
 #include "framework/SceneEffects.hpp"
 #include "framework/UIEffectHelper.hpp"
 #include "framework/UIPageView.hpp"
+#include "framework/TimeSpanExrensions.hpp"
 #include "framework/UIZoomableRect.hpp"
 #include "engine/App.hpp"
 #include "engine/ui/InputField.hpp"
@@ -163,6 +169,41 @@ void OpenCalendar() {
     auto* calendar = MySceneManager::GetDefault()->Popup<ChallengesScene>(MyChallengesHelper::kScene, {}, {}, {}, 0.8f);
     if (calendar)
         calendar->StartChallenges(MyChallengesHelper::reward_coins, mx::DateTime::FromCivil(2024, 3, 9), {});
+}
+
+// The daily bonus on a day of the first week, taken or not.
+void OpenDailyBonus(int row, bool taken) {
+    MyAquariumHelper::LoadTables();
+    DailyBonusHelper::LoadTables();
+    GameData& data = GameData::Get();
+    data.play_daily_row = row;
+    data.daily_reward_collect = taken;
+    auto* daily = MySceneManager::GetDefault()->Popup<DailyBonusScene>(DailyBonusHelper::kScene,
+                                                                       &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+    if (daily) daily->StartDailyBonus(DailyBonusHelper::GetRewardConfigs());
+}
+
+// A save-the-fish round of 3 wins: running with one won, its time up, or the third just won
+// (the bar runs a second in, the cut from about 3 s).
+void OpenSaveFish(int count, int shown, bool time_up) {
+    // The countdown's day and hour words, as the game's start-up sets them.
+    TimeSpanExrensions::text_lookup = [](std::string_view table, std::string_view key) {
+        return LocalizationHelper::GetText(table, key);
+    };
+    MyAquariumHelper::LoadTables();
+    SaveFishHelper::LoadTables();
+    SaveFishData& round = GameData::Get().save_fish_data.emplace();
+    round.save_fish_start = true;
+    round.round_number = 0;
+    round.play_tutorial = true;
+    round.collect_count = count;
+    round.show_collect_count = shown;
+    round.limit_ticks = MySystemHelper::Now().AddDays(1).Ticks();
+    round.real_end_ticks = (time_up ? MySystemHelper::Now().AddSeconds(-60)
+                                    : MySystemHelper::Now().AddDays(1).AddHours(7)).Ticks();
+    auto* screen = MySceneManager::GetDefault()->Popup<SaveFishScene>(SaveFishHelper::kScene,
+                                                                      &SceneEffects::ScaleFadeInEffect, {}, {}, 0.8f);
+    if (screen) screen->StartSaveFishScene(SaveFishHelper::save_fish_config);
 }
 
 // A won deal that pays every reward, as the win screen shows it (the video offered).
@@ -792,6 +833,12 @@ const std::map<std::string, std::function<void()>, std::less<>>& Openers() {
         {"puzzle", [] { OpenPuzzle(); }},
         {"puzzle-help", [] { PuzzleHelper::ViewTutorialScene(); }},
         {"calendar", [] { OpenCalendar(); }},
+        {"daily-bonus", [] { OpenDailyBonus(1, false); }},
+        {"daily-bonus-taken", [] { OpenDailyBonus(4, true); }},
+        {"daily-bonus-seven", [] { OpenDailyBonus(7, false); }},
+        {"save-fish", [] { OpenSaveFish(1, 1, false); }},
+        {"save-fish-time-up", [] { OpenSaveFish(1, 1, true); }},
+        {"save-fish-cut", [] { OpenSaveFish(3, 2, false); }},
         {"calendar-day",
          [] {
              OpenCalendar();

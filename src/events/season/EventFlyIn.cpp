@@ -45,11 +45,11 @@ mx::Routine Flight(HomeScene* hub, mx::Weak<mx::Node> weak_button, EventFlyIn::O
         const mx::Vec2 p = fly->Parent()->InverseTransformPoint({world.x, world.y});
         return mx::Vec3{p.x, p.y, 0};
     };
-    fly->position = local(at + mx::Vec3{side * EventFlyIn::kStartDistance, 0, 0});
+    fly->position = local(at + mx::Vec3{side * options.start_distance, 0, 0});
     auto done = std::make_shared<bool>(false);
     mx::Weak<mx::Node> weak_fly(fly);
     mx::Sequence& s = mx::Tweens::MakeSequence();
-    s.Append(mx::DOLocalMove(fly, local(at + mx::Vec3{side * EventFlyIn::kOutDistance, 0, 0}),
+    s.Append(mx::DOLocalMove(fly, local(at + mx::Vec3{side * options.out_distance, 0, 0}),
                              EventFlyIn::kOutSeconds))
         .Append(mx::DOLocalMove(fly, local(at), EventFlyIn::kInSeconds))
         .AppendCallback([weak_fly, sound = options.sound] {

@@ -34,6 +34,8 @@ public:
         std::string text_path;      // the label's child path in the template; empty: the first label
         Side side = Side::Left;
         std::string sound = "home_puzzle_collect";
+        float start_distance = kStartDistance;  // world units beside the button at the start
+        float out_distance = kOutDistance;      // and at the end of the first move
     };
 
     // The queue step itself: false (nothing to wait for) without a hub or a button, else

@@ -56,17 +56,20 @@ public:
 
     // Loads the bundle (BundleHelper), opens the template as a popup of type T with that
     // opening effect and dimming, and hands it to start. A screen that cannot open is
-    // BundleHelper's error line; start does not run.
+    // BundleHelper's error line; start does not run, `failed` does (a queue step that
+    // opened nothing runs the queue on there).
     template <class T>
     static void Open(std::string bundle, std::string template_name, SceneEffect open_effect, float gray,
-                     std::function<void(T*)> start) {
+                     std::function<void(T*)> start, std::function<void()> failed = {}) {
         BundleHelper::LoadingAssetBundle(
-            std::move(bundle), [template_name = std::move(template_name), open_effect = std::move(open_effect),
-                                gray, start = std::move(start)]() -> BaseScene* {
+            std::move(bundle),
+            [template_name = std::move(template_name), open_effect = std::move(open_effect), gray,
+             start = std::move(start)]() -> BaseScene* {
                 T* scene = MySceneManager::GetDefault()->Popup<T>(template_name, open_effect, {}, {}, gray);
                 if (scene && start) start(scene);
                 return scene;
-            });
+            },
+            std::move(failed));
     }
 
 private:

@@ -7,6 +7,8 @@
 #include "events/season/PuzzleScene.hpp"
 #include "events/season/TreasureBoxEffect.hpp"
 #include "events/season/TreasureBoxScene.hpp"
+#include "events/season/DailyBonusScene.hpp"
+#include "events/season/SaveFishScene.hpp"
 #include "framework/UICanvas.hpp"
 
 void SeasonTemplateTypes::Register() {
@@ -19,4 +21,6 @@ void SeasonTemplateTypes::Register() {
     mx::TemplateRegistry::Register<TreasureBoxScene>("TreasureBoxScene");
     mx::TemplateRegistry::Register<PuzzleScene>("PuzzleScene");
     mx::TemplateRegistry::Register<TreasureBoxEffect>("TreasureBoxEffect");
+    mx::TemplateRegistry::Register<DailyBonusScene>("DailyBonusScene");
+    mx::TemplateRegistry::Register<SaveFishScene>("SaveFishScene");
 }
