@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApp.hpp"
+#include "FrameMeasure.hpp"
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
@@ -65,11 +66,7 @@ void BM_SaveFishMidCutFrame(benchmark::State& state) {
         Unload();
         return;
     }
-    for (auto _ : state) {
-        bench.app->Step(1);
-        mx::UiSystem::Render(nullptr);
-    }
-    state.counters["items"] = static_cast<double>(mx::UiSystem::LastItemCount());
+    benchapp::MeasureFrames(state, *bench.app);
     Unload();
 }
 BENCHMARK(BM_SaveFishMidCutFrame)->Unit(benchmark::kMicrosecond)->Iterations(90);
@@ -90,11 +87,7 @@ void BM_DailyBonusBoxOpeningFrame(benchmark::State& state) {
     // Into the burst and the box's growth: the 30 measured frames (at 60 a second) are the
     // box growing, bursting and its contents coming out.
     bench.app->StepSeconds(0.5);
-    for (auto _ : state) {
-        bench.app->Step(1);
-        mx::UiSystem::Render(nullptr);
-    }
-    state.counters["items"] = static_cast<double>(mx::UiSystem::LastItemCount());
+    benchapp::MeasureFrames(state, *bench.app);
     Unload();
 }
 BENCHMARK(BM_DailyBonusBoxOpeningFrame)->Unit(benchmark::kMicrosecond)->Iterations(30);

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApp.hpp"
+#include "FrameMeasure.hpp"
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "engine/Node.hpp"
@@ -84,11 +85,7 @@ void BM_BattlePassIdleFrame(benchmark::State& state) {
         return;
     }
     bench.app->StepSeconds(2);
-    for (auto _ : state) {
-        bench.app->Step(1);
-        mx::UiSystem::Render(nullptr);
-    }
-    state.counters["items"] = static_cast<double>(mx::UiSystem::LastItemCount());
+    benchapp::MeasureFrames(state, *bench.app);
     Unload();
 }
 BENCHMARK(BM_BattlePassIdleFrame)->Unit(benchmark::kMicrosecond);
@@ -128,11 +125,7 @@ void BM_CalendarFrameWithRings(benchmark::State& state) {
         return;
     }
     bench.app->StepSeconds(1.5);
-    for (auto _ : state) {
-        bench.app->Step(1);
-        mx::UiSystem::Render(nullptr);
-    }
-    state.counters["items"] = static_cast<double>(mx::UiSystem::LastItemCount());
+    benchapp::MeasureFrames(state, *bench.app);
     Unload();
 }
 BENCHMARK(BM_CalendarFrameWithRings)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApp.hpp"
+#include "FrameMeasure.hpp"
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "engine/bundle/AssetBundles.hpp"
@@ -53,11 +54,7 @@ void BM_TreasureBoxRewardFrame(benchmark::State& state) {
     screen->StartRoutine(TreasureBoxHelper::StartTreasureBoxRewardRunning(TreasureBoxHelper::GetTreasureBoxConfig(0),
                                                                           0, screen, {}));
     bench.app->StepSeconds(3.5);
-    for (auto _ : state) {
-        bench.app->Step(1);
-        mx::UiSystem::Render(nullptr);
-    }
-    state.counters["items"] = static_cast<double>(mx::UiSystem::LastItemCount());
+    benchapp::MeasureFrames(state, *bench.app);
     Unload();
 }
 BENCHMARK(BM_TreasureBoxRewardFrame)->Unit(benchmark::kMicrosecond);
@@ -78,11 +75,7 @@ void BM_PuzzleMidPieceFrame(benchmark::State& state) {
     }
     puzzle->StartPuzzle(PuzzleHelper::puzzle_config, PuzzleHelper::Data(), {});
     bench.app->StepSeconds(0.8);  // the second piece flying in
-    for (auto _ : state) {
-        bench.app->Step(1);
-        mx::UiSystem::Render(nullptr);
-    }
-    state.counters["items"] = static_cast<double>(mx::UiSystem::LastItemCount());
+    benchapp::MeasureFrames(state, *bench.app);
     Unload();
 }
 BENCHMARK(BM_PuzzleMidPieceFrame)->Unit(benchmark::kMicrosecond);

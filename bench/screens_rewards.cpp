@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApp.hpp"
+#include "FrameMeasure.hpp"
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "engine/Node.hpp"
@@ -37,12 +38,7 @@ void BM_RewardsPopupFrame(benchmark::State& state) {
         return;
     }
     bench.app->StepSeconds(1);  // past its opening
-    mx::UiSystem::Render(nullptr);
-    for (auto _ : state) {
-        bench.app->Step(1);
-        mx::UiSystem::Render(nullptr);
-    }
-    state.counters["items"] = static_cast<double>(mx::UiSystem::LastItemCount());
+    benchapp::MeasureFrames(state, *bench.app);
     GameData::ResetForTests();
 }
 BENCHMARK(BM_RewardsPopupFrame)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApp.hpp"
+#include "FrameMeasure.hpp"
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "aquarium/MyAquariumHelper.hpp"
@@ -73,12 +74,7 @@ void BM_ShellStoreFrame(benchmark::State& state) {
     }
     store->StartShellStore({});
     bench.app->StepSeconds(1);  // past its opening; the loading marks turn
-    mx::UiSystem::Render(nullptr);
-    for (auto _ : state) {
-        bench.app->Step(1);
-        mx::UiSystem::Render(nullptr);
-    }
-    state.counters["items"] = static_cast<double>(mx::UiSystem::LastItemCount());
+    benchapp::MeasureFrames(state, *bench.app);
     MySceneManager::GetDefault()->Clear({});
     MyAquariumHelper::ResetForTests();
     GameData::ResetForTests();

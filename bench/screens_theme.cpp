@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApp.hpp"
+#include "FrameMeasure.hpp"
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "engine/Node.hpp"
@@ -41,11 +42,7 @@ void BM_ThemeScreenFrameWithPreview(benchmark::State& state) {
         state.SkipWithError("the preview has no cards");
         return;
     }
-    for (auto _ : state) {
-        bench.app->Step(1);
-        mx::UiSystem::Render(nullptr);
-    }
-    state.counters["items"] = static_cast<double>(mx::UiSystem::LastItemCount());
+    benchapp::MeasureFrames(state, *bench.app);
 }
 BENCHMARK(BM_ThemeScreenFrameWithPreview)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApp.hpp"
+#include "FrameMeasure.hpp"
 #include "app/GameData.hpp"
 #include "app/GameTypes.hpp"
 #include "engine/Input.hpp"
@@ -39,12 +40,7 @@ void BM_StarDialogFrameMidAnimation(benchmark::State& state) {
     bench.app->StepSeconds(1.3);  // the third star lighting, the second's glow fading
     // Frames this short keep the animation mid-way for the whole measurement.
     bench.app->SetFixedStep(1e-5);
-    mx::UiSystem::Render(nullptr);
-    for (auto _ : state) {
-        bench.app->Step(1);
-        mx::UiSystem::Render(nullptr);
-    }
-    state.counters["items"] = static_cast<double>(mx::UiSystem::LastItemCount());
+    benchapp::MeasureFrames(state, *bench.app);
     GameData::ResetForTests();
 }
 BENCHMARK(BM_StarDialogFrameMidAnimation)->Unit(benchmark::kMicrosecond);
