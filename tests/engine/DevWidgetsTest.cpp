@@ -143,11 +143,11 @@ TEST(DropdownTest, TapListsOptionsAPickSetsTheValueAndATapOutsideCloses) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST(ListViewTest, OnlyRowsInSightExistAndAreReusedAsItScrolls) {
-    AppHarness app;
+// A list of 100 px rows in a 600 px wide view of that height, its content at the top.
+ListView* MakeList(float height) {
     Node* canvas = uitest::MakeCanvas("canvas", 0);
     Node* view = Node::Create("list", canvas);
-    view->size = {600, 500};
+    view->size = {600, height};
     Node* content = Node::Create("Content", view);
     content->anchor_min = {0, 1};
     content->anchor_max = {1, 1};
@@ -157,6 +157,13 @@ TEST(ListViewTest, OnlyRowsInSightExistAndAreReusedAsItScrolls) {
     auto* list = view->AddComponent<ListView>();
     list->content = content;
     list->row_height = 100;
+    return list;
+}
+
+TEST(ListViewTest, OnlyRowsInSightExistAndAreReusedAsItScrolls) {
+    AppHarness app;
+    ListView* list = MakeList(500);
+    Node* content = list->content.Get();
     int made = 0;
     std::map<const Node*, int> bound;
     list->make_row = [&](Node* parent) {
@@ -181,18 +188,8 @@ TEST(ListViewTest, OnlyRowsInSightExistAndAreReusedAsItScrolls) {
 
 TEST(ListViewTest, StickToEndFollowsNewRowsOnlyWhenShownAtTheEnd) {
     AppHarness app;
-    Node* canvas = uitest::MakeCanvas("canvas", 0);
-    Node* view = Node::Create("list", canvas);
-    view->size = {600, 300};
-    Node* content = Node::Create("Content", view);
-    content->anchor_min = {0, 1};
-    content->anchor_max = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->size = {0, 0};
-    content->SetAnchoredPosition({0, 0});
-    auto* list = view->AddComponent<ListView>();
-    list->content = content;
-    list->row_height = 100;
+    ListView* list = MakeList(300);
+    Node* content = list->content.Get();
     list->stick_to_end = true;
     list->make_row = [](Node* parent) { return Node::Create("row", parent); };
     list->SetCount(2);
